@@ -1,0 +1,56 @@
+# Torvale: the two commands a newcomer needs are `make play` and `make test`.
+# Everything else is CMake underneath; this file only names the usual tasks.
+
+BUILD      ?= build
+TEST_BUILD ?= build-test
+BENCH_BUILD ?= build-bench
+PREFIX     ?= /usr/local
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+DATA_DIR   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/torvale
+
+.PHONY: all build play test bench install deps format clean
+
+all: build
+
+deps:
+	@scripts/check-deps.sh
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVALE_TESTS=OFF
+
+build: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Builds the game, makes a data set in the player's data folder the first
+# time, and plays there, so the season carries on from day to day.
+play: build
+	@if [ ! -e "$(DATA_DIR)/P1.DAT" ]; then \
+	  $(BUILD)/torvale-newdata "$(DATA_DIR)" && \
+	  echo "A fresh data set is in $(DATA_DIR)"; \
+	else \
+	  echo "Playing with the data set in $(DATA_DIR)"; \
+	fi
+	@cd "$(DATA_DIR)" && exec "$(CURDIR)/$(BUILD)/torvale"
+
+$(TEST_BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON
+
+test: $(TEST_BUILD)/CMakeCache.txt
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+$(BENCH_BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTORVALE_TESTS=OFF -DTORVALE_BENCH=ON
+
+bench: $(BENCH_BUILD)/CMakeCache.txt
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@for b in $(BENCH_BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)

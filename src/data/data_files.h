@@ -1,0 +1,197 @@
+// The six record files that carry the season from day to day, and the
+// race-card set-up that reads them.
+//
+// Each file is a plain sequence of fixed-size records with no header; record
+// n starts at byte n * size. Integers are 16-bit little-endian, texts are a
+// length byte followed by their capacity in bytes (zeros after the text),
+// money is the 6-byte real. Every Read/Write operation opens the file,
+// transfers one whole record at its position and closes the file again; any
+// failure is fatal (FatalError) and names the file and the operation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "shell/game_state.h"
+#include "shell/table.h"
+#include "shell/text.h"
+
+namespace torvale {
+
+inline constexpr const char* SETTINGS_FILE = "R1.DAT";
+inline constexpr const char* HORSE_PERMANENT_FILE = "HPD.Dat";
+inline constexpr const char* HORSE_RACE_FILE = "HRD.Dat";
+inline constexpr const char* HORSE_CAREER_FILE = "HCD.Dat";
+inline constexpr const char* JOCKEY_FILE = "J1.dat";
+inline constexpr const char* PLAYER_FILE = "P1.DAT";
+
+inline constexpr int SETTINGS_RECORD_SIZE = 5;
+inline constexpr int HORSE_PERMANENT_RECORD_SIZE = 42;
+inline constexpr int HORSE_RACE_RECORD_SIZE = 269;
+inline constexpr int HORSE_CAREER_RECORD_SIZE = 752;
+inline constexpr int JOCKEY_RECORD_SIZE = 21;
+inline constexpr int PLAYER_RECORD_SIZE = 38;
+
+inline constexpr int HORSE_RECORDS = 110;   // 0..109
+inline constexpr int JOCKEY_RECORDS = 25;   // 1..24; record 0 unused
+inline constexpr int PLAYER_RECORDS = 100;  // 5..99; 1..4 spare; 0 unused
+inline constexpr int JOCKEY_COUNT = 24;
+inline constexpr int CAREER_SLOTS = 50;
+
+// "R1.DAT": the settings of the next run.
+struct SettingsRecord {
+  std::int16_t dayNumber = 1;  // of the next run, 1..99
+  char colorMonitor = 'Y';
+  char soundOn = 'Y';
+  char lastField = 'Y';  // always written as 'Y', never read
+  friend bool operator==(const SettingsRecord&, const SettingsRecord&) = default;
+};
+
+// "HPD.Dat": a horse's permanent data; the game never changes it.
+struct HorsePermanentRecord {
+  Text<15> horseName;  // padded with blanks to 15
+  Table<std::int16_t, 6> segFigure;
+  Table<std::int16_t, 4> unread;  // carried in the layout, not read by the game
+  std::int16_t lateFigure = 0;
+  std::int16_t midFigure = 0;
+  std::int16_t classRating = 0;  // 0..109
+  friend bool operator==(const HorsePermanentRecord&, const HorsePermanentRecord&) = default;
+};
+
+// "HRD.Dat": a horse's three most recent races (r = 3 the most recent) and
+// its counts. Fields are those of the game state of the same names.
+struct HorseRaceRecord {
+  PerPast<char> ppClass;
+  PerPast<Text<5>> ppJockeyName;
+  PerPast<std::int16_t> ppJockeyNo;
+  PerPast<std::int16_t> ppWeight;
+  PerPast<Text<5>> ppRaceLabel;
+  PerPast<Text<4>> ppTime1;
+  PerPast<Text<6>> ppTime2;
+  PerPast<Text<6>> ppTime3;
+  PerPast<Text<4>> ppOdds;
+  PerPast<std::int16_t> ppPost;  // 0 = no such race
+  PerCall<PerPast<std::int16_t>> ppCallPos;
+  PerCall<PerPast<Text<3>>> ppCallLen;
+  PerPast<std::int16_t> ppRating;
+  std::int16_t careerStarts = 0;
+  std::int16_t careerWins = 0;
+  std::int16_t careerPlaces = 0;
+  std::int16_t careerShows = 0;
+  friend bool operator==(const HorseRaceRecord&, const HorseRaceRecord&) = default;
+};
+
+// One race of a horse's career ring.
+struct CareerEntry {
+  Text<5> raceLabel;
+  std::int16_t position = 0;  // 0 = empty slot
+  Text<3> lengths;
+  std::int16_t rating = 0;
+  char classLetter = ' ';
+  friend bool operator==(const CareerEntry&, const CareerEntry&) = default;
+};
+
+// "HCD.Dat": a ring of the horse's last 50 races.
+struct HorseCareerRecord {
+  std::int16_t nextSlot = 1;  // the slot before it holds the most recent race
+  Table<CareerEntry, CAREER_SLOTS> entries;
+  friend bool operator==(const HorseCareerRecord&, const HorseCareerRecord&) = default;
+};
+
+// "J1.dat": a jockey and his counts.
+struct JockeyRecord {
+  Text<12> name;
+  std::int16_t mounts = 0;
+  std::int16_t wins = 0;
+  std::int16_t seconds = 0;
+  std::int16_t thirds = 0;
+  friend bool operator==(const JockeyRecord&, const JockeyRecord&) = default;
+};
+
+// "P1.DAT": a player; initials of three blanks mark a free record.
+struct PlayerRecord {
+  Text<3> initials{"   "};
+  double borrowed = 0.0;  // counts the starting stake
+  double bankroll = 0.0;
+  std::int16_t daysPlayed = 0;
+  std::int16_t racesPlayed = 0;
+  double highRace = 0.0;
+  double highSeason = 0.0;
+  double highDay = 0.0;
+  friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
+};
+
+// --- Codecs: a record to and from its exact byte layout ------------------
+using SettingsBytes = std::array<std::uint8_t, SETTINGS_RECORD_SIZE>;
+using HorsePermanentBytes = std::array<std::uint8_t, HORSE_PERMANENT_RECORD_SIZE>;
+using HorseRaceBytes = std::array<std::uint8_t, HORSE_RACE_RECORD_SIZE>;
+using HorseCareerBytes = std::array<std::uint8_t, HORSE_CAREER_RECORD_SIZE>;
+using JockeyBytes = std::array<std::uint8_t, JOCKEY_RECORD_SIZE>;
+using PlayerBytes = std::array<std::uint8_t, PLAYER_RECORD_SIZE>;
+
+SettingsBytes EncodeSettings(const SettingsRecord& r);
+SettingsRecord DecodeSettings(const SettingsBytes& b);
+HorsePermanentBytes EncodeHorsePermanent(const HorsePermanentRecord& r);
+HorsePermanentRecord DecodeHorsePermanent(const HorsePermanentBytes& b);
+HorseRaceBytes EncodeHorseRace(const HorseRaceRecord& r);
+HorseRaceRecord DecodeHorseRace(const HorseRaceBytes& b);
+HorseCareerBytes EncodeHorseCareer(const HorseCareerRecord& r);
+HorseCareerRecord DecodeHorseCareer(const HorseCareerBytes& b);
+JockeyBytes EncodeJockey(const JockeyRecord& r);
+JockeyRecord DecodeJockey(const JockeyBytes& b);
+PlayerBytes EncodePlayer(const PlayerRecord& r);
+PlayerRecord DecodePlayer(const PlayerBytes& b);
+
+// --- File access -----------------------------------------------------------
+// The folder that holds the six files: the current directory, unless a test
+// or a tool says otherwise.
+void SetDataFolder(const std::filesystem::path& folder);
+const std::filesystem::path& DataFolder();
+
+// The path of a data file in the folder: the name as the game spells it if
+// such a file exists, else the first file whose name differs only in case
+// (a set copied from an old PC disk may say "HPD.DAT" or "hpd.dat"), else the
+// name as spelled.
+std::filesystem::path DataFilePath(const std::string& name);
+
+SettingsRecord ReadSettings();
+// Creates the settings file anew with exactly this record. It is written to a
+// temporary file that is then renamed over the old one, so a crash leaves
+// either the old settings or the new ones, never an empty file.
+void WriteSettings(const SettingsRecord& r);
+HorsePermanentRecord ReadHorsePermanent(int recordNo);
+HorseRaceRecord ReadHorseRace(int recordNo);
+void WriteHorseRace(int recordNo, const HorseRaceRecord& r);
+HorseCareerRecord ReadHorseCareer(int recordNo);
+void WriteHorseCareer(int recordNo, const HorseCareerRecord& r);
+JockeyRecord ReadJockey(int recordNo);
+void WriteJockey(int recordNo, const JockeyRecord& r);
+PlayerRecord ReadPlayer(int recordNo);
+void WritePlayer(int recordNo, const PlayerRecord& r);
+
+// Every file of a playable set is there with its full number of records;
+// otherwise a FatalError that names the file and says how to make a set.
+void CheckDataSet();
+
+// An advisory lock on the player file (a file that is never renamed), held
+// while a game runs, so that a second copy in the same folder cannot corrupt
+// the season. Fails with a FatalError when another game holds it.
+class FolderLock {
+ public:
+  explicit FolderLock(int fd) : fd_(fd) {}
+  FolderLock(FolderLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FolderLock& operator=(FolderLock&&) = delete;
+  ~FolderLock();
+
+ private:
+  int fd_;
+};
+FolderLock LockDataFolder();
+
+// Horse h of the card to and from its race-data record.
+void LoadHorseRace(GameState& gs, int h, const HorseRaceRecord& r);
+HorseRaceRecord StoreHorseRace(const GameState& gs, int h);
+
+}  // namespace torvale

@@ -1,0 +1,63 @@
+// GridConsole: the 80x25 grid of cells that is the truth of the screen.
+//
+// Both the terminal and the virtual screen keep the same grid; the terminal
+// only mirrors it (so a resized or repainted terminal is drawn again from the
+// grid), and tests read it cell by cell. Line editing for typed fields is
+// shared here too, so both backends echo and erase alike.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/console.h"
+
+namespace torvale {
+
+struct Cell {
+  std::uint8_t ch = ' ';  // code page 437
+  std::uint8_t fg = 7;    // 0..15
+  std::uint8_t bg = 0;    // 0..7
+  bool blink = false;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class GridConsole : public ConsoleBackend {
+ public:
+  GridConsole();
+
+  void ClearScreen() override;
+  void ClearToEol() override;
+  void GotoXY(int column, int row) override;
+  void Write(std::string_view text) override;
+  void SetTextColor(int colour) override;
+  void SetBackground(int colour) override;
+  int WhereX() const override { return column_; }
+  int WhereY() const override { return row_; }
+  std::string ReadLine(int max) override;
+  void SetCursorVisible(bool on) override { cursorVisible_ = on; }
+
+  const Cell& CellAt(int column, int row) const;
+  bool cursorVisible() const { return cursorVisible_; }
+  int textColour() const { return fg_ + (blink_ ? 16 : 0); }
+  int backgroundColour() const { return bg_; }
+
+ protected:
+  // A row whose cells changed since the backend last looked.
+  virtual void RowChanged(int /*row*/) {}
+
+ private:
+  Cell& At(int column, int row);
+  Cell Blank() const;
+
+  std::array<std::array<Cell, SCREEN_COLUMNS>, SCREEN_ROWS> cells_{};
+  int column_ = 1;
+  int row_ = 1;
+  std::uint8_t fg_ = 7;
+  std::uint8_t bg_ = 0;
+  bool blink_ = false;
+  bool cursorVisible_ = true;
+};
+
+}  // namespace torvale

@@ -1,0 +1,57 @@
+// The virtual screen of the tests.
+#include "platform/virtual_console.h"
+
+namespace torvale {
+
+VirtualConsole& VirtualConsole::Keys(std::string_view keys) {
+  input_.insert(input_.end(), keys.begin(), keys.end());
+  return *this;
+}
+
+VirtualConsole& VirtualConsole::Line(std::string_view text) {
+  input_.insert(input_.end(), text.begin(), text.end());
+  input_.push_back(KEY_ENTER);
+  return *this;
+}
+
+char VirtualConsole::ReadKey() {
+  if (input_.empty()) {
+    throw ScriptExhausted("the game waits for a key, but the test script has none left (after " +
+                          std::to_string(keysRead_) + " keys); screen:\n" + ScreenText());
+  }
+  char c = input_.front();
+  input_.pop_front();
+  ++keysRead_;
+  return c;
+}
+
+void VirtualConsole::Delay(int ms) {
+  delays_.push_back(ms);
+  if (ms > 0) clockMs_ += ms;
+}
+
+std::string VirtualConsole::TextAt(int column, int row, int length) const {
+  std::string s;
+  for (int i = 0; i < length && column + i <= SCREEN_COLUMNS; ++i) {
+    s.push_back(static_cast<char>(CellAt(column + i, row).ch));
+  }
+  return s;
+}
+
+std::string VirtualConsole::RowText(int row) const { return TextAt(1, row, SCREEN_COLUMNS); }
+
+std::string VirtualConsole::ScreenText() const {
+  std::string s;
+  for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    s += RowText(row);
+    s.push_back('\n');
+  }
+  return s;
+}
+
+int VirtualConsole::ColourAt(int column, int row) const {
+  const Cell& cell = CellAt(column, row);
+  return cell.fg + (cell.blink ? 16 : 0);
+}
+
+}  // namespace torvale

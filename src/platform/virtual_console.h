@@ -1,0 +1,69 @@
+// VirtualConsole: the screen, keyboard, clock, speaker and printer of tests.
+//
+// Keys and typed lines are queued beforehand; a read that finds the queue
+// empty throws ScriptExhausted, so a test fails with a message instead of
+// hanging. Delays add to a virtual clock instead of sleeping, and every tone
+// and printed line is logged with the clock time it happened at.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/grid_console.h"
+
+namespace torvale {
+
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ToneEvent {
+  std::int64_t atMs;
+  int hz;  // 0 = tone off
+};
+
+class VirtualConsole : public GridConsole {
+ public:
+  // Queue single keys ("1Y X": four key presses) or a typed line (its
+  // characters and Enter).
+  VirtualConsole& Keys(std::string_view keys);
+  VirtualConsole& Line(std::string_view text);
+  std::size_t keysLeft() const { return input_.size(); }
+
+  char ReadKey() override;
+  bool KeyWaiting() override { return !input_.empty(); }
+  void Delay(int ms) override;
+  void Beep() override { ++beeps_; }
+  void Tone(int hz) override { tones_.push_back({clockMs_, hz}); }
+  void ToneOff() override { tones_.push_back({clockMs_, 0}); }
+  void PrintLine(std::string_view text) override { printed_.emplace_back(text); }
+  void PrintFormFeed() override { printed_.emplace_back("\f"); }
+
+  // The text of `length` cells from (column, row), as CP437 bytes.
+  std::string TextAt(int column, int row, int length) const;
+  std::string RowText(int row) const;  // the whole row, 80 characters
+  std::string ScreenText() const;      // 25 rows joined by '\n'
+  int ColourAt(int column, int row) const;  // foreground, 16..31 when blinking
+
+  std::int64_t clockMs() const { return clockMs_; }
+  int beeps() const { return beeps_; }
+  const std::vector<ToneEvent>& tones() const { return tones_; }
+  const std::vector<std::string>& printed() const { return printed_; }
+  const std::vector<int>& delays() const { return delays_; }
+  int keysRead() const { return keysRead_; }
+
+ private:
+  std::deque<char> input_;
+  std::int64_t clockMs_ = 0;
+  int beeps_ = 0;
+  int keysRead_ = 0;
+  std::vector<ToneEvent> tones_;
+  std::vector<std::string> printed_;
+  std::vector<int> delays_;
+};
+
+}  // namespace torvale

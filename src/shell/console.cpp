@@ -1,0 +1,159 @@
+// The console operations and the conventions every screen shares.
+#include "shell/console.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "shell/game_state.h"
+
+namespace torvale {
+
+namespace {
+ConsoleBackend* current = nullptr;
+}
+
+void UseConsole(ConsoleBackend& backend) { current = &backend; }
+
+ConsoleBackend& Console() {
+  if (current == nullptr) throw std::logic_error("no console backend installed");
+  return *current;
+}
+
+void ClearScreen() { Console().ClearScreen(); }
+void ClearToEol() { Console().ClearToEol(); }
+void GotoXY(int column, int row) { Console().GotoXY(column, row); }
+void Write(std::string_view text) { Console().Write(text); }
+void WriteLine(std::string_view text) {
+  Console().Write(text);
+  int row = Console().WhereY();
+  Console().GotoXY(1, row < SCREEN_ROWS ? row + 1 : SCREEN_ROWS);
+}
+void WriteAt(int column, int row, std::string_view text) {
+  GotoXY(column, row);
+  Write(text);
+}
+void SetTextColor(int colour) { Console().SetTextColor(colour); }
+void SetBackground(int colour) { Console().SetBackground(colour); }
+char ReadKey() { return Console().ReadKey(); }
+bool KeyWaiting() { return Console().KeyWaiting(); }
+std::string ReadLine(int max) { return Console().ReadLine(max); }
+void Delay(int ms) { Console().Delay(ms); }
+void Beep() { Console().Beep(); }
+void Tone(int hz) { Console().Tone(hz); }
+void ToneOff() { Console().ToneOff(); }
+void SetCursorVisible(bool on) { Console().SetCursorVisible(on); }
+void PrintLine(std::string_view text) { Console().PrintLine(text); }
+void PrintFormFeed() { Console().PrintFormFeed(); }
+
+void InColour(const GameState& gs, int colour) {
+  if (gs.colorMonitor == 'Y') SetTextColor(colour);
+}
+
+void InBackground(const GameState& gs, int colour) {
+  if (gs.colorMonitor == 'Y') SetBackground(colour);
+}
+
+int HorseColour(int h) {
+  if (h == 1) return 5;
+  if (h == 7) return 2;
+  return h + 7;
+}
+
+void WriteHorseNumber(const GameState& gs, int h) {
+  InColour(gs, HorseColour(h));
+  Write(Num(h));
+}
+
+void ClearColumns(int row, int fromColumn, int toColumn) {
+  GotoXY(fromColumn, row);
+  if (toColumn >= SCREEN_COLUMNS) {
+    ClearToEol();
+  } else if (toColumn >= fromColumn) {
+    Write(std::string(static_cast<std::size_t>(toColumn - fromColumn + 1), ' '));
+  }
+  GotoXY(fromColumn, row);
+}
+
+void ClearRows1to8() {
+  for (int row = 1; row <= 8; ++row) ClearColumns(row, 1, SCREEN_COLUMNS);
+}
+
+void ClearRows13to25() {
+  for (int row = 13; row <= 25; ++row) ClearColumns(row, 1, SCREEN_COLUMNS);
+}
+
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn) {
+  GotoXY(1, 25);
+  InBackground(gs, 1);
+  InColour(gs, 15);
+  Write(barText);
+  GotoXY(cursorColumn, 25);
+  char k = ReadKey();
+  SetTextColor(14);
+  SetBackground(0);
+  gs.key = UpperCase(k);
+  return gs.key;
+}
+
+void PollSoundKey(GameState& gs) {
+  if (!KeyWaiting()) return;
+  gs.key = UpperCase(ReadKey());
+  if (gs.key == 'S' && gs.soundOn == 'Y') {
+    GotoXY(70, 13);
+    SetTextColor(12);
+    Write("SOUND OFF");
+    Delay(1000);
+    GotoXY(70, 13);
+    ClearToEol();
+    // Back to the race's own colour so that a monochrome screen does not
+    // go on in the message's red.
+    SetTextColor(14);
+    gs.soundOn = 'N';
+    gs.key = ' ';
+  }
+}
+
+int FieldNumber(std::string_view text, int previous) {
+  if (text.empty()) return previous;
+  std::size_t i = 0;
+  bool negative = false;
+  if (text[0] == '-') {
+    negative = true;
+    i = 1;
+  }
+  long value = 0;
+  bool anyDigit = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    anyDigit = true;
+    if (value < 100000) value = value * 10 + (text[i] - '0');  // fields are short
+  }
+  if (!anyDigit) return 0;
+  return static_cast<int>(negative ? -value : value);
+}
+
+std::string ReadField(int column, int row, int width) {
+  GotoXY(column, row);
+  return ReadLine(width);
+}
+
+std::string Num(long long value) { return std::to_string(value); }
+
+std::string Num(long long value, int width) {
+  std::string s = std::to_string(value);
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+  return s;
+}
+
+std::string Real(double value, int width, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  double rounded = std::round(value * scale) / scale;  // halves away from zero
+  if (rounded == 0.0) rounded = 0.0;                   // never "-0.00"
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, rounded);
+  return buffer;
+}
+
+}  // namespace torvale

@@ -1,0 +1,119 @@
+// The console: one 80x25 text screen, the keyboard, the speaker and the
+// printer, as every screen of the game sees them.
+//
+// Game code calls the free functions below and never talks to a terminal, a
+// clock or a file descriptor itself. Behind them sits one backend: the real
+// terminal, the virtual screen of the tests, or the null console of headless
+// runs (see platform/).
+//
+// Text is code page 437 bytes; only the terminal backend turns it into
+// Unicode. Columns 1..80 and rows 1..25, (1, 1) at the top left. Colours are
+// the PC palette: foreground 0..15, 16..31 the same colours blinking,
+// background 0..7.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace torvale {
+
+struct GameState;
+
+inline constexpr int SCREEN_COLUMNS = 80;
+inline constexpr int SCREEN_ROWS = 25;
+
+// Keys that have no character of their own (arrows, function keys) arrive as
+// this one value, so that no escape bytes ever reach a screen.
+inline constexpr char KEY_SPECIAL = '\0';
+inline constexpr char KEY_ENTER = '\r';
+inline constexpr char KEY_BACKSPACE = '\b';
+
+class ConsoleBackend {
+ public:
+  virtual ~ConsoleBackend() = default;
+  virtual void ClearScreen() = 0;
+  virtual void ClearToEol() = 0;
+  virtual void GotoXY(int column, int row) = 0;
+  virtual void Write(std::string_view text) = 0;
+  virtual void SetTextColor(int colour) = 0;
+  virtual void SetBackground(int colour) = 0;
+  virtual int WhereX() const = 0;
+  virtual int WhereY() const = 0;
+  virtual char ReadKey() = 0;
+  virtual bool KeyWaiting() = 0;
+  virtual std::string ReadLine(int max) = 0;
+  virtual void Delay(int ms) = 0;
+  virtual void Beep() = 0;
+  virtual void Tone(int hz) = 0;
+  virtual void ToneOff() = 0;
+  virtual void SetCursorVisible(bool on) = 0;
+  virtual void PrintLine(std::string_view text) = 0;
+  virtual void PrintFormFeed() = 0;
+};
+
+// The backend in use; the program installs one before the game starts.
+void UseConsole(ConsoleBackend& backend);
+ConsoleBackend& Console();
+
+// The console operations. Each sets what it says whatever the monitor.
+void ClearScreen();
+void ClearToEol();
+void GotoXY(int column, int row);
+void Write(std::string_view text);
+void WriteLine(std::string_view text);
+void WriteAt(int column, int row, std::string_view text);
+void SetTextColor(int colour);
+void SetBackground(int colour);
+char ReadKey();
+bool KeyWaiting();
+std::string ReadLine(int max);
+void Delay(int ms);
+void Beep();
+void Tone(int hz);
+void ToneOff();
+void SetCursorVisible(bool on);
+void PrintLine(std::string_view text);
+void PrintFormFeed();
+
+// "In colour n": set only on a colour monitor, so that a monochrome screen
+// keeps the last colours that were set always.
+void InColour(const GameState& gs, int colour);
+void InBackground(const GameState& gs, int colour);
+
+// The colour a horse number is written in on a colour monitor.
+int HorseColour(int h);
+// Write horse number h in its colour (colour monitor only).
+void WriteHorseNumber(const GameState& gs, int h);
+
+void ClearRows1to8();
+void ClearRows13to25();
+// Clear columns from..to of a row (the cursor ends where it started from).
+void ClearColumns(int row, int fromColumn, int toColumn);
+
+char UpperCase(char c);
+
+// The key bar on row 25: the bar text (80 columns of its own) in 15 on 1 on a
+// colour monitor, one key read with the cursor at cursorColumn, colours back to
+// 14 on 0 (set always); the key, upper-cased, is left in gs.key and returned.
+char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn);
+
+// Between the notes of the bugle: S switches sound off for the rest of the
+// run; any other key stays in gs.key for the caller.
+void PollSoundKey(GameState& gs);
+
+// A typed field: the number its text begins with (an optional minus sign and
+// digits; anything after them is ignored; any other start reads as 0).
+// An empty text leaves `previous`.
+int FieldNumber(std::string_view text, int previous);
+// Read a field of `width` characters at (column, row), echoed where typed.
+std::string ReadField(int column, int row, int width);
+
+// Numbers as the screens write them: plain decimals without leading blanks,
+// or right-aligned in `width` columns (wider when they need it) with
+// `decimals` digits, halves rounded away from zero.
+std::string Num(long long value);
+std::string Num(long long value, int width);
+std::string Real(double value, int width, int decimals);
+
+}  // namespace torvale

@@ -1,0 +1,60 @@
+// The game cycle: the opening of the day, the race loop and the end.
+#include "shell/game_cycle.h"
+
+#include "data/data_files.h"
+#include "data/players.h"
+#include "data/race_card.h"
+#include "handicapping/handicapping.h"
+#include "race/race.h"
+#include "settlement/settlement.h"
+#include "shell/console.h"
+#include "wagering/wagering.h"
+
+namespace torvale {
+
+std::int16_t NextDayNumber(std::int16_t day) {
+  return static_cast<std::int16_t>(day + 1 >= 100 ? 1 : day + 1);
+}
+
+void StartDay(GameState& gs) {
+  const SettingsRecord settings = ReadSettings();
+  gs.dayNumber = settings.dayNumber;
+  gs.colorMonitor = settings.colorMonitor;
+  gs.soundOn = settings.soundOn;
+  gs.key = ' ';
+
+  TitleAndSetup(gs);
+
+  // Written before anyone registers, so even a day abandoned at
+  // registration has moved the stored day on.
+  SettingsRecord next;
+  next.dayNumber = NextDayNumber(gs.dayNumber);
+  next.colorMonitor = gs.colorMonitor;
+  next.soundOn = gs.soundOn;
+  next.lastField = 'Y';
+  WriteSettings(next);
+
+  ClearScreen();
+  gs.rng.SeedFromClock();
+  gs.raceNumber = 0;
+  gs.key = ' ';
+  RegisterPlayers(gs);
+}
+
+void EndGame(GameState&) { SetCursorVisible(true); }
+
+int RunGame(GameState& gs) {
+  StartDay(gs);
+  do {
+    SetUpRaceCard(gs);
+    HandicappingScreens(gs);
+    RunBettingStage(gs);
+    RunRace(gs);
+    ShowOfficialResults(gs);
+    PostRaceUpdate(gs);
+  } while (gs.raceNumber < RACES_PER_DAY);
+  EndGame(gs);
+  return 0;
+}
+
+}  // namespace torvale

@@ -1,0 +1,22 @@
+// The game cycle: a racing day from the settings file to GAME OVER.
+#pragma once
+
+#include "shell/game_state.h"
+
+namespace torvale {
+
+// One racing day: StartDay, the race loop of six stages until raceNumber is
+// 9 after a post-race update, EndGame. Returns the exit code, 0.
+int RunGame(GameState& gs);
+void StartDay(GameState& gs);
+void EndGame(GameState& gs);
+
+// The title picture and the colour and sound settings.
+void TitleAndSetup(GameState& gs);
+void ShowTitle(GameState& gs);
+void RunSetup(GameState& gs);
+
+// The day's next number: 1..99, and 100 becomes 1 again.
+std::int16_t NextDayNumber(std::int16_t day);
+
+}  // namespace torvale

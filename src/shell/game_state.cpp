@@ -1,0 +1,10 @@
+// Shared arithmetic of the game state.
+#include "shell/game_state.h"
+
+#include <cmath>
+
+namespace torvale {
+
+std::int64_t Nearest(double x) { return static_cast<std::int64_t>(std::llround(x)); }
+
+}  // namespace torvale

@@ -1,0 +1,168 @@
+// GameState: everything the game knows during a run.
+//
+// One GameState is created at start and handed by reference to every stage;
+// stages talk to each other only through it and through the data files.
+// Tables are 1-based and named as the stages name them: winPool[h],
+// ppCallPos[c][r][h] (call c, past race r, horse h), bankroll[p].
+// Integers are 16-bit, as in the record files; money, odds and pools are
+// doubles in dollars.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/random.h"
+#include "shell/table.h"
+#include "shell/text.h"
+
+namespace torvale {
+
+inline constexpr double STARTING_STAKE = 1000.00;  // lent, never paid back
+inline constexpr double BANKROLL_FLOOR = 250.00;
+
+// What the players chose on the standings screen.
+inline constexpr int ACTION_GO_ON = 0;
+inline constexpr int ACTION_BACK_TO_RESULTS = 1;
+inline constexpr int ACTION_QUIT = 3;
+
+struct GameState {
+  // --- The day -----------------------------------------------------------
+  std::int16_t dayNumber = 0;   // 1..99, the day being played
+  std::int16_t raceNumber = 0;  // 0 before race 1; 9 ends the day
+  char colorMonitor = ' ';      // 'Y' on a colour monitor
+  char soundOn = ' ';           // 'Y' while sound is on
+  std::int16_t playerCount = 0;
+  std::int16_t currentPlayer = 0;
+  char key = ' ';        // last single key read, upper-cased
+  char answerKey = ' ';  // last answer to a question
+  char raceClass = ' ';  // 'A'..'E'
+  Table<std::int16_t, 72> usedHorses;  // horses carded today, in order
+  std::int16_t usedHorseCount = 0;
+  std::int16_t consensusDone = 0;
+  double wpsPayoutRate = 0.0;     // 0.8 once the setup screen is left
+  double exactaPayoutRate = 0.0;  // 0.75 once the setup screen is left
+  RandomSource rng;
+
+  // --- Players -----------------------------------------------------------
+  PerPlayer<Text<3>> playerInitials;
+  PerPlayer<std::int16_t> playerRecordNo;
+  PerPlayer<double> bankroll;
+  PerPlayer<double> borrowed;  // counts the starting stake
+  PerPlayer<double> dayStartBankroll;
+  PerPlayer<double> raceStartBankroll;
+  PerPlayer<double> bankrollBeforeAdjust;
+  PerPlayer<double> borrowedBeforeAdjust;
+  PerPlayer<Text<9>> bankrollText;
+  PerPlayer<double> amountWon;
+  PerPlayer<Table<double, RACES_PER_DAY>> raceProfit;  // raceProfit[p][race]
+
+  // --- Tickets of the current race, [slot][player] ----------------------
+  Table<PerPlayer<std::int16_t>, 2> winTicketHorse;
+  Table<PerPlayer<double>, 2> winTicketAmount;
+  Table<PerPlayer<std::int16_t>, 2> placeTicketHorse;
+  Table<PerPlayer<double>, 2> placeTicketAmount;
+  Table<PerPlayer<std::int16_t>, 2> showTicketHorse;
+  Table<PerPlayer<double>, 2> showTicketAmount;
+  Table<PerPlayer<std::int16_t>, 7> exactaTicketFirst;
+  Table<PerPlayer<std::int16_t>, 7> exactaTicketSecond;
+  Table<PerPlayer<double>, 7> exactaTicketAmount;
+  PerPlayer<std::int16_t> winBetsLeft;
+  PerPlayer<std::int16_t> placeBetsLeft;
+  PerPlayer<std::int16_t> showBetsLeft;
+  PerPlayer<std::int16_t> exactaBetsLeft;
+  PerPlayer<std::int16_t> exactaNextSlot;
+
+  // --- Betting stage -----------------------------------------------------
+  std::int16_t turnsTaken = 0;
+  std::int16_t bettingClosed = 0;  // selects the late money of the race start
+  std::int16_t oddsFinal = 0;      // the odds line says FINAL ODDS
+  char betErrorKind = ' ';         // ' ', 'E' invalid entry, 'M' money
+  std::int16_t postTimeMinutes = 0;
+
+  // --- The card: eight horses, h = post position = program number -------
+  PerHorse<std::int16_t> horseRecordNo;  // record in the three horse files
+  PerHorse<Text<15>> horseName;          // padded with blanks, for columns
+  PerHorse<Text<15>> horseNameTrim;      // for sentences
+  Table<PerHorse<std::int16_t>, 6> segFigure;  // segFigure[s][h]
+  PerHorse<std::int16_t> lateFigure;
+  PerHorse<std::int16_t> midFigure;
+  PerHorse<std::int16_t> classRating;  // 0..109
+  PerHorse<std::int16_t> weightCarried;
+  PerHorse<std::int16_t> jockeyRecordNo;  // 1..24, distinct within a race
+  PerHorse<Text<12>> jockeyName;
+  PerHorse<std::int16_t> jockeyStarts;
+  PerHorse<std::int16_t> jockeyWins;
+  PerHorse<std::int16_t> jockeyPlaces;
+  PerHorse<std::int16_t> jockeyShows;
+  PerHorse<std::int16_t> careerStarts;
+  PerHorse<std::int16_t> careerWins;
+  PerHorse<std::int16_t> careerPlaces;  // second places only
+  PerHorse<std::int16_t> careerShows;   // third places only
+  PerHorse<std::int16_t> careerNextSlot;
+
+  // --- Past performances, [r][h] and [c][r][h]; r = 3 is the most recent --
+  PerPast<PerHorse<Text<5>>> ppRaceLabel;  // "  7-3": day in 3, hyphen, race
+  PerPast<PerHorse<Text<4>>> ppTime1;      // leader at the half mile
+  PerPast<PerHorse<Text<6>>> ppTime2;      // leader at the stretch
+  PerPast<PerHorse<Text<6>>> ppTime3;      // winner's time
+  PerPast<PerHorse<Text<5>>> ppJockeyName;
+  PerPast<PerHorse<std::int16_t>> ppJockeyNo;
+  PerPast<PerHorse<std::int16_t>> ppWeight;
+  PerPast<PerHorse<Text<4>>> ppOdds;
+  PerPast<PerHorse<char>> ppClass;
+  PerPast<PerHorse<std::int16_t>> ppPost;  // 0 = no such past race
+  PerCall<PerPast<PerHorse<std::int16_t>>> ppCallPos;
+  PerCall<PerPast<PerHorse<Text<3>>>> ppCallLen;
+  PerPast<PerHorse<std::int16_t>> ppRating;
+
+  // --- Tote --------------------------------------------------------------
+  PerHorse<double> winPool;
+  PerHorse<double> placePool;
+  PerHorse<double> showPool;
+  Table<double, EXACTA_PAIRS> exactaPool;  // by ExactaIndex(i, j)
+  double winPoolNet = 0.0;
+  double placePoolNet = 0.0;
+  double showPoolNet = 0.0;
+  double exactaPoolNet = 0.0;
+  PerHorse<double> toteRating;
+  PerHorse<double> oddsValue;  // 0.1..99.9 to one
+  PerHorse<Text<4>> oddsText;  // " 5-2"
+  PerHorse<Text<4>> oddsDecimalText;  // " 2.5"; the favourite's gets '^'
+  PerHorse<Text<4>> morningLineText;
+
+  // --- Today's race ------------------------------------------------------
+  PerHorse<std::int16_t> finishOrder;  // finishOrder[k]: the horse at position k
+  PerCall<PerHorse<std::int16_t>> todayCallPos;  // [c][h]; c = 7 is official
+  PerCall<PerHorse<Text<3>>> todayCallLen;
+  PerCall<PerHorse<Text<4>>> callMargin;
+  PerHorse<Text<4>> halfMileTime;
+  PerHorse<Text<6>> stretchTime;
+  PerHorse<Text<6>> finalTime;
+  PerHorse<Text<6>> winningTime;
+  PerHorse<std::int16_t> todayRating;  // 0..99
+  PerHorse<Text<20>> callPhrase;
+  PerHorse<std::int16_t> shownOrder;  // race screen: horse drawn in slot s
+  PerHorse<std::int16_t> shownSlot;   // race screen: slot of horse h
+
+  // --- Results -----------------------------------------------------------
+  double winPayoff = 0.0;
+  double placePayoffFirst = 0.0;
+  double placePayoffSecond = 0.0;
+  double showPayoffFirst = 0.0;
+  double showPayoffSecond = 0.0;
+  double showPayoffThird = 0.0;
+  double exactaPayoff = 0.0;
+  std::int16_t cashScreensShown = 0;
+  std::int16_t resultsAction = ACTION_GO_ON;
+};
+
+// random(n): 0..n-1 from the day's generator.
+inline std::int64_t Random(GameState& gs, std::int64_t n) { return gs.rng.Draw(n); }
+
+// The nearest whole number, halves away from zero: nearest(2.5) = 3.
+std::int64_t Nearest(double x);
+
+// The amount shown as borrowed, and the season's net earnings.
+inline double BorrowedShown(const GameState& gs, int p) { return gs.borrowed[p] - STARTING_STAKE; }
+inline double NetEarnings(const GameState& gs, int p) { return gs.bankroll[p] - gs.borrowed[p]; }
+
+}  // namespace torvale

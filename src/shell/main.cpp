@@ -1,0 +1,39 @@
+// torvale: one racing day in the current folder.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "data/data_files.h"
+#include "platform/terminal_console.h"
+#include "shell/fatal.h"
+#include "shell/game_cycle.h"
+
+int main(int argc, char** argv) {
+  using namespace torvale;
+  if (argc > 1) {
+    const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+    std::fprintf(help ? stdout : stderr,
+                 "usage: torvale\n"
+                 "Plays one racing day with the data files of the current folder.\n"
+                 "A fresh data set is made with: torvale-newdata DIR\n");
+    return help ? 0 : 2;
+  }
+  GameState gs;
+  try {
+    // Checked before the terminal is taken over, so that a folder without a
+    // data set says so plainly and does not move the stored day on.
+    CheckDataSet();
+    FolderLock lock = LockDataFolder();
+    TerminalConsole terminal;
+    UseConsole(terminal);
+    return RunGame(gs);
+  } catch (const FatalError& e) {
+    std::fprintf(stderr, "torvale: %s\n", e.what());
+    return 1;
+  } catch (const GameInterrupted& stop) {
+    return stop.exitCode;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "torvale: internal error: %s\n", e.what());
+    return 70;
+  }
+}

@@ -1,0 +1,44 @@
+// The game's random generator: uniform draws without modulo bias.
+#include "shell/random.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+namespace torvale {
+
+void RandomSource::SeedFromClock() {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  Seed(static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
+void RandomSource::Script(std::initializer_list<std::int64_t> values) {
+  scripted_.insert(scripted_.end(), values.begin(), values.end());
+}
+
+std::int64_t RandomSource::Draw(std::int64_t n) {
+  ++drawCount_;
+  if (!scripted_.empty()) {
+    std::int64_t v = scripted_.front();
+    scripted_.pop_front();
+    if (n >= 1 && (v < 0 || v >= n)) {
+      throw std::logic_error("scripted random draw " + std::to_string(v) +
+                             " is outside the range 0.." + std::to_string(n - 1));
+    }
+    return n <= 1 ? 0 : v;
+  }
+  if (n <= 1) return 0;
+  // Rejection sampling keeps every value equally likely and gives the same
+  // numbers for a seed on every platform (std::uniform_int_distribution
+  // differs between standard libraries).
+  const auto range = static_cast<std::uint64_t>(n);
+  const std::uint64_t limit = UINT64_MAX - UINT64_MAX % range;
+  std::uint64_t x;
+  do {
+    x = engine_();
+  } while (x >= limit);
+  return static_cast<std::int64_t>(x % range);
+}
+
+}  // namespace torvale

@@ -1,0 +1,58 @@
+// Text<N>: a string of at most N characters that cuts on assignment.
+//
+// The record files and the screens are laid out for fixed capacities, so a
+// longer value is never rejected: it keeps its first N characters, exactly as
+// the files expect. The characters are code page 437 bytes.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace torvale {
+
+template <int N>
+class Text {
+  static_assert(N > 0 && N < 256, "a length byte holds the length");
+
+ public:
+  constexpr Text() = default;
+  constexpr Text(std::string_view s) { Assign(s); }  // NOLINT: cut on assignment
+  constexpr Text(const char* s) : Text(std::string_view(s)) {}
+  Text(const std::string& s) : Text(std::string_view(s)) {}
+
+  constexpr Text& operator=(std::string_view s) {
+    Assign(s);
+    return *this;
+  }
+  constexpr Text& operator=(const char* s) { return *this = std::string_view(s); }
+  Text& operator=(const std::string& s) { return *this = std::string_view(s); }
+
+  static constexpr int capacity() { return N; }
+  constexpr int size() const { return length_; }
+  constexpr bool empty() const { return length_ == 0; }
+  constexpr std::string_view view() const { return {chars_.data(), length_}; }
+  std::string str() const { return std::string(view()); }
+  constexpr operator std::string_view() const { return view(); }  // NOLINT
+  constexpr char operator[](int i) const { return chars_[static_cast<std::size_t>(i)]; }
+
+  friend constexpr bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
+  friend constexpr bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+  friend std::string operator+(const Text& a, std::string_view b) { return a.str() + std::string(b); }
+  friend std::string operator+(std::string_view a, const Text& b) { return std::string(a) + b.str(); }
+  friend std::string operator+(const std::string& a, const Text& b) { return a + b.str(); }
+
+ private:
+  constexpr void Assign(std::string_view s) {
+    length_ = static_cast<std::uint8_t>(std::min<std::size_t>(s.size(), N));
+    chars_.fill('\0');  // no trace of an older, longer value survives
+    std::copy_n(s.begin(), length_, chars_.begin());
+  }
+
+  std::array<char, N> chars_{};
+  std::uint8_t length_ = 0;
+};
+
+}  // namespace torvale

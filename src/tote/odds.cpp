@@ -1,0 +1,8 @@
+// Odds (being written).
+#include "tote/tote.h"
+
+namespace torvale {
+
+void ComputeOdds(GameState&) {}
+
+}  // namespace torvale

@@ -1,0 +1,42 @@
+#include "support/test_support.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <stdexcept>
+
+#include "data/data_files.h"
+#include "shell/console.h"
+
+namespace torvale::testing {
+
+ScreenTest::ScreenTest() { UseConsole(screen); }
+ScreenTest::~ScreenTest() = default;
+
+TempDataFolder::TempDataFolder() : previous_(DataFolder()) {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("torvale-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+  SetDataFolder(path_);
+}
+
+TempDataFolder::~TempDataFolder() {
+  SetDataFolder(previous_);
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+GameState MakeGameState(char colorMonitor, std::uint64_t seed) {
+  GameState gs;
+  gs.colorMonitor = colorMonitor;
+  gs.soundOn = 'Y';
+  gs.dayNumber = 1;
+  gs.wpsPayoutRate = 0.8;
+  gs.exactaPayoutRate = 0.75;
+  gs.rng.Seed(seed);
+  return gs;
+}
+
+}  // namespace torvale::testing

@@ -1,0 +1,37 @@
+// What most tests share: a virtual screen installed as the console, and a
+// temporary data folder that is removed afterwards.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/virtual_console.h"
+#include "shell/game_state.h"
+
+namespace torvale::testing {
+
+// Installs a fresh virtual screen as the console for the life of the object.
+class ScreenTest {
+ public:
+  ScreenTest();
+  ~ScreenTest();
+  VirtualConsole screen;
+};
+
+// A temporary folder, made the data folder for the life of the object.
+class TempDataFolder {
+ public:
+  TempDataFolder();
+  ~TempDataFolder();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// A game state as after the setup screen: colour monitor, sound on, the
+// payout rates set, a fixed seed.
+GameState MakeGameState(char colorMonitor = 'Y', std::uint64_t seed = 1);
+
+}  // namespace torvale::testing
