@@ -15,6 +15,7 @@ VirtualConsole& VirtualConsole::Line(std::string_view text) {
 }
 
 char VirtualConsole::ReadKey() {
+  if (onKeyRead) onKeyRead();
   if (input_.empty()) {
     throw ScriptExhausted("the game waits for a key, but the test script has none left (after " +
                           std::to_string(keysRead_) + " keys); screen:\n" + ScreenText());
@@ -27,6 +28,7 @@ char VirtualConsole::ReadKey() {
 
 void VirtualConsole::Delay(int ms) {
   delays_.push_back(ms);
+  if (onDelay) onDelay(ms);
   if (ms > 0) clockMs_ += ms;
 }
 
@@ -38,7 +40,9 @@ std::string VirtualConsole::TextAt(int column, int row, int length) const {
   return s;
 }
 
-std::string VirtualConsole::RowText(int row) const { return TextAt(1, row, SCREEN_COLUMNS); }
+std::string VirtualConsole::RowText(int row) const {
+  return TextAt(1, row, SCREEN_COLUMNS);
+}
 
 std::string VirtualConsole::ScreenText() const {
   std::string s;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ class VirtualConsole : public GridConsole {
   VirtualConsole& Line(std::string_view text);
   std::size_t keysLeft() const { return input_.size(); }
 
+  // Called at every Delay, before the clock moves: a test can look at the
+  // screen as it stands during a wait.
+  std::function<void(int ms)> onDelay;
+  // Called whenever the game asks for a key, before the key is taken: a test
+  // can check where the cursor waits and what the screen shows then.
+  std::function<void()> onKeyRead;
+
   char ReadKey() override;
   bool KeyWaiting() override { return !input_.empty(); }
   void Delay(int ms) override;
@@ -45,8 +53,8 @@ class VirtualConsole : public GridConsole {
 
   // The text of `length` cells from (column, row), as CP437 bytes.
   std::string TextAt(int column, int row, int length) const;
-  std::string RowText(int row) const;  // the whole row, 80 characters
-  std::string ScreenText() const;      // 25 rows joined by '\n'
+  std::string RowText(int row) const;       // the whole row, 80 characters
+  std::string ScreenText() const;           // 25 rows joined by '\n'
   int ColourAt(int column, int row) const;  // foreground, 16..31 when blinking
 
   std::int64_t clockMs() const { return clockMs_; }

@@ -32,9 +32,9 @@ struct GameState {
   char soundOn = ' ';           // 'Y' while sound is on
   std::int16_t playerCount = 0;
   std::int16_t currentPlayer = 0;
-  char key = ' ';        // last single key read, upper-cased
-  char answerKey = ' ';  // last answer to a question
-  char raceClass = ' ';  // 'A'..'E'
+  char key = ' ';                      // last single key read, upper-cased
+  char answerKey = ' ';                // last answer to a question
+  char raceClass = ' ';                // 'A'..'E'
   Table<std::int16_t, 72> usedHorses;  // horses carded today, in order
   std::int16_t usedHorseCount = 0;
   std::int16_t consensusDone = 0;
@@ -79,9 +79,9 @@ struct GameState {
   std::int16_t postTimeMinutes = 0;
 
   // --- The card: eight horses, h = post position = program number -------
-  PerHorse<std::int16_t> horseRecordNo;  // record in the three horse files
-  PerHorse<Text<15>> horseName;          // padded with blanks, for columns
-  PerHorse<Text<15>> horseNameTrim;      // for sentences
+  PerHorse<std::int16_t> horseRecordNo;        // record in the three horse files
+  PerHorse<Text<15>> horseName;                // padded with blanks, for columns
+  PerHorse<Text<15>> horseNameTrim;            // for sentences
   Table<PerHorse<std::int16_t>, 6> segFigure;  // segFigure[s][h]
   PerHorse<std::int16_t> lateFigure;
   PerHorse<std::int16_t> midFigure;
@@ -124,13 +124,13 @@ struct GameState {
   double showPoolNet = 0.0;
   double exactaPoolNet = 0.0;
   PerHorse<double> toteRating;
-  PerHorse<double> oddsValue;  // 0.1..99.9 to one
-  PerHorse<Text<4>> oddsText;  // " 5-2"
+  PerHorse<double> oddsValue;         // 0.1..99.9 to one
+  PerHorse<Text<4>> oddsText;         // " 5-2"
   PerHorse<Text<4>> oddsDecimalText;  // " 2.5"; the favourite's gets '^'
   PerHorse<Text<4>> morningLineText;
 
   // --- Today's race ------------------------------------------------------
-  PerHorse<std::int16_t> finishOrder;  // finishOrder[k]: the horse at position k
+  PerHorse<std::int16_t> finishOrder;            // finishOrder[k]: the horse at position k
   PerCall<PerHorse<std::int16_t>> todayCallPos;  // [c][h]; c = 7 is official
   PerCall<PerHorse<Text<3>>> todayCallLen;
   PerCall<PerHorse<Text<4>>> callMargin;
@@ -156,13 +156,19 @@ struct GameState {
 };
 
 // random(n): 0..n-1 from the day's generator.
-inline std::int64_t Random(GameState& gs, std::int64_t n) { return gs.rng.Draw(n); }
+inline std::int64_t Random(GameState& gs, std::int64_t n) {
+  return gs.rng.Draw(n);
+}
 
 // The nearest whole number, halves away from zero: nearest(2.5) = 3.
 std::int64_t Nearest(double x);
 
 // The amount shown as borrowed, and the season's net earnings.
-inline double BorrowedShown(const GameState& gs, int p) { return gs.borrowed[p] - STARTING_STAKE; }
-inline double NetEarnings(const GameState& gs, int p) { return gs.bankroll[p] - gs.borrowed[p]; }
+inline double BorrowedShown(const GameState& gs, int p) {
+  return gs.borrowed[p] - STARTING_STAKE;
+}
+inline double NetEarnings(const GameState& gs, int p) {
+  return gs.bankroll[p] - gs.borrowed[p];
+}
 
 }  // namespace torvale

@@ -40,8 +40,15 @@ class Text {
 
   friend constexpr bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
   friend constexpr bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
-  friend std::string operator+(const Text& a, std::string_view b) { return a.str() + std::string(b); }
-  friend std::string operator+(std::string_view a, const Text& b) { return std::string(a) + b.str(); }
+  friend constexpr bool operator==(const Text& a, const char* b) {
+    return a.view() == std::string_view(b);
+  }
+  friend std::string operator+(const Text& a, std::string_view b) {
+    return a.str() + std::string(b);
+  }
+  friend std::string operator+(std::string_view a, const Text& b) {
+    return std::string(a) + b.str();
+  }
   friend std::string operator+(const std::string& a, const Text& b) { return a + b.str(); }
 
  private:

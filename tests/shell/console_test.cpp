@@ -1,0 +1,190 @@
+// The console operations and the conventions every screen shares, on the
+// virtual screen.
+#include "shell/console.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/game_state.h"
+#include "support/test_support.h"
+
+namespace torvale {
+namespace {
+
+using testing::MakeGameState;
+using testing::ScreenTest;
+
+class ConsoleTest : public ::testing::Test, public ScreenTest {};
+
+TEST_F(ConsoleTest, WriteAdvancesAndWriteLineGoesToTheNextRow) {
+  WriteAt(3, 3, "TORVALE");
+  EXPECT_EQ(screen.TextAt(3, 3, 7), "TORVALE");
+  EXPECT_EQ(screen.WhereX(), 10);
+  WriteLine("!");
+  EXPECT_EQ(screen.WhereX(), 1);
+  EXPECT_EQ(screen.WhereY(), 4);
+}
+
+TEST_F(ConsoleTest, WritingPastColumn80WrapsAndTheLastCellNeverScrolls) {
+  WriteAt(79, 1, "abc");
+  EXPECT_EQ(screen.TextAt(79, 1, 2), "ab");
+  EXPECT_EQ(screen.TextAt(1, 2, 1), "c");
+
+  WriteAt(1, 1, "top");
+  WriteAt(80, 25, "Z");
+  EXPECT_EQ(screen.TextAt(80, 25, 1), "Z");
+  EXPECT_EQ(screen.TextAt(1, 1, 3), "top");  // nothing moved up
+  EXPECT_EQ(screen.WhereY(), 25);
+}
+
+TEST_F(ConsoleTest, ClearingUsesTheCurrentBackground) {
+  WriteAt(1, 5, "xxxxxxxx");
+  SetBackground(1);
+  GotoXY(4, 5);
+  ClearToEol();
+  EXPECT_EQ(screen.TextAt(1, 5, 8), "xxx     ");
+  EXPECT_EQ(screen.CellAt(4, 5).bg, 1);
+  EXPECT_EQ(screen.CellAt(3, 5).bg, 0);
+  ClearScreen();
+  EXPECT_EQ(screen.CellAt(1, 1).bg, 1);
+  EXPECT_EQ(screen.WhereX(), 1);
+  EXPECT_EQ(screen.WhereY(), 1);
+}
+
+TEST_F(ConsoleTest, ColoursFrom16BlinkAndBackgroundsStayWithin8) {
+  SetTextColor(27);  // 11, blinking
+  WriteAt(1, 1, "P");
+  EXPECT_EQ(screen.CellAt(1, 1).fg, 11);
+  EXPECT_TRUE(screen.CellAt(1, 1).blink);
+  EXPECT_EQ(screen.ColourAt(1, 1), 27);
+  SetTextColor(14);
+  WriteAt(2, 1, "Q");
+  EXPECT_FALSE(screen.CellAt(2, 1).blink);
+}
+
+TEST_F(ConsoleTest, ReadLineEchoesErasesAndTakesAtMostMax) {
+  screen.Keys("12\b3456").Keys("\r");
+  GotoXY(10, 4);
+  EXPECT_EQ(ReadLine(4), "1345");
+  EXPECT_EQ(screen.TextAt(10, 4, 6), "1345  ");  // 6 was typed beyond the field
+}
+
+TEST_F(ConsoleTest, RunningOutOfScriptedKeysFailsInsteadOfHanging) {
+  EXPECT_THROW(ReadKey(), ScriptExhausted);
+}
+
+TEST(FieldNumber, TakesTheNumberTheTextBeginsWith) {
+  struct Case {
+    const char* text;
+    int expected;
+  };
+  for (Case c : {Case{"5", 5}, Case{"5x", 5}, Case{"-3", -3}, Case{"1000", 1000}, Case{"x5", 0},
+                 Case{"-", 0}, Case{" 5", 0}, Case{"0", 0}}) {
+    EXPECT_EQ(FieldNumber(c.text, 77), c.expected) << '"' << c.text << '"';
+  }
+  EXPECT_EQ(FieldNumber("", 77), 77);  // an empty field leaves the value as it was
+}
+
+TEST(NumberText, WidthsAndDecimals) {
+  EXPECT_EQ(Num(42), "42");
+  EXPECT_EQ(Num(-7, 4), "  -7");
+  EXPECT_EQ(Num(12345, 3), "12345");  // a wider number takes the room it needs
+  EXPECT_EQ(Real(1000.0, 9, 2), "  1000.00");
+  EXPECT_EQ(Real(2.25, 4, 1), " 2.3");  // halves away from zero
+  EXPECT_EQ(Real(-0.001, 5, 2), " 0.00");
+  EXPECT_EQ(Real(123456.789, 5, 2), "123456.79");
+}
+
+TEST(HorseColour, OneIsMagentaSevenIsGreenTheRestAddSeven) {
+  const int expected[] = {5, 9, 10, 11, 12, 13, 2, 15};
+  for (int h = 1; h <= 8; ++h)
+    EXPECT_EQ(HorseColour(h), expected[h - 1]) << h;
+}
+
+TEST_F(ConsoleTest, InColourIsSetOnlyOnAColourMonitor) {
+  GameState mono = MakeGameState('N');
+  SetTextColor(14);
+  InColour(mono, 12);
+  InBackground(mono, 1);
+  WriteAt(1, 1, "m");
+  EXPECT_EQ(screen.ColourAt(1, 1), 14);
+  EXPECT_EQ(screen.CellAt(1, 1).bg, 0);
+
+  GameState colour = MakeGameState('Y');
+  InColour(colour, 12);
+  WriteAt(2, 1, "c");
+  EXPECT_EQ(screen.ColourAt(2, 1), 12);
+}
+
+TEST_F(ConsoleTest, KeyBarReadsOneKeyUpperCasedAndRestoresTheColours) {
+  const std::string bar = " Select  [ ]" + std::string(68, ' ');
+  for (char monitor : {'Y', 'N'}) {
+    GameState gs = MakeGameState(monitor);
+    SetTextColor(3);
+    SetBackground(0);
+    screen.Keys("t");
+    EXPECT_EQ(ReadKeyBar(gs, bar, 11), 'T');
+    EXPECT_EQ(gs.key, 'T');
+    EXPECT_EQ(screen.TextAt(1, 25, 12), " Select  [ ]");
+    EXPECT_EQ(screen.ColourAt(1, 25), monitor == 'Y' ? 15 : 3);
+    EXPECT_EQ(screen.CellAt(1, 25).bg, monitor == 'Y' ? 1 : 0);
+    EXPECT_EQ(screen.WhereX(), 11);
+    // 14 on 0 afterwards whatever the monitor
+    EXPECT_EQ(screen.textColour(), 14);
+    EXPECT_EQ(screen.backgroundColour(), 0);
+  }
+}
+
+TEST_F(ConsoleTest, SoundKeySwitchesSoundOffForTheRun) {
+  GameState gs = MakeGameState('N');
+  gs.soundOn = 'Y';
+  screen.Keys("s");
+  PollSoundKey(gs);
+  EXPECT_EQ(gs.soundOn, 'N');
+  EXPECT_EQ(gs.key, ' ');
+  EXPECT_EQ(screen.clockMs(), 1000);  // "SOUND OFF" stood for one second
+  EXPECT_EQ(screen.TextAt(70, 13, 9), "         ");
+}
+
+TEST_F(ConsoleTest, SoundOffMessageIsRedWhateverTheMonitor) {
+  GameState gs = MakeGameState('N');
+  gs.soundOn = 'Y';
+  screen.Keys("S");
+  std::string shown;
+  int colour = -1;
+  screen.onDelay = [&](int) {
+    shown = screen.TextAt(70, 13, 11);
+    colour = screen.ColourAt(70, 13);
+  };
+  PollSoundKey(gs);
+  EXPECT_EQ(shown, "SOUND OFF  ");
+  EXPECT_EQ(colour, 12);  // set always, even on a monochrome screen
+  ASSERT_EQ(screen.delays().size(), 1u);
+  EXPECT_EQ(screen.delays()[0], 1000);
+}
+
+TEST_F(ConsoleTest, OtherKeysStayForTheCallerAndNoKeyDoesNothing) {
+  GameState gs = MakeGameState();
+  gs.soundOn = 'Y';
+  PollSoundKey(gs);  // nothing waiting: nothing read, nothing shown
+  EXPECT_EQ(gs.key, ' ');
+  screen.Keys("x");
+  PollSoundKey(gs);
+  EXPECT_EQ(gs.key, 'X');
+  EXPECT_EQ(gs.soundOn, 'Y');
+  EXPECT_EQ(screen.clockMs(), 0);
+}
+
+TEST_F(ConsoleTest, ClearingTheTopOrTheBottomKeepsTheOtherArea) {
+  for (int row = 1; row <= 25; ++row)
+    WriteAt(1, row, "row");
+  ClearRows1to8();
+  EXPECT_EQ(screen.TextAt(1, 8, 3), "   ");
+  EXPECT_EQ(screen.TextAt(1, 9, 3), "row");
+  ClearRows13to25();
+  EXPECT_EQ(screen.TextAt(1, 12, 3), "row");
+  EXPECT_EQ(screen.TextAt(1, 13, 3), "   ");
+  EXPECT_EQ(screen.TextAt(1, 25, 3), "   ");
+}
+
+}  // namespace
+}  // namespace torvale
