@@ -13,27 +13,17 @@ namespace {
 ConsoleBackend* current = nullptr;
 }
 
-void UseConsole(ConsoleBackend& backend) {
-  current = &backend;
-}
+void UseConsole(ConsoleBackend& backend) { current = &backend; }
 
 ConsoleBackend& Console() {
   if (current == nullptr) throw std::logic_error("no console backend installed");
   return *current;
 }
 
-void ClearScreen() {
-  Console().ClearScreen();
-}
-void ClearToEol() {
-  Console().ClearToEol();
-}
-void GotoXY(int column, int row) {
-  Console().GotoXY(column, row);
-}
-void Write(std::string_view text) {
-  Console().Write(text);
-}
+void ClearScreen() { Console().ClearScreen(); }
+void ClearToEol() { Console().ClearToEol(); }
+void GotoXY(int column, int row) { Console().GotoXY(column, row); }
+void Write(std::string_view text) { Console().Write(text); }
 void WriteLine(std::string_view text) {
   Console().Write(text);
   int row = Console().WhereY();
@@ -43,42 +33,18 @@ void WriteAt(int column, int row, std::string_view text) {
   GotoXY(column, row);
   Write(text);
 }
-void SetTextColor(int colour) {
-  Console().SetTextColor(colour);
-}
-void SetBackground(int colour) {
-  Console().SetBackground(colour);
-}
-char ReadKey() {
-  return Console().ReadKey();
-}
-bool KeyWaiting() {
-  return Console().KeyWaiting();
-}
-std::string ReadLine(int max) {
-  return Console().ReadLine(max);
-}
-void Delay(int ms) {
-  Console().Delay(ms);
-}
-void Beep() {
-  Console().Beep();
-}
-void Tone(int hz) {
-  Console().Tone(hz);
-}
-void ToneOff() {
-  Console().ToneOff();
-}
-void SetCursorVisible(bool on) {
-  Console().SetCursorVisible(on);
-}
-void PrintLine(std::string_view text) {
-  Console().PrintLine(text);
-}
-void PrintFormFeed() {
-  Console().PrintFormFeed();
-}
+void SetTextColor(int colour) { Console().SetTextColor(colour); }
+void SetBackground(int colour) { Console().SetBackground(colour); }
+char ReadKey() { return Console().ReadKey(); }
+bool KeyWaiting() { return Console().KeyWaiting(); }
+std::string ReadLine(int max) { return Console().ReadLine(max); }
+void Delay(int ms) { Console().Delay(ms); }
+void Beep() { Console().Beep(); }
+void Tone(int hz) { Console().Tone(hz); }
+void ToneOff() { Console().ToneOff(); }
+void SetCursorVisible(bool on) { Console().SetCursorVisible(on); }
+void PrintLine(std::string_view text) { Console().PrintLine(text); }
+void PrintFormFeed() { Console().PrintFormFeed(); }
 
 void InColour(const GameState& gs, int colour) {
   if (gs.colorMonitor == 'Y') SetTextColor(colour);
@@ -119,9 +85,7 @@ void ClearRows13to25() {
     ClearColumns(row, 1, SCREEN_COLUMNS);
 }
 
-char UpperCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn) {
   GotoXY(1, 25);
@@ -177,9 +141,7 @@ std::string ReadField(int column, int row, int width) {
   return ReadLine(width);
 }
 
-std::string Num(long long value) {
-  return std::to_string(value);
-}
+std::string Num(long long value) { return std::to_string(value); }
 
 std::string Num(long long value, int width) {
   std::string s = std::to_string(value);

@@ -41,9 +41,7 @@ void StartDay(GameState& gs) {
   RegisterPlayers(gs);
 }
 
-void EndGame(GameState&) {
-  SetCursorVisible(true);
-}
+void EndGame(GameState&) { SetCursorVisible(true); }
 
 int RunGame(GameState& gs) {
   StartDay(gs);

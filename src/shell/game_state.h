@@ -156,19 +156,13 @@ struct GameState {
 };
 
 // random(n): 0..n-1 from the day's generator.
-inline std::int64_t Random(GameState& gs, std::int64_t n) {
-  return gs.rng.Draw(n);
-}
+inline std::int64_t Random(GameState& gs, std::int64_t n) { return gs.rng.Draw(n); }
 
 // The nearest whole number, halves away from zero: nearest(2.5) = 3.
 std::int64_t Nearest(double x);
 
 // The amount shown as borrowed, and the season's net earnings.
-inline double BorrowedShown(const GameState& gs, int p) {
-  return gs.borrowed[p] - STARTING_STAKE;
-}
-inline double NetEarnings(const GameState& gs, int p) {
-  return gs.bankroll[p] - gs.borrowed[p];
-}
+inline double BorrowedShown(const GameState& gs, int p) { return gs.borrowed[p] - STARTING_STAKE; }
+inline double NetEarnings(const GameState& gs, int p) { return gs.bankroll[p] - gs.borrowed[p]; }
 
 }  // namespace torvale

@@ -84,9 +84,7 @@ constexpr std::array<PictureRun, 56> TITLE_PICTURE = {{
 }};
 
 // The answer to a Y/N setting: only Y switches it on.
-char YesOrNo(char key) {
-  return UpperCase(key) == 'Y' ? 'Y' : 'N';
-}
+char YesOrNo(char key) { return UpperCase(key) == 'Y' ? 'Y' : 'N'; }
 
 void DrawSetting(int row, std::string_view question, char value, std::string_view on,
                  std::string_view off) {

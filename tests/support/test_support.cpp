@@ -12,9 +12,7 @@
 
 namespace torvale::testing {
 
-ScreenTest::ScreenTest() {
-  UseConsole(screen);
-}
+ScreenTest::ScreenTest() { UseConsole(screen); }
 ScreenTest::~ScreenTest() = default;
 
 TempDataFolder::TempDataFolder() : previous_(DataFolder()) {
