@@ -8,14 +8,12 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 DATA_DIR   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/torvale
 
-.PHONY: all build play test bench install deps format clean
+.PHONY: all build play test bench install format clean
 
 all: build
 
-deps:
-	@scripts/check-deps.sh
-
-$(BUILD)/CMakeCache.txt: | deps
+$(BUILD)/CMakeCache.txt:
+	@scripts/check-deps.sh play
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVALE_TESTS=OFF
 
 build: $(BUILD)/CMakeCache.txt
@@ -32,14 +30,16 @@ play: build
 	fi
 	@cd "$(DATA_DIR)" && exec "$(CURDIR)/$(BUILD)/torvale"
 
-$(TEST_BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON
+$(TEST_BUILD)/CMakeCache.txt:
+	@scripts/check-deps.sh test
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON -DTORVALE_BENCH=ON
 
 test: $(TEST_BUILD)/CMakeCache.txt
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-$(BENCH_BUILD)/CMakeCache.txt: | deps
+$(BENCH_BUILD)/CMakeCache.txt:
+	@scripts/check-deps.sh bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTORVALE_TESTS=OFF -DTORVALE_BENCH=ON
 
 bench: $(BENCH_BUILD)/CMakeCache.txt
