@@ -1,11 +1,186 @@
-// Race card set-up (being written).
+// Race card set-up: eight fresh horses, their weights and jockeys, the class
+// of the race, then the opening tote and empty bet tables.
 #include "data/race_card.h"
+
+#include <array>
+#include <string>
+
+#include "data/data_files.h"
+#include "tote/tote.h"
+#include "wagering/wagering.h"
 
 namespace torvale {
 
-void SetUpRaceCard(GameState& gs) { ++gs.raceNumber; }
-void DrawField(GameState&) {}
-void AssignJockeys(GameState&) {}
-void SetRaceClass(GameState&) {}
+namespace {
+
+inline constexpr int NO_HORSE = 110;   // no horse record has this number
+inline constexpr int FREE_DRAWS = 10;  // draws within the band before all 110 are open
+
+// The record numbers a race of each band draws from. Bands 0 and 15 keep
+// the first draw from all 110; the others narrow the field to a part of the
+// files so that a card tends to hold horses of one kind.
+struct Band {
+  int first;
+  int last;
+};
+// clang-format off
+inline constexpr std::array<Band, 16> BANDS = {{
+    {0, 109},  // 0: the first draw stands
+    {44, 65},  {22, 43}, {0, 21},  {66, 87}, {88, 109},
+    {0, 43},   {22, 65}, {44, 87}, {66, 109},
+    {0, 65},   {22, 87}, {44, 109},
+    {0, 87},   {22, 109},
+    {0, 109},  // 15: the first draw stands
+}};
+// clang-format on
+
+int DrawRecordNo(GameState& gs, int band, int draws) {
+  auto n = static_cast<int>(Random(gs, HORSE_RECORDS));
+  if (band != 0 && band != 15) {
+    const Band& b = BANDS[static_cast<std::size_t>(band)];
+    n = b.first + static_cast<int>(Random(gs, b.last - b.first + 1));
+  }
+  // A band that has run out of fresh horses must not stall the card.
+  if (draws >= FREE_DRAWS) n = static_cast<int>(Random(gs, HORSE_RECORDS));
+  return n;
+}
+
+bool RanToday(const GameState& gs, int n) {
+  for (int u = 1; u <= gs.usedHorseCount; ++u) {
+    if (gs.usedHorses[u] == n) return true;
+  }
+  return false;
+}
+
+// Cut at the first double blank; a full-length name then loses a last
+// blank too.
+Text<15> TrimmedName(const Text<15>& name) {
+  std::string s = name.str();
+  const auto cut = s.find("  ");
+  if (cut != std::string::npos) s.erase(cut);
+  if (s.size() == 15 && s[14] == ' ') s.erase(14);
+  return Text<15>(s);
+}
+
+std::int16_t WeightFor(GameState& gs, int h) {
+  std::int64_t w = 116 + Random(gs, 2);
+  const int wins = gs.careerWins[h];
+  if (wins == 0) {
+    w = w - Random(gs, 4) - 2;
+  } else if (wins > 0) {
+    std::int64_t m = wins + 1;
+    if (m > 5) m = 5 + Random(gs, 4);
+    w = w + m + Random(gs, 4);
+  }
+  const int last = gs.ppWeight[3][h];
+  if (last > 0) w = Nearest(static_cast<double>(w + last) / 2);  // halves up
+  return static_cast<std::int16_t>(w);
+}
+
+}  // namespace
+
+void DrawField(GameState& gs) {
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    gs.horseRecordNo[h] = NO_HORSE;
+  ++gs.raceNumber;
+  const auto band = static_cast<int>(Random(gs, 16));
+  int draws = 0;
+  int i = 1;
+  while (i <= FIELD_SIZE) {
+    const int n = DrawRecordNo(gs, band, draws);
+    ++draws;
+    gs.horseRecordNo[i] = static_cast<std::int16_t>(n);
+    if (RanToday(gs, n)) continue;
+    bool onCard = false;
+    for (int j = 1; j < i; ++j)
+      onCard = onCard || gs.horseRecordNo[j] == n;
+    if (onCard) continue;
+    ++i;
+  }
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    gs.usedHorses[gs.usedHorseCount + h] = gs.horseRecordNo[h];
+  gs.usedHorseCount = static_cast<std::int16_t>(gs.usedHorseCount + FIELD_SIZE);
+
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const HorsePermanentRecord r = ReadHorsePermanent(gs.horseRecordNo[h]);
+    gs.horseName[h] = r.horseName;
+    for (int s = 1; s <= 6; ++s)
+      gs.segFigure[s][h] = r.segFigure[s];
+    gs.lateFigure[h] = r.lateFigure;
+    gs.midFigure[h] = r.midFigure;
+    gs.classRating[h] = r.classRating;
+  }
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    LoadHorseRace(gs, h, ReadHorseRace(gs.horseRecordNo[h]));
+
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    gs.horseNameTrim[h] = TrimmedName(gs.horseName[h]);
+    gs.weightCarried[h] = WeightFor(gs, h);
+  }
+
+  for (int p = 1; p <= gs.playerCount; ++p) {
+    gs.raceStartBankroll[p] = gs.bankroll[p];
+    gs.bankrollBeforeAdjust[p] = 0;
+    gs.borrowedBeforeAdjust[p] = 0;
+  }
+}
+
+void AssignJockeys(GameState& gs) {
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    gs.jockeyRecordNo[h] = gs.ppJockeyNo[3][h];
+    if (gs.jockeyRecordNo[h] == 0) {
+      gs.jockeyRecordNo[h] = static_cast<std::int16_t>(Random(gs, 23) + 1);
+    }
+  }
+  // The horse whose turn it is gives way on every clash, with the earlier
+  // or the later horse alike; once it has a clean pass it keeps its jockey.
+  for (int k = 1; k <= FIELD_SIZE; ++k) {
+    bool clashed = true;
+    while (clashed) {
+      clashed = false;
+      for (int j = 1; j <= FIELD_SIZE; ++j) {
+        if (j == k || gs.jockeyRecordNo[j] != gs.jockeyRecordNo[k]) continue;
+        gs.jockeyRecordNo[k] = static_cast<std::int16_t>(Random(gs, JOCKEY_COUNT) + 1);
+        clashed = true;
+      }
+    }
+  }
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const JockeyRecord r = ReadJockey(gs.jockeyRecordNo[h]);
+    gs.jockeyName[h] = r.name;
+    gs.jockeyStarts[h] = r.mounts;
+    gs.jockeyWins[h] = r.wins;
+    gs.jockeyPlaces[h] = r.seconds;
+    gs.jockeyShows[h] = r.thirds;
+  }
+}
+
+void SetRaceClass(GameState& gs) {
+  const PerHorse<int> order = OrderOfStandings(RankByValue(gs.classRating));
+  // The race overwrites this scratch order with the official one.
+  for (int r = 1; r <= FIELD_SIZE; ++r)
+    gs.finishOrder[r] = static_cast<std::int16_t>(order[r]);
+  // Leave out the three best and the worst.
+  double a = 0;
+  for (int r = 4; r <= 7; ++r)
+    a += gs.classRating[order[r]];
+  a /= 4;
+  if (a < 0) return;
+  char c = 'A';
+  if (a >= 22) c = 'B';
+  if (a >= 44) c = 'C';
+  if (a >= 66) c = 'D';
+  if (a >= 88) c = 'E';
+  gs.raceClass = c;
+}
+
+void SetUpRaceCard(GameState& gs) {
+  DrawField(gs);
+  AssignJockeys(gs);
+  SetRaceClass(gs);
+  gs.consensusDone = 0;
+  SeedTotePools(gs);
+  ResetBetTables(gs);
+}
 
 }  // namespace torvale

@@ -1,8 +1,62 @@
-// Odds (being written).
+// Odds: the win pool as each horse's price, its ladder text and its decimal.
+#include <cassert>
+#include <string>
+
+#include "shell/console.h"
 #include "tote/tote.h"
 
 namespace torvale {
 
-void ComputeOdds(GameState&) {}
+namespace {
+
+constexpr bool LadderAscends() {
+  for (std::size_t i = 1; i < ODDS_LADDER.size(); ++i) {
+    if (!(ODDS_LADDER[i - 1].threshold < ODDS_LADDER[i].threshold)) return false;
+  }
+  return true;
+}
+constexpr bool FourCharactersEach() {
+  for (const OddsStep& step : ODDS_LADDER) {
+    if (step.text.size() != 4) return false;
+  }
+  return true;
+}
+static_assert(LadderAscends(), "the odds ladder must ascend");
+static_assert(FourCharactersEach(), "every odds text fills its four columns");
+static_assert(ODDS_LADDER.front().threshold == ODDS_MIN && ODDS_LADDER.back().threshold == ODDS_MAX,
+              "the ladder spans exactly the range a price is held to");
+
+}  // namespace
+
+double ClampOdds(double raw) {
+  double v = raw;
+  if (v > ODDS_MAX) v = ODDS_MAX;
+  if (v < ODDS_MIN) v = ODDS_MIN;
+  return v;
+}
+
+std::string_view OddsLadderText(double value) {
+  // Matched on the unrounded value: 2.449 still reads " 2-1" although its
+  // decimal shows 2.4.
+  std::string_view text = ODDS_LADDER.front().text;
+  for (const OddsStep& step : ODDS_LADDER) {
+    if (value >= step.threshold) text = step.text;
+  }
+  return text;
+}
+
+void ComputeOdds(GameState& gs) {
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    // The seeding keeps every win pool above zero; a horse with no win money
+    // at all would have no price, so it is quoted at the longest one rather
+    // than dividing by zero.
+    const double raw =
+        gs.winPool[h] > 0.0 ? (gs.winPoolNet - gs.winPool[h]) / gs.winPool[h] : ODDS_MAX;
+    const double v = ClampOdds(raw);
+    gs.oddsValue[h] = v;
+    gs.oddsText[h] = OddsLadderText(v);
+    gs.oddsDecimalText[h] = Real(v, 4, 1);
+  }
+}
 
 }  // namespace torvale

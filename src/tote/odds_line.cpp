@@ -1,8 +1,55 @@
-// Odds line (being written).
+// The odds line: a framed band on rows 9 to 12 with the current or final
+// odds and the minutes to post.
+#include <string>
+
+#include "shell/console.h"
 #include "tote/tote.h"
 
 namespace torvale {
 
-void ShowOddsLine(GameState&) {}
+namespace {
+
+constexpr char BOX_TOP_LEFT = '\xDA';      // 218
+constexpr char BOX_HORIZONTAL = '\xC4';    // 196
+constexpr char BOX_TOP_RIGHT = '\xBF';     // 191
+constexpr char BOX_VERTICAL = '\xB3';      // 179
+constexpr char BOX_BOTTOM_LEFT = '\xC0';   // 192
+constexpr char BOX_BOTTOM_RIGHT = '\xD9';  // 217
+
+constexpr int ODDS_COLUMN = 25;  // horse 1; each further horse 7 columns on
+constexpr int STAGGER_MS = 200;  // between horses while the odds still move
+
+}  // namespace
+
+void ShowOddsLine(GameState& gs) {
+  SetCursorVisible(false);
+  InColour(gs, 11);
+  const std::string line(SCREEN_COLUMNS - 2, BOX_HORIZONTAL);
+  WriteAt(1, 9, BOX_TOP_LEFT + line + BOX_TOP_RIGHT);
+  for (int row = 10; row <= 11; ++row) {
+    WriteAt(1, row, std::string(1, BOX_VERTICAL));
+    WriteAt(SCREEN_COLUMNS, row, std::string(1, BOX_VERTICAL));
+  }
+  WriteAt(1, 12, BOX_BOTTOM_LEFT + line + BOX_BOTTOM_RIGHT);
+
+  const bool final = gs.oddsFinal == 1;
+  InColour(gs, 12);
+  WriteAt(4, 10, "                      # 1    # 2    # 3    # 4    # 5    # 6    # 7    # 8 ");
+  WriteAt(4, 10, final ? " FINAL ODDS  " : "CURRENT ODDS  ");
+  WriteAt(4, 11, final ? std::string(18, ' ') : "POST TIME IN " + Num(gs.postTimeMinutes) + " MIN");
+  // Not a clock: post time comes nearer each time the odds are shown.
+  --gs.postTimeMinutes;
+  if (gs.postTimeMinutes < 1) gs.postTimeMinutes = 1;
+
+  InColour(gs, 10);
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const int column = ODDS_COLUMN + 7 * (h - 1);
+    WriteAt(column, 11, "    ");
+    if (!final) Delay(STAGGER_MS);  // the new prices come up one by one
+    WriteAt(column, 11, gs.oddsText[h]);
+  }
+  SetTextColor(14);
+  SetCursorVisible(true);
+}
 
 }  // namespace torvale

@@ -6,12 +6,45 @@
 // official payoffs read the pools directly.
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "shell/game_state.h"
 
 namespace torvale {
 
 inline constexpr double ODDS_MIN = 0.1;
 inline constexpr double ODDS_MAX = 99.9;
+
+// One step of the odds ladder: the smallest odds value that reads as `text`.
+struct OddsStep {
+  double threshold;
+  std::string_view text;  // always four characters
+};
+
+// The prices a horse can be quoted at, in ascending order. The half-point
+// steps start at 2.45, 3.45 and 4.45 because the one-decimal price already
+// shows 2.5, 3.5 and 4.5 from there on, and the two should agree. "99-1" is
+// only ever the capped value itself.
+// clang-format off
+inline constexpr std::array<OddsStep, 45> ODDS_LADDER = {{
+    {0.1, "1-10"}, {0.2, " 1-5"}, {0.3, " 2-5"}, {0.5, " 1-2"}, {0.6, " 3-5"}, {0.8, " 4-5"},
+    {1.0, " 1-1"}, {1.2, " 6-5"}, {1.4, " 7-5"}, {1.5, " 3-2"}, {1.6, " 8-5"}, {1.8, " 9-5"},
+    {2.0, " 2-1"}, {2.45, " 5-2"}, {3.0, " 3-1"}, {3.45, " 7-2"}, {4.0, " 4-1"}, {4.45, " 9-2"},
+    {5, " 5-1"}, {6, " 6-1"}, {7, " 7-1"}, {8, " 8-1"}, {9, " 9-1"}, {10, "10-1"},
+    {11, "11-1"}, {12, "12-1"}, {13, "13-1"}, {14, "14-1"}, {15, "15-1"}, {16, "16-1"},
+    {17, "17-1"}, {18, "18-1"}, {19, "19-1"}, {20, "20-1"},
+    {25, "25-1"}, {30, "30-1"}, {35, "35-1"}, {40, "40-1"}, {45, "45-1"}, {50, "50-1"},
+    {60, "60-1"}, {70, "70-1"}, {80, "80-1"}, {90, "90-1"},
+    {99.9, "99-1"},  // exactly the cap
+}};
+// clang-format on
+
+// The ladder text of an odds value already held to ODDS_MIN..ODDS_MAX: the
+// step with the greatest threshold not above it.
+std::string_view OddsLadderText(double value);
+// A raw price held to ODDS_MIN..ODDS_MAX.
+double ClampOdds(double raw);
 
 // --- Odds ------------------------------------------------------------------
 // oddsValue, oddsText and oddsDecimalText of all eight horses from winPool
@@ -37,6 +70,13 @@ void AddShowMoney(GameState& gs, int h, double amount);
 void AddExactaMoney(GameState& gs, int i, int j, double amount);
 // The $5 return the pair with index c would pay now.
 double ProbableExactaPayoff(const GameState& gs, int c);
+
+// The opening money m of horse h, from its toteRating and its card data;
+// never below 1. The seeding makes the horse's pools from it.
+double SeedMoney(const GameState& gs, int h);
+// Horse h's opening win, place and show pools from its money m, added to the
+// (not yet rated) net sums.
+void SeedHorsePools(GameState& gs, int h, double m);
 
 // --- Screens -----------------------------------------------------------
 void ShowProgram(GameState& gs);    // rows 1..8

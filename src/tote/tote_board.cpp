@@ -1,8 +1,87 @@
-// Tote board (being written).
+// The tote board: the money in every pool and the probable exacta payoffs,
+// over the odds line.
+#include <string>
+
+#include "shell/console.h"
 #include "tote/tote.h"
 
 namespace torvale {
 
-void ShowToteBoard(GameState&) {}
+namespace {
+
+std::string Dollars(double amount, int width) { return Num(Nearest(amount), width); }
+
+}  // namespace
+
+void ShowToteBoard(GameState& gs) {
+  ClearScreen();
+  InColour(gs, 11);
+  WriteAt(2, 1, "TRACK IS FAST");
+  WriteAt(36, 1, "TOTE BOARD");
+  WriteAt(71, 1, "RACE " + Num(gs.raceNumber));
+  SetTextColor(14);
+
+  InColour(gs, 10);
+  WriteAt(3, 3, "POOL");
+  WriteAt(15, 3, "TOTAL");
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    WriteAt(27 + 7 * (h - 1), 3, Num(h));
+  WriteAt(3, 4, "WIN");
+  WriteAt(3, 5, "PLACE");
+  WriteAt(3, 6, "SHOW");
+  WriteAt(3, 7, "EXACTA");
+  SetTextColor(14);
+
+  double winTotal = 0;
+  double placeTotal = 0;
+  double showTotal = 0;
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const int column = 24 + 7 * (h - 1);
+    WriteAt(column, 4, Dollars(gs.winPool[h], 5));
+    WriteAt(column, 5, Dollars(gs.placePool[h], 5));
+    WriteAt(column, 6, Dollars(gs.showPool[h], 5));
+    winTotal += gs.winPool[h];
+    placeTotal += gs.placePool[h];
+    showTotal += gs.showPool[h];
+  }
+  double exactaTotal = 0;
+  for (int c = 1; c <= EXACTA_PAIRS; ++c)
+    exactaTotal += gs.exactaPool[c];
+  WriteAt(14, 4, Dollars(winTotal, 6));
+  WriteAt(14, 5, Dollars(placeTotal, 6));
+  WriteAt(14, 6, Dollars(showTotal, 6));
+  WriteAt(14, 7, Dollars(exactaTotal, 6));
+
+  ClearRows13to25();
+  InColour(gs, 12);
+  WriteAt(27, 13, "Probable $5.00 Exacta Payoffs");
+  // One column per first horse, its seven partners below in ExactaIndex
+  // order.
+  for (int i = 1; i <= FIELD_SIZE; ++i) {
+    const int x = 2 + 10 * (i - 1);
+    InColour(gs, 10);
+    WriteAt(x + 1, 15, Num(i) + " With");
+    int row = 17;
+    for (int j = 1; j <= FIELD_SIZE; ++j) {
+      if (j == i) continue;
+      InColour(gs, 10);
+      WriteAt(x, row, Num(j));
+      SetTextColor(14);
+      Write(" " + Real(ProbableExactaPayoff(gs, ExactaIndex(i, j)), 6, 2));
+      ++row;
+    }
+  }
+
+  // The board shows the money as it stood; the odds line below it already
+  // has the public's reaction while betting is open.
+  if (gs.oddsFinal != 1) UpdateTotePools(gs);
+  ShowOddsLine(gs);
+
+  InColour(gs, 11);
+  SetCursorVisible(false);
+  WriteAt(29, 25, "Press <ANY> To Continue");
+  GotoXY(54, 25);
+  ReadKey();
+}
 
 }  // namespace torvale

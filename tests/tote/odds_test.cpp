@@ -1,0 +1,102 @@
+// The odds ladder and ComputeOdds: the price, its ladder text and decimal.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_support.h"
+#include "tote/tote.h"
+
+namespace torvale {
+namespace {
+
+struct OddsCase {
+  double raw;  // (winPoolNet - winPool) / winPool
+  double value;
+  const char* text;
+  const char* decimal;
+};
+
+// Every horse with $100 to win and a net pool of 100 (raw + 1): the price
+// comes out as exactly the raw value.
+GameState StateWithRawOdds(double raw) {
+  GameState gs = testing::MakeGameState();
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    gs.winPool[h] = 100;
+  gs.winPoolNet = 100 * (raw + 1);
+  return gs;
+}
+
+TEST(ComputeOdds, LadderBoundariesClampsAndDecimals) {
+  const OddsCase cases[] = {
+      {2.44, 2.44, " 2-1", " 2.4"},   {2.45, 2.45, " 5-2", " 2.5"},
+      {3.44, 3.44, " 3-1", " 3.4"},   {3.45, 3.45, " 7-2", " 3.5"},
+      {4.44, 4.44, " 4-1", " 4.4"},   {4.45, 4.45, " 9-2", " 4.5"},
+      {0.05, 0.1, "1-10", " 0.1"},    {-0.5, 0.1, "1-10", " 0.1"},
+      {95, 95, "90-1", "95.0"},       {150, 99.9, "99-1", "99.9"},
+      {99.89, 99.89, "90-1", "99.9"}, {22.5, 22.5, "20-1", "22.5"},
+      {57, 57, "50-1", "57.0"},       {1.0, 1.0, " 1-1", " 1.0"},
+      {2.46, 2.46, " 5-2", " 2.5"},   {2.449, 2.449, " 2-1", " 2.4"},
+      {0.1, 0.1, "1-10", " 0.1"},     {0.19, 0.19, "1-10", " 0.2"},
+      {0.2, 0.2, " 1-5", " 0.2"},     {12, 12, "12-1", "12.0"},
+      {19.99, 19.99, "19-1", "20.0"}, {20, 20, "20-1", "20.0"},
+  };
+  for (const OddsCase& c : cases) {
+    SCOPED_TRACE("raw " + std::to_string(c.raw));
+    GameState gs = StateWithRawOdds(c.raw);
+    ComputeOdds(gs);
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      EXPECT_NEAR(gs.oddsValue[h], c.value, 1e-9);
+      EXPECT_EQ(gs.oddsText[h].str(), c.text);
+      EXPECT_EQ(gs.oddsDecimalText[h].str(), c.decimal);
+    }
+  }
+}
+
+TEST(ComputeOdds, EachHorseFromItsOwnWinMoney) {
+  GameState gs = testing::MakeGameState();
+  const double pools[] = {800, 1500, 3000, 400, 4000, 5000, 10, 100};
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    gs.winPool[h] = pools[h - 1];
+  gs.winPoolNet = 4000;
+  gs.morningLineText.Fill("MLMX");
+  ComputeOdds(gs);
+
+  EXPECT_DOUBLE_EQ(gs.oddsValue[1], 4.0);
+  EXPECT_EQ(gs.oddsText[1].str(), " 4-1");
+  EXPECT_NEAR(gs.oddsValue[2], 2500.0 / 1500.0, 1e-12);
+  EXPECT_EQ(gs.oddsText[2].str(), " 8-5");
+  EXPECT_EQ(gs.oddsDecimalText[2].str(), " 1.7");
+  EXPECT_NEAR(gs.oddsValue[3], 1.0 / 3.0, 1e-12);
+  EXPECT_EQ(gs.oddsText[3].str(), " 2-5");
+  EXPECT_EQ(gs.oddsText[4].str(), " 9-1");
+  // Money equal to the whole net pool, and more than it: the shortest price.
+  EXPECT_EQ(gs.oddsText[5].str(), "1-10");
+  EXPECT_DOUBLE_EQ(gs.oddsValue[6], ODDS_MIN);
+  EXPECT_EQ(gs.oddsText[7].str(), "99-1");
+  EXPECT_EQ(gs.oddsDecimalText[7].str(), "99.9");
+  EXPECT_EQ(gs.oddsText[8].str(), "35-1");
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    EXPECT_EQ(gs.morningLineText[h].str(), "MLMX");
+}
+
+TEST(ComputeOdds, HorseWithoutWinMoneyGetsTheLongestPrice) {
+  // The seeding never leaves a pool empty; should one be, the horse is not
+  // a division by zero but the outsider of the field.
+  for (double net : {0.0, 500.0}) {
+    GameState gs = testing::MakeGameState();
+    gs.winPoolNet = net;
+    ComputeOdds(gs);
+    EXPECT_DOUBLE_EQ(gs.oddsValue[1], ODDS_MAX);
+    EXPECT_EQ(gs.oddsText[1].str(), "99-1");
+    EXPECT_EQ(gs.oddsDecimalText[1].str(), "99.9");
+  }
+}
+
+TEST(OddsLadder, NoStepBetweenNinetyAndTheCap) {
+  EXPECT_EQ(OddsLadderText(90), "90-1");
+  EXPECT_EQ(OddsLadderText(99.899), "90-1");
+  EXPECT_EQ(OddsLadderText(ODDS_MAX), "99-1");
+}
+
+}  // namespace
+}  // namespace torvale
