@@ -1,4 +1,4 @@
-// A speaker for machines without an audio library or a sound device.
+// A speaker for builds without an audio library.
 #include "platform/speaker.h"
 
 namespace torvale {
@@ -8,6 +8,7 @@ class SilentSpeaker : public Speaker {
  public:
   void Start(int) override {}
   void Stop() override {}
+  SpeakerStatus Status() const override { return SpeakerStatus::NoLibrary; }
 };
 }  // namespace
 

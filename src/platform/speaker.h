@@ -5,15 +5,26 @@
 
 namespace torvale {
 
+// Why a speaker sounds or not. Every silent one behaves the same to the
+// game; the reason is for tests and for whoever wonders why it is quiet.
+enum class SpeakerStatus {
+  Ready,      // a sound device is open
+  NoLibrary,  // built without an audio library
+  NoDevice,   // the audio library found no output device
+  Failed,     // the audio library or the device refused
+};
+
 class Speaker {
  public:
   virtual ~Speaker() = default;
   virtual void Start(int hz) = 0;
   virtual void Stop() = 0;
+  virtual SpeakerStatus Status() const { return SpeakerStatus::Ready; }
 };
 
 // The computer's sound output where there is one, else a speaker that stays
-// silent (and prints nothing over the screen).
+// silent. Either way it never prints anything over the screen. The device is
+// opened here, so call it once at start, not at the first note.
 std::unique_ptr<Speaker> OpenSpeaker();
 
 }  // namespace torvale

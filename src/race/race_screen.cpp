@@ -1,12 +1,286 @@
-// Race screen (being written).
+// Race screen: the oval track, the field's numbers going round it, the horse
+// list with its odds, the commentary line and the start at the gate.
+//
+// Everything here is in colour 14 unless a colour is named; the named ones
+// show on a colour monitor only, so a monochrome screen draws the race in 14.
+#include <cstdint>
+#include <string>
+
 #include "race/race.h"
+#include "shell/console.h"
+#include "tote/tote.h"
 
 namespace torvale {
 
-void DrawTrack(GameState&) {}
-void RunStartSequence(GameState&) {}
-void ShowCommentary(GameState&, std::string_view, bool) {}
-void AnimateField(GameState&, int) {}
-void AssignShownSlots(GameState&) {}
+namespace {
+
+constexpr int NORMAL = 14;      // the race's own colour, set always
+constexpr int TRACK = 3;        // the rails
+constexpr int INFIELD = 2;      // the grass inside the rails
+constexpr int POSTS = 15;       // the starting gate and the finish line
+constexpr int HEADLINE = 12;    // "RACE n", the odds heading, the commentary
+constexpr int ODDS_BOARD = 10;  // the final odds as they come in
+
+// One stretch of a row of the picture: columns from..to drawn with one
+// code page 437 character.
+struct TrackRun {
+  int row;
+  int from;
+  int to;
+  std::uint8_t ch;
+  int colour;
+};
+
+// The track, row by row. The field starts at the gate (column 40) on the
+// home stretch, runs right past the finish line (column 50) into the first
+// turn, back along the top from right to left, round the far turn on the
+// left and down the stretch to the wire.
+// clang-format off
+constexpr TrackRun TRACK_PICTURE[] = {
+    {1, 23, 23, 0xB3, TRACK}, {1, 30, 30, 0xC9, TRACK}, {1, 31, 79, 0xD1, TRACK},
+    {2, 23, 23, 0xB3, TRACK}, {2, 29, 29, 0xC9, TRACK}, {2, 30, 30, 0xBC, TRACK},
+    {3, 23, 23, 0xB3, TRACK}, {3, 28, 28, 0xC9, TRACK}, {3, 29, 29, 0xBC, TRACK},
+    {4, 23, 23, 0xB3, TRACK}, {4, 28, 28, 0xBA, TRACK}, {4, 37, 37, 0xC9, TRACK},
+    {4, 38, 63, 0xD1, TRACK}, {4, 64, 64, 0xBB, TRACK}, {4, 73, 73, 0xC9, TRACK},
+    {4, 74, 79, 0xD1, TRACK},
+    {5, 23, 23, 0xB3, TRACK}, {5, 27, 27, 0xC9, TRACK}, {5, 28, 28, 0xBC, TRACK},
+    {5, 36, 36, 0xC9, TRACK}, {5, 37, 64, 0xB0, INFIELD}, {5, 65, 65, 0xBB, TRACK},
+    {5, 73, 73, 0xC8, TRACK}, {5, 74, 74, 0xBB, TRACK},
+    {6, 23, 23, 0xB3, TRACK}, {6, 27, 27, 0xBA, TRACK}, {6, 36, 36, 0xC7, TRACK},
+    {6, 37, 64, 0xB0, INFIELD}, {6, 65, 65, 0xB6, TRACK}, {6, 74, 74, 0xBA, TRACK},
+    {7, 23, 23, 0xB3, TRACK}, {7, 27, 27, 0xC8, TRACK}, {7, 28, 28, 0xBB, TRACK},
+    {7, 36, 36, 0xC8, TRACK}, {7, 37, 64, 0xB0, INFIELD}, {7, 65, 65, 0xBC, TRACK},
+    {7, 73, 73, 0xC9, TRACK}, {7, 74, 74, 0xBC, TRACK},
+    {8, 22, 23, 0xC6, TRACK}, {8, 24, 27, 0xD1, TRACK}, {8, 28, 28, 0xBC, TRACK},
+    {8, 37, 37, 0xC8, TRACK}, {8, 38, 39, 0xD1, TRACK}, {8, 40, 40, 0xCD, TRACK},
+    {8, 41, 49, 0xD1, TRACK}, {8, 50, 50, 0xCD, TRACK}, {8, 51, 63, 0xD1, TRACK},
+    {8, 64, 64, 0xBC, TRACK}, {8, 73, 73, 0xBA, TRACK},
+    {9, 23, 23, 0xB3, TRACK}, {9, 40, 40, 0xB2, POSTS}, {9, 50, 50, 0xB3, POSTS},
+    {9, 72, 72, 0xC9, TRACK}, {9, 73, 73, 0xBC, TRACK},
+    {10, 23, 23, 0xB3, TRACK}, {10, 40, 40, 0xB2, POSTS}, {10, 50, 50, 0xB3, POSTS},
+    {10, 71, 71, 0xC9, TRACK}, {10, 72, 72, 0xBC, TRACK},
+    {11, 1, 22, 0xD1, TRACK}, {11, 23, 23, 0xCF, TRACK}, {11, 24, 39, 0xD1, TRACK},
+    {11, 40, 40, 0xCD, TRACK}, {11, 41, 49, 0xD1, TRACK}, {11, 50, 50, 0xCD, TRACK},
+    {11, 51, 70, 0xD1, TRACK}, {11, 71, 71, 0xCA, TRACK}, {11, 72, 80, 0xD1, TRACK},
+};
+// clang-format on
+
+constexpr char GATE = '\xB2';
+constexpr char FINISH_LINE = '\xB3';
+constexpr char FLAG_TOP = '\xDC';
+constexpr char FLAG_POLE = '\xDD';
+
+struct Spot {
+  int x;
+  int y;
+};
+
+// Where each display slot stands, slot 1 the front of the field: at each
+// point of call (P) and halfway there from the call before (M).
+// clang-format off
+constexpr PerHorse<Spot> P1 = {{{{45, 9}, {45, 10}, {44, 9}, {44, 10}, {43, 9}, {43, 10}, {42, 9}, {42, 10}}}};
+constexpr PerHorse<Spot> M2 = {{{{53, 9}, {53, 10}, {52, 9}, {52, 10}, {51, 9}, {51, 10}, {50, 9}, {50, 10}}}};
+constexpr PerHorse<Spot> P2 = {{{{66, 5}, {66, 6}, {66, 7}, {66, 8}, {65, 9}, {64, 9}, {63, 9}, {62, 9}}}};
+constexpr PerHorse<Spot> M3 = {{{{58, 3}, {58, 2}, {59, 3}, {59, 2}, {60, 3}, {60, 2}, {61, 3}, {61, 2}}}};
+constexpr PerHorse<Spot> P3 = {{{{51, 3}, {51, 2}, {52, 3}, {52, 2}, {53, 3}, {53, 2}, {54, 3}, {54, 2}}}};
+constexpr PerHorse<Spot> M4 = {{{{45, 3}, {45, 2}, {46, 3}, {46, 2}, {47, 3}, {47, 2}, {48, 3}, {48, 2}}}};
+constexpr PerHorse<Spot> P4 = {{{{36, 4}, {37, 3}, {38, 3}, {39, 3}, {40, 3}, {41, 3}, {42, 3}, {43, 3}}}};
+constexpr PerHorse<Spot> M5 = {{{{35, 7}, {34, 7}, {35, 6}, {34, 6}, {35, 5}, {34, 5}, {36, 4}, {35, 4}}}};
+constexpr PerHorse<Spot> P5 = {{{{39, 9}, {38, 9}, {37, 9}, {36, 8}, {35, 8}, {35, 7}, {34, 7}, {35, 6}}}};
+constexpr PerHorse<Spot> M6 = {{{{43, 9}, {43, 10}, {42, 9}, {42, 10}, {41, 9}, {41, 10}, {40, 9}, {40, 10}}}};
+constexpr PerHorse<Spot> P6 = {{{{45, 9}, {45, 10}, {44, 9}, {44, 10}, {43, 9}, {43, 10}, {42, 9}, {42, 10}}}};
+constexpr PerHorse<Spot> M7 = {{{{48, 9}, {48, 10}, {47, 9}, {47, 10}, {46, 9}, {46, 10}, {45, 9}, {45, 10}}}};
+constexpr PerHorse<Spot> P7 = {{{{50, 9}, {50, 10}, {49, 9}, {49, 10}, {48, 9}, {48, 10}, {47, 9}, {47, 10}}}};
+// clang-format on
+
+constexpr PerCall<PerHorse<Spot>> AT_CALL = {{{P1, P2, P3, P4, P5, P6, P7}}};
+// Nobody moves to the start, so call 1 has no halfway spots.
+constexpr PerCall<PerHorse<Spot>> HALFWAY = {{{{}, M2, M3, M4, M5, M6, M7}}};
+
+// The start: horses 1..8 walk up behind the gate, go one by one through
+// the loading square (1..4 on the inside row, 5..8 on the outside) and the
+// starter's flag goes up past the gate.
+// clang-format off
+constexpr PerHorse<Spot> APPROACH = {{{{35, 9}, {34, 10}, {33, 9}, {32, 10}, {31, 9}, {30, 10}, {29, 9}, {28, 10}}}};
+// clang-format on
+constexpr Spot LOADING_INSIDE = {39, 9};
+constexpr Spot LOADING_OUTSIDE = {39, 10};
+constexpr Spot FLAG_AT = {48, 9};
+constexpr Spot FLAG_POLE_AT = {48, 10};
+
+constexpr int MOVE_STEP_MS = 150;
+constexpr int HALFWAY_WAIT_MS = 3000;
+constexpr int HALFWAY_WAIT_FINISH_MS = 4000;
+constexpr int LOADING_PAUSE_MS = 1000;
+constexpr int LOADING_STEP_MS = 800;
+constexpr int FLAG_WAIT_MS = 1500;
+constexpr int FLAG_TONE_HZ = 235;
+constexpr int FLAG_TONE_MS = 1200;
+constexpr int ODDS_STEP_MS = 200;
+constexpr int COMMENTARY_PAUSE_MS = 250;
+
+void WriteAt(Spot at, std::string_view text) { torvale::WriteAt(at.x, at.y, text); }
+
+void DrawTrackPicture(const GameState& gs) {
+  for (const TrackRun& run : TRACK_PICTURE) {
+    InColour(gs, run.colour);
+    GotoXY(run.from, run.row);
+    Write(std::string(static_cast<std::size_t>(run.to - run.from + 1), static_cast<char>(run.ch)));
+  }
+  SetTextColor(NORMAL);
+}
+
+// Blank where the slot's number stood, let the eye catch up, and write its
+// horse at the new spot.
+void MoveSlot(Spot from, Spot to, int horse) {
+  WriteAt(from, " ");
+  Delay(MOVE_STEP_MS);
+  WriteAt(to, Num(horse));
+}
+
+}  // namespace
+
+void DrawTrack(GameState& gs) {
+  SetCursorVisible(false);
+  SetTextColor(NORMAL);
+  ClearScreen();
+  DrawTrackPicture(gs);
+
+  InColour(gs, HEADLINE);
+  WriteAt(1, 1, "RACE " + Num(gs.raceNumber));
+  WriteAt(13, 1, "      ODDS");
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    GotoXY(1, h + 2);
+    WriteHorseNumber(gs, h);
+    SetTextColor(NORMAL);
+    Write(std::string(" ") + gs.horseName[h] + " " + gs.oddsText[h]);
+  }
+}
+
+void RunStartSequence(GameState& gs) {
+  // Up to the gate. The first line of the race comes straight after the
+  // call delay; there is nothing on row 13 yet to clear.
+  Delay(CALL_DELAY_MS);
+  InColour(gs, HEADLINE);
+  WriteAt(3, 13, "THE HORSES ARE APPROACHING THE STARTING GATE...");
+  SetTextColor(NORMAL);
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    WriteAt(APPROACH[h], Num(h));
+
+  // Into the gate, one at a time through the loading square.
+  ShowCommentary(gs, "THE HORSES ARE ENTERING THE STARTING GATE...");
+  Delay(LOADING_PAUSE_MS);
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const Spot square = h <= 4 ? LOADING_INSIDE : LOADING_OUTSIDE;
+    WriteAt(APPROACH[h], " ");
+    WriteAt(square, Num(h));
+    Delay(LOADING_STEP_MS);
+    WriteAt(square, " ");
+  }
+
+  ShowCommentary(gs, "THE FLAG IS UP...");
+  InColour(gs, HEADLINE);
+  WriteAt(FLAG_AT, std::string(1, FLAG_TOP));
+  InColour(gs, POSTS);
+  WriteAt(FLAG_POLE_AT, std::string(1, FLAG_POLE));
+  SetTextColor(NORMAL);
+  Delay(FLAG_WAIT_MS);
+  if (gs.soundOn == 'Y') {
+    Tone(FLAG_TONE_HZ);
+    Delay(FLAG_TONE_MS);
+    ToneOff();
+  }
+
+  // Betting is closed: this is the late money, and these are the prices the
+  // race is run at.
+  UpdateTotePools(gs);
+  InColour(gs, HEADLINE);
+  WriteAt(13, 1, "FINAL ODDS");
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    InColour(gs, ODDS_BOARD);
+    WriteAt(19, h + 2, "    ");
+    Delay(ODDS_STEP_MS);
+    WriteAt(19, h + 2, gs.oddsText[h]);
+  }
+  SetTextColor(NORMAL);
+}
+
+void ShowCommentary(GameState& gs, std::string_view text, bool callDelayFirst) {
+  if (callDelayFirst) Delay(CALL_DELAY_MS);
+  GotoXY(3, 13);
+  ClearToEol();
+  Delay(COMMENTARY_PAUSE_MS);
+  InColour(gs, HEADLINE);
+  WriteAt(3, 13, text);
+  SetTextColor(NORMAL);
+}
+
+void AnimateField(GameState& gs, int c) {
+  SetTextColor(NORMAL);
+  if (c == 1) {
+    for (int s = 1; s <= FIELD_SIZE; ++s)
+      WriteAt(P1[s], Num(gs.finishOrder[s]));
+  } else {
+    // The first half of the move shows the field as it stood, drifting
+    // towards the new order; the second half lands on the order of the call.
+    // The far turn's halfway picture keeps the order of the half mile.
+    if (c != 3) AssignShownSlots(gs);
+    if (c == 2) {
+      WriteAt(40, 9, " ");
+      WriteAt(40, 10, " ");
+    }
+    for (int s = 1; s <= FIELD_SIZE; ++s)
+      MoveSlot(AT_CALL[c - 1][s], HALFWAY[c][s], gs.shownOrder[s]);
+    Delay(c == CALLS ? HALFWAY_WAIT_FINISH_MS : HALFWAY_WAIT_MS);
+    for (int s = 1; s <= FIELD_SIZE; ++s)
+      MoveSlot(HALFWAY[c][s], AT_CALL[c][s], gs.finishOrder[s]);
+    if (c == 2) {
+      // The field has just run over the finish line on its way out; put the
+      // post back up, in white even on a monochrome screen.
+      SetTextColor(POSTS);
+      WriteAt(50, 9, std::string(1, FINISH_LINE));
+      WriteAt(50, 10, std::string(1, FINISH_LINE));
+      SetTextColor(NORMAL);
+    }
+  }
+  for (int s = 1; s <= FIELD_SIZE; ++s) {
+    gs.shownOrder[s] = gs.finishOrder[s];
+    gs.shownSlot[gs.finishOrder[s]] = static_cast<std::int16_t>(s);
+  }
+}
+
+void AssignShownSlots(GameState& gs) {
+  PerHorse<std::int16_t> given{};  // horse in slot s; 0 = still empty
+
+  // A horse that holds its place keeps its slot.
+  for (int s = 1; s <= FIELD_SIZE; ++s)
+    if (gs.finishOrder[s] == gs.shownOrder[s]) given[s] = gs.finishOrder[s];
+
+  // A horse that moved up creeps one free slot ahead of where it was shown;
+  // one that dropped back fills the first free slot, front first. A horse
+  // that moved up from slot o always finds a free slot in front of it: at
+  // most k - 1 horses ahead of it in the new order and the o - k - 1 keepers
+  // between can have taken the o - 1 slots.
+  for (int k = 1; k <= FIELD_SIZE; ++k) {
+    const std::int16_t h = gs.finishOrder[k];
+    const int o = gs.shownSlot[h];
+    if (o > k) {
+      for (int t = o - 1; t >= 1; --t)
+        if (given[t] == 0) {
+          given[t] = h;
+          break;
+        }
+    } else if (o < k) {
+      for (int t = 1; t <= FIELD_SIZE; ++t)
+        if (given[t] == 0) {
+          given[t] = h;
+          break;
+        }
+    }
+  }
+
+  for (int s = 1; s <= FIELD_SIZE; ++s)
+    gs.shownOrder[s] = given[s];
+}
 
 }  // namespace torvale

@@ -1,0 +1,160 @@
+// The speaker through PortAudio: the default output device plays the tone
+// synthesiser from an audio callback.
+//
+// Machines without a sound card are common (servers, containers, a laptop
+// with its audio switched off), and the audio libraries then tell stderr all
+// about it, right over the game screen. So stderr is muted while the library
+// starts, opens and closes, ALSA's own error reporter is silenced for the
+// run, and a missing device simply leaves the speaker quiet.
+#include <fcntl.h>
+#include <portaudio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/speaker.h"
+#include "platform/tone_synth.h"
+
+#ifdef TORVALE_HAVE_ALSA
+#include <alsa/asoundlib.h>
+#endif
+
+namespace torvale {
+
+namespace {
+
+// Points fd 2 at /dev/null for the life of the object, then puts it back.
+class StderrMuted {
+ public:
+  StderrMuted() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~StderrMuted() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+    }
+  }
+  StderrMuted(const StderrMuted&) = delete;
+  StderrMuted& operator=(const StderrMuted&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+#ifdef TORVALE_HAVE_ALSA
+// ALSA reports underruns and missing cards from whatever thread it is on,
+// long after start-up; none of that belongs on the screen.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void SilenceAlsa() { snd_lib_error_set_handler(IgnoreAlsaError); }
+#else
+void SilenceAlsa() {}
+#endif
+
+class PortAudioSpeaker : public Speaker {
+ public:
+  PortAudioSpeaker() {
+    StderrMuted quiet;
+    SilenceAlsa();
+    if (Pa_Initialize() != paNoError) {
+      status_ = SpeakerStatus::Failed;
+      return;
+    }
+    initialised_ = true;
+    SilenceAlsa();  // in case the library put its own reporter in
+
+    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
+    const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+    if (info == nullptr || info->maxOutputChannels < 1) {
+      status_ = SpeakerStatus::NoDevice;
+      return;
+    }
+    status_ = OpenStream(device, *info) ? SpeakerStatus::Ready : SpeakerStatus::Failed;
+  }
+
+  ~PortAudioSpeaker() override {
+    StderrMuted quiet;
+    if (stream_ != nullptr) {
+      if (started_) Pa_AbortStream(stream_);
+      Pa_CloseStream(stream_);
+    }
+    if (initialised_) Pa_Terminate();
+  }
+
+  PortAudioSpeaker(const PortAudioSpeaker&) = delete;
+  PortAudioSpeaker& operator=(const PortAudioSpeaker&) = delete;
+
+  void Start(int hz) override {
+    if (status_ != SpeakerStatus::Ready) return;
+    hz_.store(hz, std::memory_order_relaxed);
+    // The stream runs from the first note on, so that a game played with
+    // the sound off never holds the device.
+    if (!started_) {
+      StderrMuted quiet;
+      if (Pa_StartStream(stream_) == paNoError) {
+        started_ = true;
+      } else {
+        status_ = SpeakerStatus::Failed;
+      }
+    }
+  }
+
+  void Stop() override { hz_.store(0, std::memory_order_relaxed); }
+
+  SpeakerStatus Status() const override { return status_; }
+
+ private:
+  // Mono where the device takes it, else the same wave on two channels; the
+  // synthesiser's own rate where the device takes it, else the device's.
+  bool OpenStream(PaDeviceIndex device, const PaDeviceInfo& info) {
+    const double rates[] = {static_cast<double>(SYNTH_SAMPLE_RATE), info.defaultSampleRate};
+    for (int channels = 1; channels <= 2 && channels <= info.maxOutputChannels; ++channels) {
+      for (double rate : rates) {
+        PaStreamParameters out{};
+        out.device = device;
+        out.channelCount = channels;
+        out.sampleFormat = paFloat32;
+        out.suggestedLatency = info.defaultLowOutputLatency;
+        if (Pa_OpenStream(&stream_, nullptr, &out, rate, paFramesPerBufferUnspecified, paNoFlag,
+                          &PortAudioSpeaker::Fill, this) == paNoError) {
+          channels_ = channels;
+          synth_ = ToneSynth(static_cast<int>(rate));
+          return true;
+        }
+        stream_ = nullptr;
+      }
+    }
+    return false;
+  }
+
+  // On the audio thread: no locks, no allocation; the one thing shared with
+  // the game is the frequency it asked for.
+  static int Fill(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                  PaStreamCallbackFlags, void* self) {
+    auto* speaker = static_cast<PortAudioSpeaker*>(self);
+    speaker->synth_.SetTone(speaker->hz_.load(std::memory_order_relaxed));
+    speaker->synth_.Render(static_cast<float*>(output), static_cast<int>(frames),
+                           speaker->channels_);
+    return paContinue;
+  }
+
+  SpeakerStatus status_ = SpeakerStatus::Failed;
+  bool initialised_ = false;
+  bool started_ = false;
+  PaStream* stream_ = nullptr;
+  int channels_ = 1;
+  ToneSynth synth_;
+  std::atomic<int> hz_{0};
+};
+
+}  // namespace
+
+std::unique_ptr<Speaker> OpenSpeaker() { return std::make_unique<PortAudioSpeaker>(); }
+
+}  // namespace torvale
