@@ -1,0 +1,342 @@
+// A fresh data set: 110 horses in five classes, 24 jockeys, an empty player
+// database and the settings of day 1.
+#include "newdata_set.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include "shell/fatal.h"
+#include "shell/game_state.h"
+
+namespace torvale::newdata {
+
+namespace {
+
+// --- Names ----------------------------------------------------------------
+// Two-word names are an adjective and a noun; a few horses get one word.
+// Words are plain ASCII, so the names read the same in the old character set.
+constexpr std::array<std::string_view, 50> NAME_ADJECTIVES = {
+    "Golden",  "Silver",   "Midnight", "Royal",   "Lucky",    "Bold",    "Swift",    "Wild",
+    "Proud",   "Quiet",    "Flying",   "Rapid",   "Crimson",  "Velvet",  "Gallant",  "Noble",
+    "Brave",   "Dusty",    "Misty",    "Sunny",   "Winter",   "Summer",  "Autumn",   "Copper",
+    "Iron",    "Desert",   "Ocean",    "Prairie", "Highland", "Western", "Southern", "Eastern",
+    "Hidden",  "Secret",   "Silent",   "Roving",  "Restless", "Merry",   "Dashing",  "Shining",
+    "Blazing", "Lonesome", "Scarlet",  "Emerald", "Sapphire", "Amber",   "Ivory",    "Smoky",
+    "Lively",  "Distant"};
+
+constexpr std::array<std::string_view, 50> NAME_NOUNS = {
+    "Arrow",   "Comet",    "Legend",   "Spirit",  "Storm",    "Dream",   "Harbor",   "Flame",
+    "Echo",    "Baron",    "Lady",     "Prince",  "Duchess",  "Rebel",   "Rambler",  "Ranger",
+    "Runner",  "Whisper",  "Thunder",  "Breeze",  "Tempest",  "Voyager", "Jewel",    "Sparrow",
+    "Falcon",  "Banner",   "Meadow",   "Monarch", "Rocket",   "Outlaw",  "Wanderer", "Promise",
+    "Fortune", "Treasure", "Cavalier", "Trooper", "Minstrel", "Gambler", "Pilot",    "Bandit",
+    "Sky",     "Mist",     "Star",     "Lass",    "River",    "Ridge",   "Crown",    "Knight",
+    "Glory",   "Victory"};
+
+constexpr std::array<std::string_view, 30> ONE_WORD_NAMES = {
+    "Kestrel",    "Tamarind",   "Moonraker",   "Brightwater",  "Copperfield", "Starling",
+    "Marigold",   "Larkspur",   "Quicksilver", "Firelight",    "Blackthorn",  "Rosewood",
+    "Windermere", "Sundance",   "Wildfire",    "Highwater",    "Hawthorn",    "Nightjar",
+    "Bluebell",   "Stormcloud", "Foxglove",    "Harvester",    "Sandpiper",   "Thistledown",
+    "Cinnabar",   "Northwind",  "Goldcrest",   "Merriweather", "Silverado",   "Tumbleweed"};
+
+// Jockeys are an initial and a surname: "X. Surname" fits the 12 characters
+// of the jockey's name with surnames of up to nine letters.
+constexpr std::array<std::string_view, 36> JOCKEY_SURNAMES = {
+    "Aldana",    "Brevik",    "Corvino",  "Dunmore",  "Esparza",   "Falkner",
+    "Garrow",    "Halvorsen", "Ibarra",   "Jessop",   "Kovach",    "Lindqvist",
+    "Marchetti", "Navarre",   "Okonjo",   "Pellham",  "Quintero",  "Rourke",
+    "Sandoval",  "Thorne",    "Ulloa",    "Varga",    "Whitlock",  "Yarrow",
+    "Zamora",    "Abernethy", "Belmonte", "Calloway", "Delacroix", "Ferrante",
+    "Galvan",    "Hollins",   "Mendrano", "Oakes",    "Petrakis",  "Renwick"};
+constexpr std::string_view JOCKEY_INITIALS = "ABCDEFGHJKLMNPRSTVW";
+
+constexpr int NAME_WIDTH = 15;
+
+std::int64_t Between(RandomSource& rng, std::int64_t low, std::int64_t high) {
+  return low + rng.Draw(high - low + 1);
+}
+
+template <std::size_t N>
+std::string_view Pick(RandomSource& rng, const std::array<std::string_view, N>& words) {
+  return words[static_cast<std::size_t>(rng.Draw(static_cast<std::int64_t>(N)))];
+}
+
+// A name no other horse has, at most 15 characters, with single blanks only
+// (the card trims a name at its first double blank).
+std::string DrawHorseName(RandomSource& rng, std::set<std::string>& taken) {
+  for (;;) {
+    std::string name;
+    if (rng.Draw(5) == 0) {
+      name = std::string(Pick(rng, ONE_WORD_NAMES));
+    } else {
+      name = std::string(Pick(rng, NAME_ADJECTIVES));
+      name += ' ';
+      name += Pick(rng, NAME_NOUNS);
+    }
+    if (name.size() <= NAME_WIDTH && taken.insert(name).second) return name;
+  }
+}
+
+// --- Class and running figures ----------------------------------------------
+//
+// The class scale runs 0..109 and a low rating is the better class: the race
+// takes rating / 7.5 off a horse in the late going, the public backs low
+// ratings, and a field averaging under 22 is a class A race. Records are
+// numbered in order of class, one band of 22 records per class, so that a race
+// drawn from one band is a race of one class.
+//
+// The running figures are set against what a race does with them. The fixed
+// part of a race adds up to 5450 tenths of a length, which is a time of 1:41.0
+// and a speed rating of 90; one rating point is 5 tenths. What the race takes
+// away from every horse on average is about 90 tenths (its random drags, the
+// drags of missing or poor past races, weight and class) less what it gives
+// back (post, closing, in-the-money and price bonuses); a horse without past
+// races loses some 40 tenths more than a seasoned one. A horse's figures add up
+// to a budget: segment figures 1..6 count in full, midFigure / 5 and
+// lateFigure / 7.5 on top. The budget is about +70 for the best class and -70
+// for the lowest, spread +-30 within a class, which puts the winners of class
+// A races round 1:40.8 with ratings in the low 90s, class E winners round
+// 1:43.3 with ratings near 67, the tail of a weak field in the 40s, and fields
+// some ten lengths from first to last, with the seasons' ratings spread over
+// about 40..99 (the cap of 99 is seldom reached). Segment figures go negative
+// for the lower classes; that is only a slower horse.
+//
+// midFigure and lateFigure stay in 1..99 and rise with class as the public's
+// rating of a horse expects (the public reads them with the class rating; they
+// keep its appeal below the point where its seeding sum breaks down).
+//
+// A running style of -2 (a closer) .. +2 (a front runner) moves up to 16
+// tenths of the budget from the late segments to the early ones; the closer
+// gets more lateFigure and a little less midFigure, so races change shape
+// on the way round.
+constexpr std::array<int, 6> STYLE_SHIFT = {4, 3, 1, -1, -3, -4};  // sums to 0
+constexpr double BUDGET_BEST = 70.0;
+constexpr double BUDGET_RANGE = 140.0;  // from class rating 0 to 109
+constexpr int BUDGET_SPREAD = 30;
+
+std::int16_t Clamp(std::int64_t v, int low, int high) {
+  return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, low, high));
+}
+
+void DrawFigures(RandomSource& rng, HorsePermanentRecord& horse) {
+  const double cr = horse.classRating;
+  const double quality = 1.0 - (cr + 0.5) / HORSE_RECORDS;  // 0..1, 1 the best
+  const int style = static_cast<int>(Between(rng, -2, 2));
+  const std::int64_t budget = Nearest(BUDGET_BEST - BUDGET_RANGE * cr / (HORSE_RECORDS - 1)) +
+                              Between(rng, -BUDGET_SPREAD, BUDGET_SPREAD);
+  const std::int64_t typical = Nearest(25.0 + 50.0 * quality);
+  horse.midFigure = Clamp(typical + 3 * style + Between(rng, -12, 12), 1, 99);
+  horse.lateFigure = Clamp(typical - 6 * style + Between(rng, -12, 12), 1, 99);
+
+  // What is left of the budget is shared out over the six segments, the
+  // remainder going to the first ones.
+  const std::int64_t left =
+      budget - Nearest(horse.midFigure / 5.0) - Nearest(horse.lateFigure / 7.5);
+  std::int64_t share = left / 6;
+  if (left % 6 < 0) --share;  // rounded down, also for a negative budget
+  const std::int64_t remainder = left - 6 * share;
+  for (int s = 1; s <= 6; ++s) {
+    const std::int64_t figure = share + (s <= remainder ? 1 : 0) +
+                                style * STYLE_SHIFT[static_cast<std::size_t>(s - 1)] +
+                                Between(rng, -2, 2);
+    horse.segFigure[s] = static_cast<std::int16_t>(figure);
+  }
+}
+
+std::vector<HorsePermanentRecord> DrawHorses(RandomSource& rng) {
+  std::vector<HorsePermanentRecord> horses(HORSE_RECORDS);
+  for (int first = 0; first < HORSE_RECORDS; first += CLASS_BAND) {
+    // Ratings of a band rise with the record number.
+    std::array<std::int16_t, CLASS_BAND> ratings{};
+    for (auto& r : ratings)
+      r = static_cast<std::int16_t>(first + rng.Draw(CLASS_BAND));
+    std::sort(ratings.begin(), ratings.end());
+    for (int k = 0; k < CLASS_BAND; ++k) {
+      horses[static_cast<std::size_t>(first + k)].classRating =
+          ratings[static_cast<std::size_t>(k)];
+    }
+  }
+  for (auto& horse : horses)
+    DrawFigures(rng, horse);
+
+  std::set<std::string> taken;
+  for (auto& horse : horses) {
+    std::string name = DrawHorseName(rng, taken);
+    name.resize(NAME_WIDTH, ' ');  // names are kept at their column width
+    horse.horseName = name;
+  }
+  return horses;
+}
+
+std::vector<JockeyRecord> DrawJockeys(RandomSource& rng) {
+  std::vector<JockeyRecord> jockeys(JOCKEY_RECORDS);  // record 0 stays empty
+  std::vector<std::string_view> surnames(JOCKEY_SURNAMES.begin(), JOCKEY_SURNAMES.end());
+  for (int j = 1; j <= JOCKEY_COUNT; ++j) {
+    // Each surname is used once, so the names are distinct.
+    const auto k = static_cast<std::size_t>(rng.Draw(static_cast<std::int64_t>(surnames.size())));
+    const char initial = JOCKEY_INITIALS[static_cast<std::size_t>(
+        rng.Draw(static_cast<std::int64_t>(JOCKEY_INITIALS.size())))];
+    jockeys[static_cast<std::size_t>(j)].name =
+        std::string(1, initial) + ". " + std::string(surnames[k]);
+    surnames.erase(surnames.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+  return jockeys;
+}
+
+// A horse that has not raced: every past race has post 0, which is what the
+// form, the card and the race take for "no such race". The class letters of
+// the empty races are blanks, like the class letters of the empty career
+// slots, so that nothing unprintable is ever carried along when the game
+// moves past races down a line.
+HorseRaceRecord UnracedHorse() {
+  HorseRaceRecord r;
+  r.ppClass.Fill(' ');
+  return r;
+}
+
+template <class Record, class Encode>
+FileImage Image(const char* name, const std::vector<Record>& records, Encode encode) {
+  FileImage image{name, {}};
+  for (const Record& r : records) {
+    const auto bytes = encode(r);
+    image.bytes.insert(image.bytes.end(), bytes.begin(), bytes.end());
+  }
+  return image;
+}
+
+// --- Writing ----------------------------------------------------------------
+
+std::string Shown(const std::filesystem::path& p) { return p.string(); }
+
+// The temporary files of one run, removed again unless they were renamed.
+class TempFiles {
+ public:
+  ~TempFiles() {
+    for (const auto& p : paths_)
+      ::unlink(p.c_str());
+  }
+  void Add(const std::filesystem::path& p) { paths_.push_back(p); }
+  void Renamed(const std::filesystem::path& p) { std::erase(paths_, p); }
+
+ private:
+  std::vector<std::filesystem::path> paths_;
+};
+
+void WriteWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  // A folder that takes no new file is the usual cause; name the folder.
+  if (fd < 0) FailFile(Shown(path.parent_path()), "create files in the folder", errno);
+  std::size_t put = 0;
+  while (put < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = n < 0 ? errno : EIO;
+      ::close(fd);
+      FailFile(Shown(path), "write", err);
+    }
+    put += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    int err = errno;
+    ::close(fd);
+    FailFile(Shown(path), "flush", err);
+  }
+  if (::close(fd) != 0) FailFile(Shown(path), "close", errno);
+}
+
+}  // namespace
+
+DataSet BuildDataSet(RandomSource& rng) {
+  DataSet set;
+  set.settings = SettingsRecord{};  // day 1, colour and sound on
+  set.settings.dayNumber = 1;
+  set.settings.colorMonitor = 'Y';
+  set.settings.soundOn = 'Y';
+  set.settings.lastField = 'Y';
+  set.horses = DrawHorses(rng);
+  set.races.assign(HORSE_RECORDS, UnracedHorse());
+  set.careers.assign(HORSE_RECORDS, HorseCareerRecord{});  // next slot 1, no entries
+  set.jockeys = DrawJockeys(rng);
+  set.players.assign(PLAYER_RECORDS, PlayerRecord{});  // initials "   ": free
+  return set;
+}
+
+std::vector<FileImage> EncodeDataSet(const DataSet& set) {
+  return {
+      Image(SETTINGS_FILE, std::vector<SettingsRecord>{set.settings}, EncodeSettings),
+      Image(HORSE_PERMANENT_FILE, set.horses, EncodeHorsePermanent),
+      Image(HORSE_RACE_FILE, set.races, EncodeHorseRace),
+      Image(HORSE_CAREER_FILE, set.careers, EncodeHorseCareer),
+      Image(JOCKEY_FILE, set.jockeys, EncodeJockey),
+      Image(PLAYER_FILE, set.players, EncodePlayer),
+  };
+}
+
+std::vector<std::filesystem::path> ExistingDataFiles() {
+  std::vector<std::filesystem::path> found;
+  for (const char* name : {SETTINGS_FILE, HORSE_PERMANENT_FILE, HORSE_RACE_FILE, HORSE_CAREER_FILE,
+                           JOCKEY_FILE, PLAYER_FILE}) {
+    const std::filesystem::path p = DataFilePath(name);
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(p, ec))) found.push_back(p);
+  }
+  return found;
+}
+
+void WriteDataSet(const DataSet& set, bool replace) {
+  const std::filesystem::path folder = DataFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw FatalError("cannot create the folder " + Shown(folder) + ": " + ec.message());
+  if (!std::filesystem::is_directory(folder, ec)) {
+    throw FatalError("cannot write into " + Shown(folder) + ": it is not a folder");
+  }
+
+  const std::vector<std::filesystem::path> existing = ExistingDataFiles();
+  if (!existing.empty() && !replace) {
+    std::string names;
+    for (const auto& p : existing)
+      names += "\n  " + Shown(p);
+    throw FatalError(Shown(folder) + " already holds data files:" + names +
+                     "\nNothing was written. Give --force to replace them with a fresh set.");
+  }
+
+  // All six are written and flushed before any is put in place.
+  const std::vector<FileImage> images = EncodeDataSet(set);
+  TempFiles temps;
+  std::vector<std::filesystem::path> tempPaths;
+  for (const FileImage& image : images) {
+    const std::filesystem::path temp =
+        folder / ("." + image.name + ".newdata-" + std::to_string(::getpid()) + ".tmp");
+    ::unlink(temp.c_str());  // a leftover of a run of the same id that was killed
+    temps.Add(temp);
+    WriteWhole(temp, image.bytes);
+    tempPaths.push_back(temp);
+  }
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    // An existing file keeps the spelling it has.
+    const std::filesystem::path target = DataFilePath(images[i].name);
+    if (::rename(tempPaths[i].c_str(), target.c_str()) != 0) {
+      FailFile(Shown(tempPaths[i]) + " to " + Shown(target), "rename", errno,
+               i == 0 ? "" : "The set in the folder is incomplete: run again with --force.");
+    }
+    temps.Renamed(tempPaths[i]);
+  }
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {  // the renames are durable once the folder is flushed
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+}  // namespace torvale::newdata
