@@ -1,18 +1,596 @@
-// The terminal backend (being written).
+// The terminal backend: the grid mirrored through ncursesw, the keyboard,
+// the bell, the speaker and the printer file.
 #include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/printer.h"
+#include "shell/fatal.h"
 
 namespace torvale {
 
-TerminalConsole::TerminalConsole() = default;
-TerminalConsole::~TerminalConsole() = default;
-char TerminalConsole::ReadKey() { return KEY_ENTER; }
-bool TerminalConsole::KeyWaiting() { return false; }
-void TerminalConsole::Delay(int) {}
-void TerminalConsole::Beep() {}
-void TerminalConsole::Tone(int) {}
-void TerminalConsole::ToneOff() {}
+// ---------------------------------------------------------------------------
+// The parts without a terminal
+// ---------------------------------------------------------------------------
+namespace terminal {
+
+namespace {
+// PC colour 0..7 -> curses colour, in the PC's order.
+constexpr std::array<int, 8> PC_TO_CURSES = {0, 4, 2, 6, 1, 5, 3, 7};
+}  // namespace
+
+int CursesColour(int pcColour) { return PC_TO_CURSES[static_cast<std::size_t>(pcColour & 7)]; }
+
+CellLook LookOf(const Cell& cell, int terminalColours) {
+  const bool bright = cell.fg >= 8;
+  const bool sixteen = terminalColours >= 16;
+  CellLook look{};
+  look.fg = CursesColour(cell.fg) + (bright && sixteen ? 8 : 0);
+  look.bg = CursesColour(cell.bg);
+  look.bold = bright && !sixteen;
+  look.blink = cell.blink;
+  look.pair = 1 + look.fg * 8 + look.bg;
+  return look;
+}
+
+std::optional<char> GameKeyOfCharacter(char32_t typed) {
+  if (typed == '\r' || typed == '\n') return GameKeyOfKeyCode(KeyCode::Enter);
+  if (typed == 8 || typed == 127) return GameKeyOfKeyCode(KeyCode::Backspace);
+  if (typed < 0x80) return static_cast<char>(typed);
+  if (auto byte = Cp437FromUnicode(typed)) return static_cast<char>(*byte);
+  return std::nullopt;
+}
+
+char GameKeyOfKeyCode(KeyCode code) {
+  switch (code) {
+    case KeyCode::Enter:
+      return KEY_ENTER;
+    case KeyCode::Backspace:
+      return KEY_BACKSPACE;
+    case KeyCode::Other:
+      break;
+  }
+  return KEY_SPECIAL;
+}
+
+char DecodeEscape(const std::function<std::optional<char32_t>()>& next) {
+  constexpr char ESCAPE = 27;
+  const std::optional<char32_t> first = next();
+  if (!first) return ESCAPE;
+  if (*first == '[') {
+    // A control sequence: parameter and middle bytes up to one final byte
+    // from '@' to '~'. The Linux console's function keys add a second '['.
+    std::optional<char32_t> c = next();
+    if (c && *c == '[') c = next();
+    for (int taken = 0; c && (*c < 0x40 || *c > 0x7E) && taken < 16; ++taken)
+      c = next();
+  } else if (*first == 'O') {
+    next();  // SS3 and its one letter (F1..F4, keypad keys)
+  }
+  // Anything else with an Escape before it is an Alt-key: no key of the game.
+  return KEY_SPECIAL;
+}
+
+std::vector<std::string> TooSmallMessage(int columns, int rows) {
+  const std::string text =
+      "Torvale needs a terminal of at least " + std::to_string(SCREEN_COLUMNS) + " columns and " +
+      std::to_string(SCREEN_ROWS) + " rows; this one has " + std::to_string(columns) + "x" +
+      std::to_string(rows) + ". Make it larger, or press Q to quit.";
+  const std::size_t width = static_cast<std::size_t>(columns > 1 ? columns : 1);
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(at, end - at);
+    at = end + 1;
+    while (word.size() > width) {  // a word longer than the terminal is cut
+      if (!line.empty()) lines.push_back(std::move(line)), line.clear();
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string ScreenAsText(const GridConsole& grid, bool utf8) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    std::string bytes;
+    for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+      bytes.push_back(static_cast<char>(grid.CellAt(column, row).ch));
+    }
+    const std::size_t last = bytes.find_last_not_of(std::string_view(" \0\xFF", 3));
+    bytes.erase(last == std::string::npos ? 0 : last + 1);
+    if (utf8) {
+      rows.push_back(Cp437ToUtf8(bytes));
+    } else {
+      std::string ascii;
+      for (char b : bytes)
+        ascii.push_back(Cp437ToAscii(static_cast<std::uint8_t>(b)));
+      rows.push_back(ascii);
+    }
+  }
+  while (!rows.empty() && rows.back().empty())
+    rows.pop_back();
+  std::string text;
+  for (const std::string& r : rows)
+    text += r + "\n";
+  return text;
+}
+
+}  // namespace terminal
+
+}  // namespace torvale
+
+// Only now curses, so that its macros (KEY_ENTER, KEY_BACKSPACE, erase,
+// clear...) cannot reach the headers and the helpers above, which speak of
+// the game's own keys. Below, KEY_ENTER and KEY_BACKSPACE are curses' codes.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <curses.h>
+
+namespace torvale {
+
+// ---------------------------------------------------------------------------
+// Signals
+// ---------------------------------------------------------------------------
+namespace {
+
+static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
+                  COLOR_BLUE == 4 && COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7,
+              "the colour table assumes curses' standard colour numbers");
+
+// Signals that ask the game to stop: the handler only notes the signal and
+// wakes whatever wait the game is in; the game then unwinds normally.
+constexpr std::array<int, 3> STOP_SIGNALS = {SIGINT, SIGTERM, SIGHUP};
+// Signals that kill the program: the handler gives the terminal its modes
+// back and lets the signal do what it would have done.
+constexpr std::array<int, 6> CRASH_SIGNALS = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+
+volatile std::sig_atomic_t pendingSignal = 0;
+int wakePipe[2] = {-1, -1};
+
+// What the crash handler puts back, prepared beforehand because a handler
+// may only call async-signal-safe functions.
+struct termios shellModes;
+int shellModesFd = -1;
+char resetSequence[512];
+std::size_t resetLength = 0;
+struct sigaction previousStop[STOP_SIGNALS.size()];
+struct sigaction previousCrash[CRASH_SIGNALS.size()];
+
+void OnStopSignal(int sig) {
+  const int savedErrno = errno;
+  pendingSignal = sig;
+  if (wakePipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakePipe[1], &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+void OnCrashSignal(int sig, siginfo_t* info, void*) {
+  if (shellModesFd >= 0) ::tcsetattr(shellModesFd, TCSANOW, &shellModes);
+  if (resetLength > 0) {
+    [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, resetSequence, resetLength);
+  }
+  for (std::size_t i = 0; i < CRASH_SIGNALS.size(); ++i) {
+    if (CRASH_SIGNALS[i] == sig) ::sigaction(sig, &previousCrash[i], nullptr);
+  }
+  // A fault happens again when the handler returns, now with the previous
+  // handler (a sanitizer's report, or the default action); a signal that
+  // was sent is sent again.
+  const bool sent = info == nullptr || info->si_code <= 0;
+  if (sent || sig == SIGABRT || sig == SIGQUIT) ::raise(sig);
+}
+
+// A terminfo string for the crash handler, without its padding marks.
+void AddResetString(const char* capability) {
+  const char* s = tigetstr(capability);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
+  for (; *s != '\0' && resetLength < sizeof resetSequence; ++s) {
+    if (s[0] == '$' && s[1] == '<') {
+      const char* close = std::strchr(s, '>');
+      if (close != nullptr) {
+        s = close;
+        continue;
+      }
+    }
+    resetSequence[resetLength++] = *s;
+  }
+}
+
+void InstallSignalHandlers() {
+  if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wakePipe[0] = wakePipe[1] = -1;
+  }
+  pendingSignal = 0;
+  struct sigaction stop {};
+  stop.sa_handler = OnStopSignal;
+  sigemptyset(&stop.sa_mask);
+  stop.sa_flags = 0;  // no SA_RESTART: a signal ends a wait at once
+  for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+    ::sigaction(STOP_SIGNALS[i], &stop, &previousStop[i]);
+  }
+  struct sigaction crash {};
+  crash.sa_sigaction = OnCrashSignal;
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = SA_SIGINFO | SA_NODEFER;
+  for (std::size_t i = 0; i < CRASH_SIGNALS.size(); ++i) {
+    ::sigaction(CRASH_SIGNALS[i], &crash, &previousCrash[i]);
+  }
+}
+
+void RemoveSignalHandlers() {
+  for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+    ::sigaction(STOP_SIGNALS[i], &previousStop[i], nullptr);
+  }
+  for (std::size_t i = 0; i < CRASH_SIGNALS.size(); ++i) {
+    ::sigaction(CRASH_SIGNALS[i], &previousCrash[i], nullptr);
+  }
+  for (int& fd : wakePipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+  shellModesFd = -1;
+  resetLength = 0;
+}
+
+void DrainWakePipe() {
+  char buffer[64];
+  while (wakePipe[0] >= 0 && ::read(wakePipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Taking the terminal over and giving it back
+// ---------------------------------------------------------------------------
+TerminalConsole::TerminalConsole() {
+  std::setlocale(LC_ALL, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  // The sound output is opened before the screen is taken, so that nothing
+  // an audio library says at start can land on the game's screen.
+  speaker_ = OpenSpeaker();
+
+  for (int fd : {STDOUT_FILENO, STDIN_FILENO}) {
+    if (::isatty(fd) && ::tcgetattr(fd, &shellModes) == 0) {
+      shellModesFd = fd;
+      break;
+    }
+  }
+
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    shellModesFd = -1;
+    const char* term = std::getenv("TERM");
+    throw FatalError(std::string("cannot use this terminal (TERM=") + (term ? term : "") +
+                     "); the game needs a terminal of at least 80x25");
+  }
+  set_term(screen_);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);  // every wait is our own poll(); curses never blocks
+  set_escdelay(25);
+  scrollok(stdscr, FALSE);
+  idlok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  if (has_colors() && start_color() == OK) {
+    colour_ = true;
+    colours_ = COLORS;
+    colourPairs_ = COLOR_PAIRS;
+  }
+
+  resetLength = 0;
+  AddResetString("sgr0");
+  AddResetString("cnorm");
+  AddResetString("rmkx");
+  AddResetString("rmcup");
+  // curses has put in its own handlers; ours go over them.
+  InstallSignalHandlers();
+
+  for (int row = 1; row <= SCREEN_ROWS; ++row)
+    RowChanged(row);
+}
+
+TerminalConsole::~TerminalConsole() { Restore(); }
+
+void TerminalConsole::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  try {
+    if (speaker_) speaker_->Stop();
+  } catch (...) {
+    // Going away anyway; a speaker that cannot stop is stopped by the exit.
+  }
+  speaker_.reset();
+  RemoveSignalHandlers();
+  if (screen_ != nullptr) {
+    curs_set(1);
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+}
+
+void TerminalConsole::EndLeavingLastScreen() {
+  Restore();
+  const std::string text = terminal::ScreenAsText(*this, utf8_);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------
+// The screen
+// ---------------------------------------------------------------------------
+bool TerminalConsole::LargeEnough() const { return COLS >= SCREEN_COLUMNS && LINES >= SCREEN_ROWS; }
+
+void TerminalConsole::DrawRow(int row) {
+  std::array<cchar_t, SCREEN_COLUMNS> wide{};
+  std::array<chtype, SCREEN_COLUMNS + 1> narrow{};
+  for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+    const Cell& cell = CellAt(column, row);
+    const terminal::CellLook look = terminal::LookOf(cell, colours_);
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    if (look.blink) attrs |= A_BLINK;
+    if (colour_) {
+      if (look.bold) attrs |= A_BOLD;
+      // Eight-colour terminals often have 64 pairs: the one combination
+      // that does not fit (light grey on light grey) takes the default.
+      if (look.pair < colourPairs_ && look.pair < 256) {
+        if (!pairsMade_.test(static_cast<std::size_t>(look.pair))) {
+          init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
+                    static_cast<short>(look.bg));
+          pairsMade_.set(static_cast<std::size_t>(look.pair));
+        }
+        pair = static_cast<short>(look.pair);
+      }
+    } else {
+      // A terminal without colours: bright is bold, a background reverses.
+      if (cell.fg >= 8) attrs |= A_BOLD;
+      if (cell.bg != 0) attrs |= A_REVERSE;
+    }
+    const std::size_t i = static_cast<std::size_t>(column - 1);
+    if (utf8_) {
+      const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+      setcchar(&wide[i], text, attrs, pair, nullptr);
+    } else {
+      const NarrowGlyph glyph = Cp437ToNarrow(cell.ch);
+      const chtype ch = glyph.lineDrawing
+                            ? NCURSES_ACS(glyph.ch)
+                            : static_cast<chtype>(static_cast<unsigned char>(glyph.ch));
+      narrow[i] = ch | attrs | static_cast<chtype>(COLOR_PAIR(pair));
+    }
+  }
+  // Drawn as a whole row without moving the cursor, so the last cell of the
+  // last row never wraps or scrolls the screen.
+  if (utf8_) {
+    mvadd_wchnstr(row - 1, 0, wide.data(), SCREEN_COLUMNS);
+  } else {
+    mvaddchnstr(row - 1, 0, narrow.data(), SCREEN_COLUMNS);
+  }
+}
+
+void TerminalConsole::RepaintEverything() {
+  clear();  // the next refresh draws every cell anew
+  for (int row = 1; row <= SCREEN_ROWS; ++row)
+    RowChanged(row);
+  shownCursor_ = -1;
+}
+
+void TerminalConsole::Flush() {
+  if (!LargeEnough()) WaitForLargerTerminal();
+  for (int row = 1; row <= SCREEN_ROWS; ++row) {
+    if (dirtyRows_.test(static_cast<std::size_t>(row))) DrawRow(row);
+  }
+  dirtyRows_.reset();
+  move(WhereY() - 1, WhereX() - 1);
+  const int cursor = cursorVisible() ? 1 : 0;
+  if (cursor != shownCursor_) {
+    curs_set(cursor);
+    shownCursor_ = cursor;
+  }
+  refresh();
+}
+
+void TerminalConsole::WaitForLargerTerminal() {
+  for (;;) {
+    erase();
+    const std::vector<std::string> lines = terminal::TooSmallMessage(COLS, LINES);
+    const int top =
+        LINES > static_cast<int>(lines.size()) ? (LINES - static_cast<int>(lines.size())) / 2 : 0;
+    for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < LINES; ++i) {
+      mvaddnstr(top + static_cast<int>(i), 0, lines[i].c_str(), COLS);
+    }
+    curs_set(0);
+    shownCursor_ = 0;
+    refresh();
+    // Wait for the terminal to grow, or for Q; other keys are not the
+    // game's while it cannot be seen.
+    for (;;) {
+      const Input in = NextInput();
+      if (in.keyCode && in.value == KEY_RESIZE) break;
+      if (!in.keyCode && (in.value == 'q' || in.value == 'Q')) throw GameInterrupted{0};
+    }
+    if (LargeEnough()) break;
+  }
+  RepaintEverything();
+}
+
+void TerminalConsole::OnResize() {
+  if (!LargeEnough()) WaitForLargerTerminal();
+  RepaintEverything();
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard and waits
+// ---------------------------------------------------------------------------
+void TerminalConsole::CheckSignals() const {
+  if (pendingSignal != 0) throw GameInterrupted{128 + pendingSignal};
+}
+
+std::optional<TerminalConsole::Input> TerminalConsole::TakeInput() {
+  wint_t typed = 0;
+  const int got = wget_wch(stdscr, &typed);
+  if (got == ERR) return std::nullopt;
+  return Input{got == KEY_CODE_YES, static_cast<int>(typed)};
+}
+
+// Waits until the keyboard has something or a signal came; true when the
+// keyboard said it had something.
+bool TerminalConsole::AwaitInput(int timeoutMs) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+  const int n = ::poll(fds, wakePipe[0] >= 0 ? 2 : 1, timeoutMs);
+  if (n < 0) return false;  // EINTR: a signal; the caller looks at it
+  if (fds[1].revents != 0) DrainWakePipe();
+  if ((fds[0].revents & POLLNVAL) != 0) throw GameInterrupted{0};  // no keyboard at all
+  return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+TerminalConsole::Input TerminalConsole::NextInput() {
+  bool ready = false;
+  for (;;) {
+    CheckSignals();
+    if (std::optional<Input> in = TakeInput()) {
+      emptyReads_ = 0;
+      return *in;
+    }
+    // The keyboard said it had something and curses read nothing, twice in
+    // a row: that is the end of the input, which reads as ready forever.
+    if (ready && ++emptyReads_ >= 2) throw GameInterrupted{0};
+    ready = AwaitInput(-1);
+  }
+}
+
+std::optional<char> TerminalConsole::Translate(const Input& in) {
+  if (in.keyCode) {
+    using terminal::KeyCode;
+    if (in.value == KEY_ENTER) return terminal::GameKeyOfKeyCode(KeyCode::Enter);
+    if (in.value == KEY_BACKSPACE) return terminal::GameKeyOfKeyCode(KeyCode::Backspace);
+    return terminal::GameKeyOfKeyCode(KeyCode::Other);
+  }
+  if (in.value == 27) {
+    return terminal::DecodeEscape([this]() -> std::optional<char32_t> {
+      std::optional<Input> more = TakeInput();
+      if (!more) return std::nullopt;
+      if (more->keyCode) {  // a key of its own: left for the next read
+        ungetch(more->value);
+        return std::nullopt;
+      }
+      return static_cast<char32_t>(more->value);
+    });
+  }
+  return terminal::GameKeyOfCharacter(static_cast<char32_t>(in.value));
+}
+
+char TerminalConsole::ReadKey() {
+  for (;;) {
+    if (!typedAhead_.empty()) {
+      const char key = typedAhead_.front();
+      typedAhead_.pop_front();
+      return key;
+    }
+    Flush();
+    const Input in = NextInput();
+    if (in.keyCode && in.value == KEY_RESIZE) {
+      OnResize();
+      continue;
+    }
+    if (std::optional<char> key = Translate(in)) return *key;
+  }
+}
+
+bool TerminalConsole::KeyWaiting() {
+  Flush();
+  CheckSignals();
+  while (typedAhead_.empty()) {
+    std::optional<Input> in = TakeInput();
+    if (!in) return false;
+    if (in->keyCode && in->value == KEY_RESIZE) {
+      OnResize();
+      Flush();
+      continue;
+    }
+    if (std::optional<char> key = Translate(*in)) typedAhead_.push_back(*key);
+  }
+  return true;
+}
+
+// A signal other than ours broke a delay: most likely the terminal was
+// resized. A key typed meanwhile is kept for the game's next read.
+void TerminalConsole::NoticeInputDuringDelay() {
+  std::optional<Input> in = TakeInput();
+  if (!in) return;
+  if (in->keyCode && in->value == KEY_RESIZE) {
+    OnResize();
+    Flush();
+    return;
+  }
+  if (std::optional<char> key = Translate(*in)) typedAhead_.push_back(*key);
+}
+
+void TerminalConsole::Delay(int ms) {
+  Flush();
+  CheckSignals();
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) break;
+    // A sleep that a signal ends at once: the wake pipe is written by the
+    // stop handler, so a signal that came just before the wait still counts.
+    pollfd wake = {wakePipe[0], POLLIN, 0};
+    const int n = ::poll(&wake, wakePipe[0] >= 0 ? 1 : 0, static_cast<int>(left));
+    if (n > 0) DrainWakePipe();
+    CheckSignals();
+    if (n < 0 && errno == EINTR) NoticeInputDuringDelay();
+  }
+  CheckSignals();
+}
+
+// ---------------------------------------------------------------------------
+// Bell, speaker, cursor, printer
+// ---------------------------------------------------------------------------
+void TerminalConsole::Beep() { beep(); }
+
+void TerminalConsole::Tone(int hz) { speaker_->Start(hz); }
+
+void TerminalConsole::ToneOff() { speaker_->Stop(); }
+
 void TerminalConsole::SetCursorVisible(bool on) { GridConsole::SetCursorVisible(on); }
-void TerminalConsole::PrintLine(std::string_view) {}
-void TerminalConsole::PrintFormFeed() {}
+
+void TerminalConsole::PrintLine(std::string_view text) { PrintLineToFile(text); }
+
+void TerminalConsole::PrintFormFeed() { PrintFormFeedToFile(); }
 
 }  // namespace torvale

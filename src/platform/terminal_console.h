@@ -1,14 +1,46 @@
-// TerminalConsole: the real terminal, through ncursesw (being written).
+// TerminalConsole: the real terminal, through ncursesw.
+//
+// The grid (GridConsole) is the truth; the terminal mirrors it. Rows that
+// changed are sent to the terminal, with the cursor, just before the game
+// waits for anything (a key, a key test, a delay), so a screen drawn in many
+// small writes reaches the terminal in one go. A resized terminal is drawn
+// again from the grid; one smaller than 80x25 gets a message instead of a
+// garbled game until it is large enough again.
+//
+// The terminal is given back on every way out: the destructor runs on a
+// normal end and while a FatalError unwinds; Ctrl-C, SIGTERM and SIGHUP only
+// raise a flag that the next key read or delay turns into GameInterrupted
+// (so the destructor runs too); a crash puts the saved terminal modes back
+// from the signal handler before the program dies.
+//
+// This header keeps curses out of the game: ncurses is included only by the
+// .cpp, so no curses macro (KEY_ENTER, erase, clear...) reaches game code.
 #pragma once
 
+#include <bitset>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/grid_console.h"
+#include "platform/speaker.h"
+
+struct screen;  // curses' SCREEN
 
 namespace torvale {
 
 class TerminalConsole : public GridConsole {
  public:
+  // Takes the terminal over; a FatalError when it cannot be used.
   TerminalConsole();
   ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
   char ReadKey() override;
   bool KeyWaiting() override;
   void Delay(int ms) override;
@@ -18,6 +50,94 @@ class TerminalConsole : public GridConsole {
   void SetCursorVisible(bool on) override;
   void PrintLine(std::string_view text) override;
   void PrintFormFeed() override;
+
+  // After a day that ended normally: gives the terminal back and writes the
+  // last screen (the standings with "GAME OVER") into it as plain text, so
+  // that it stays to be read when the terminal leaves its full-screen mode.
+  void EndLeavingLastScreen();
+
+ protected:
+  void RowChanged(int row) override { dirtyRows_.set(static_cast<std::size_t>(row)); }
+
+ private:
+  // One thing read from the keyboard: a character, or one of curses' codes
+  // for a key without a character (arrows, function keys, resize).
+  struct Input {
+    bool keyCode;
+    int value;
+  };
+
+  void Flush();
+  void DrawRow(int row);
+  void RepaintEverything();
+  bool LargeEnough() const;
+  void WaitForLargerTerminal();
+  void OnResize();
+
+  void CheckSignals() const;
+  std::optional<Input> TakeInput();
+  Input NextInput();
+  bool AwaitInput(int timeoutMs);
+  std::optional<char> Translate(const Input& in);
+  void NoticeInputDuringDelay();
+
+  void Restore();
+
+  ::screen* screen_ = nullptr;
+  std::unique_ptr<Speaker> speaker_;
+  std::bitset<SCREEN_ROWS + 1> dirtyRows_;
+  std::bitset<256> pairsMade_;
+  std::deque<char> typedAhead_;
+  bool utf8_ = false;
+  bool colour_ = false;
+  int colours_ = 0;
+  int colourPairs_ = 0;
+  int shownCursor_ = -1;  // what curs_set was last told; -1 not yet
+  int emptyReads_ = 0;    // reads that found nothing after input was ready
+  bool restored_ = false;
 };
+
+// The parts of the terminal backend that need no terminal, kept apart so
+// that they can be tested on their own.
+namespace terminal {
+
+// A cell's look in curses terms. Colours are curses colour numbers (the
+// eight base colours 0..7, and 8..15 bright where the terminal has them).
+struct CellLook {
+  int fg;
+  int bg;
+  bool bold;  // a bright colour on a terminal of only eight colours
+  bool blink;
+  int pair;  // the colour pair for fg on bg: 1 + fg * 8 + bg (at most 128)
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+// The curses colour of a PC colour 0..7 (the PC's order is black, blue,
+// green, cyan, red, magenta, brown, light grey; curses' is black, red,
+// green, yellow, blue, magenta, cyan, white).
+int CursesColour(int pcColour);
+CellLook LookOf(const Cell& cell, int terminalColours);
+
+// The game's key for a typed character: Enter and Backspace in their
+// game forms, ASCII as it is, other characters as their CP437 byte; nothing
+// for a character the game has no byte for.
+std::optional<char> GameKeyOfCharacter(char32_t typed);
+// The game's key for a curses key code: the Enter and Backspace keys, and
+// KEY_SPECIAL for every other key without a character.
+enum class KeyCode { Enter, Backspace, Other };
+char GameKeyOfKeyCode(KeyCode code);
+// After an Escape: takes the rest of a function key's escape sequence that
+// curses did not know (the bytes that arrived with it, from `next`) and
+// gives KEY_SPECIAL; a lone Escape stays the Escape key.
+char DecodeEscape(const std::function<std::optional<char32_t>()>& next);
+
+// The message for a terminal smaller than the game's screen, cut into lines
+// no wider than the terminal.
+std::vector<std::string> TooSmallMessage(int columns, int rows);
+
+// The grid as plain text: rows with their trailing blanks dropped, blank
+// rows at the bottom left out; UTF-8 or, when `utf8` is false, ASCII.
+std::string ScreenAsText(const GridConsole& grid, bool utf8);
+
+}  // namespace terminal
 
 }  // namespace torvale

@@ -24,9 +24,13 @@ int main(int argc, char** argv) {
     // data set says so plainly and does not move the stored day on.
     CheckDataSet();
     FolderLock lock = LockDataFolder();
+    // Destroyed while a FatalError or an interruption unwinds, so the
+    // terminal is itself again before the catch below says anything.
     TerminalConsole terminal;
     UseConsole(terminal);
-    return RunGame(gs);
+    const int code = RunGame(gs);
+    terminal.EndLeavingLastScreen();
+    return code;
   } catch (const FatalError& e) {
     std::fprintf(stderr, "torvale: %s\n", e.what());
     return 1;

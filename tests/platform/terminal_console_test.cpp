@@ -1,0 +1,166 @@
+// The terminal backend's parts that need no terminal: colours, keys, the
+// too-small message and the last screen as text. The terminal itself is
+// driven for real by the end-to-end test in tests/e2e.
+#include "platform/terminal_console.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <set>
+
+#include "platform/virtual_console.h"
+
+namespace torvale {
+namespace {
+
+using namespace terminal;
+
+TEST(TerminalColourTest, ThePcPaletteTakesCursesColours) {
+  // black, blue, green, cyan, red, magenta, brown, light grey
+  const int expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int pc = 0; pc < 8; ++pc)
+    EXPECT_EQ(CursesColour(pc), expected[pc]) << "colour " << pc;
+}
+
+TEST(TerminalColourTest, BrightColoursUse8To15OrBoldAndBlinkStays) {
+  struct Case {
+    Cell cell;
+    int colours;
+    CellLook look;
+  };
+  const Case cases[] = {
+      // the game's normal colours, 14 on 0 (yellow)
+      {{'x', 14, 0, false}, 256, {11, 0, false, false, 1 + 11 * 8 + 0}},
+      {{'x', 14, 0, false}, 8, {3, 0, true, false, 1 + 3 * 8 + 0}},
+      // the key bar, 15 on 1
+      {{'x', 15, 1, false}, 16, {15, 4, false, false, 1 + 15 * 8 + 4}},
+      {{'x', 15, 1, false}, 8, {7, 4, true, false, 1 + 7 * 8 + 4}},
+      // dark grey is bright black
+      {{'x', 8, 0, false}, 16, {8, 0, false, false, 1 + 8 * 8}},
+      {{'x', 8, 0, false}, 8, {0, 0, true, false, 1}},
+      // red blinking (colour 20)
+      {{'x', 4, 0, true}, 256, {1, 0, false, true, 1 + 1 * 8}},
+      {{'x', 6, 7, false}, 8, {3, 7, false, false, 1 + 3 * 8 + 7}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LookOf(c.cell, c.colours), c.look)
+        << "fg " << int{c.cell.fg} << " bg " << int{c.cell.bg} << " on " << c.colours;
+  }
+}
+
+TEST(TerminalColourTest, EveryColourPairIsDistinctAndWithinRange) {
+  for (int colours : {8, 16, 256}) {
+    std::set<std::pair<int, int>> looks;
+    std::set<int> pairs;
+    for (std::uint8_t fg = 0; fg < 16; ++fg) {
+      for (std::uint8_t bg = 0; bg < 8; ++bg) {
+        const CellLook look = LookOf(Cell{'x', fg, bg, false}, colours);
+        EXPECT_GE(look.pair, 1);
+        EXPECT_LE(look.pair, colours >= 16 ? 128 : 64);
+        looks.insert({look.fg, look.bg});
+        pairs.insert(look.pair);
+      }
+    }
+    EXPECT_EQ(pairs.size(), looks.size()) << colours << " colours";
+    EXPECT_EQ(pairs.size(), colours >= 16 ? 128u : 64u);
+  }
+}
+
+TEST(TerminalKeyTest, TypedCharactersBecomeTheGamesKeys) {
+  struct Case {
+    char32_t typed;
+    std::optional<char> key;
+  };
+  const Case cases[] = {
+      {U'\r', KEY_ENTER},
+      {U'\n', KEY_ENTER},
+      {127, KEY_BACKSPACE},
+      {8, KEY_BACKSPACE},
+      {U'a', 'a'},
+      {U'X', 'X'},
+      {U'*', '*'},
+      {U'\u00BD', static_cast<char>(0xAB)},  // a typed half sign is its CP437 byte
+      {U'\u00E9', static_cast<char>(0x82)},
+      {U'\u4E2D', std::nullopt},  // no such character in the game
+      {U'\U0001F40E', std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GameKeyOfCharacter(c.typed), c.key) << "U+" << std::hex << std::uint32_t{c.typed};
+  }
+  EXPECT_EQ(GameKeyOfKeyCode(KeyCode::Enter), KEY_ENTER);
+  EXPECT_EQ(GameKeyOfKeyCode(KeyCode::Backspace), KEY_BACKSPACE);
+  EXPECT_EQ(GameKeyOfKeyCode(KeyCode::Other), KEY_SPECIAL);
+}
+
+TEST(TerminalKeyTest, EscapeSequencesAreSwallowedWhole) {
+  struct Case {
+    std::string arrived;  // what came after the Escape, all at once
+    char key;
+    std::string left;  // what stays for the next read
+  };
+  const Case cases[] = {
+      {"", 27, ""},                // a lone Escape is a key
+      {"[A", KEY_SPECIAL, ""},     // an arrow
+      {"[15~", KEY_SPECIAL, ""},   // F5
+      {"[1;5C", KEY_SPECIAL, ""},  // Ctrl-Right
+      {"[[A", KEY_SPECIAL, ""},    // the Linux console's F1
+      {"OP", KEY_SPECIAL, ""},     // F1 as SS3
+      {"x", KEY_SPECIAL, ""},      // Alt-X
+      {"[Ay", KEY_SPECIAL, "y"},   // a key typed right after an arrow
+      {"[200~", KEY_SPECIAL, ""},  // start of a bracketed paste
+  };
+  for (const Case& c : cases) {
+    std::deque<char32_t> input(c.arrived.begin(), c.arrived.end());
+    const char key = DecodeEscape([&]() -> std::optional<char32_t> {
+      if (input.empty()) return std::nullopt;
+      const char32_t next = input.front();
+      input.pop_front();
+      return next;
+    });
+    EXPECT_EQ(key, c.key) << "ESC " << c.arrived;
+    EXPECT_EQ(std::string(input.begin(), input.end()), c.left) << "ESC " << c.arrived;
+  }
+}
+
+TEST(TerminalScreenTest, TheTooSmallMessageFitsTheTerminal) {
+  const std::string whole =
+      "Torvale needs a terminal of at least 80 columns and 25 rows; this one has 60x20. "
+      "Make it larger, or press Q to quit.";
+  for (int columns : {200, 60, 30}) {
+    const std::vector<std::string> lines = TooSmallMessage(columns, 20);
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(static_cast<int>(line.size()), columns) << line;
+      joined += (joined.empty() ? "" : " ") + line;
+    }
+    if (columns == 60) {
+      EXPECT_EQ(joined, whole);
+    }
+    if (columns == 200) {
+      EXPECT_EQ(lines.size(), 1u);
+    }
+  }
+  // Narrower than its longest word: cut, never wider.
+  for (const std::string& line : TooSmallMessage(5, 3))
+    EXPECT_LE(line.size(), 5u) << line;
+}
+
+TEST(TerminalScreenTest, TheLastScreenAsTextKeepsItsCharacters) {
+  VirtualConsole grid;
+  grid.GotoXY(30, 1);
+  grid.Write("\xC9\xD1\xD1");
+  grid.GotoXY(3, 3);
+  grid.Write("    TORVALE");
+  grid.GotoXY(31, 5);
+  grid.Write("GAME OVER");
+  EXPECT_EQ(ScreenAsText(grid, true), std::string(29, ' ') +
+                                          "\u2554\u2564\u2564\n\n      TORVALE\n\n" +
+                                          std::string(30, ' ') + "GAME OVER\n");
+  EXPECT_EQ(ScreenAsText(grid, false), std::string(29, ' ') + "+++\n\n      TORVALE\n\n" +
+                                           std::string(30, ' ') + "GAME OVER\n");
+  VirtualConsole blank;
+  EXPECT_EQ(ScreenAsText(blank, true), "");
+}
+
+}  // namespace
+}  // namespace torvale
