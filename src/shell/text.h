@@ -49,7 +49,6 @@ class Text {
   friend std::string operator+(std::string_view a, const Text& b) {
     return std::string(a) + b.str();
   }
-  friend std::string operator+(const std::string& a, const Text& b) { return a + b.str(); }
 
  private:
   constexpr void Assign(std::string_view s) {
