@@ -61,4 +61,9 @@ class Text {
   std::uint8_t length_ = 0;
 };
 
+template <int N, int M>
+std::string operator+(const Text<N>& a, const Text<M>& b) {
+  return a.str() + b.str();
+}
+
 }  // namespace torvale
