@@ -1,0 +1,337 @@
+#!/usr/bin/env bash
+# End to end: the installed game in a real terminal.
+#
+# Installs the build with `make install` into a scratch prefix, makes a data
+# set with the installed torvale-newdata, and plays the installed torvale in
+# a tmux pane of 80x25, run from a plain shell in that pane as a player
+# would: the title picture and the setup screen as the pane shows them, the
+# settings file moved on to the next day, Ctrl-C, SIGTERM and a crash each
+# leaving the pane's terminal sane, the end of input, broken data sets, a
+# file error after the screen was taken over, a terminal that is too small,
+# and no CPU used while the game waits for a key.
+set -euo pipefail
+export LC_ALL=C.UTF-8  # ${line:column:length} then counts characters
+
+SRC=${TORVALE_SOURCE_DIR:?the source folder}
+BUILD=${TORVALE_BINARY_DIR:?the build folder}
+command -v tmux >/dev/null || { echo "FAIL: tmux is needed (apt-get install tmux)"; exit 1; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvale-e2e.XXXXXX")
+SOCKET="$WORK/tmux.socket"
+PANE=e2e
+T() { tmux -S "$SOCKET" -f /dev/null "$@"; }
+cleanup() {
+  T kill-server 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+FAILURES=0
+PASSES=0
+fail() {
+  echo "FAIL: $*"
+  FAILURES=$((FAILURES + 1))
+}
+pass() {
+  echo "ok: $*"
+  PASSES=$((PASSES + 1))
+}
+expect_eq() {  # what got expected
+  if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1: got [$2], expected [$3]"; fi
+}
+show_pane() {
+  echo "---- the pane ----"
+  T capture-pane -p -t "$PANE" || true
+  echo "------------------"
+}
+
+# --- The pane --------------------------------------------------------------
+start_pane() {  # a fresh 80x25 pane running a plain shell in folder $1
+  T kill-session -t "$PANE" 2>/dev/null || true
+  rm -f "$WORK/exit" "$WORK/pid" "$WORK/stty"
+  # dash, not bash: bash puts the terminal modes back after a job dies,
+  # which would hide a game that did not.
+  T new-session -d -s "$PANE" -x 80 -y 25 -c "$1" \
+    "env PS1='$ ' ENV= LANG=C.UTF-8 LC_ALL=C.UTF-8 /bin/sh"
+}
+type_line() {
+  T send-keys -t "$PANE" -l "$1"
+  T send-keys -t "$PANE" Enter
+}
+pane_text() { T capture-pane -p -t "$PANE"; }
+text_at() {  # column row length
+  local line
+  line=$(pane_text | sed -n "${2}p")
+  printf '%s' "${line:$(($1 - 1)):$3}"
+}
+wait_for_text() {  # text [seconds]
+  local tries=$((${2:-10} * 10))
+  while ((tries-- > 0)); do
+    if pane_text | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_file() {  # path [seconds]
+  local tries=$((${2:-10} * 10))
+  while ((tries-- > 0)); do
+    if [[ -s "$1" ]]; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts the installed game from the pane's shell; its pid and, once it has
+# ended, its exit code land in files.
+run_game() {  # [shell redirections]
+  type_line "sh -c 'echo \$\$ > $WORK/pid; exec $PREFIX/bin/torvale' ${1:-}; echo \$? > $WORK/exit"
+  wait_for_file "$WORK/pid" 5 || fail "the game did not start"
+}
+game_exit_code() {
+  if wait_for_file "$WORK/exit" "${1:-10}"; then cat "$WORK/exit"; else echo "still running"; fi
+}
+
+# After the game: the pane's terminal is sane again (canonical input with
+# echo, the cursor shown, the shell's screen back), checked in the pane.
+check_terminal_sane() {  # what happened
+  type_line "stty -a > $WORK/stty"
+  if ! wait_for_file "$WORK/stty" 5; then
+    fail "$1: the shell in the pane does not answer"
+    show_pane
+    return
+  fi
+  local words
+  words=$(tr ' ;' '\n\n' <"$WORK/stty")
+  if grep -qx icanon <<<"$words" && grep -qx echo <<<"$words"; then
+    pass "$1: the terminal has icanon and echo again"
+  else
+    fail "$1: the terminal was left broken: $(grep -o -- '-\?icanon\|-\?echo ' "$WORK/stty" | tr '\n' ' ')"
+  fi
+  expect_eq "$1: the cursor is shown" "$(T display -p -t "$PANE" '#{cursor_flag}')" 1
+  expect_eq "$1: the pane left the game's full screen" \
+    "$(T display -p -t "$PANE" '#{alternate_on}')" 0
+}
+
+cpu_ticks() {  # utime + stime of a process, in clock ticks
+  local fields
+  read -r -a fields <<<"$(sed 's/^.*) //' "/proc/$1/stat")"
+  echo $((fields[11] + fields[12]))
+}
+day_in_settings() { od -An -t d2 -N 2 "$1/R1.DAT" | tr -d ' '; }
+
+# --- Install ---------------------------------------------------------------
+PREFIX="$WORK/prefix"
+# The tested build is the one installed (its `build` step finds it up to
+# date); a make that runs this test must not lend its jobserver to it.
+if env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+  make -C "$SRC" --no-print-directory install BUILD="$BUILD" PREFIX="$PREFIX" \
+  >"$WORK/install.log" 2>&1; then
+  pass "make install PREFIX=... ran"
+else
+  fail "make install failed"
+  tail -20 "$WORK/install.log"
+fi
+for installed in bin/torvale bin/torvale-newdata share/man/man6/torvale.6 \
+  share/man/man1/torvale-newdata.1; do
+  if [[ -e "$PREFIX/$installed" ]]; then pass "installed $installed"; else fail "no $installed"; fi
+done
+if command -v groff >/dev/null; then
+  for page in share/man/man6/torvale.6 share/man/man1/torvale-newdata.1; do
+    warnings=$(groff -man -Tutf8 -ww -z "$PREFIX/$page" 2>&1 || true)
+    expect_eq "$page formats without warnings" "$warnings" ""
+  done
+fi
+[[ -x "$PREFIX/bin/torvale" && -x "$PREFIX/bin/torvale-newdata" ]] || {
+  echo "0 passed, $((FAILURES + 1)) failed"
+  exit 1
+}
+
+# --- A fresh data set ------------------------------------------------------
+DAY="$WORK/day"
+if "$PREFIX/bin/torvale-newdata" "$DAY" --seed 42 >"$WORK/newdata.log" 2>&1; then
+  pass "torvale-newdata made a set"
+else
+  fail "torvale-newdata failed: $(cat "$WORK/newdata.log")"
+fi
+for file in R1.DAT HPD.Dat HRD.Dat HCD.Dat J1.dat P1.DAT; do
+  [[ -s "$DAY/$file" ]] || fail "the fresh set has no $file"
+done
+FIRST_DAY=$(day_in_settings "$DAY")
+
+# --- The title screen, no CPU while it waits, Ctrl-C -------------------------
+start_pane "$DAY"
+run_game
+if wait_for_text "Press Any To Continue"; then
+  expect_eq "title at column 3 of row 3" "$(text_at 3 3 11)" "    TORVALE"
+  expect_eq "key prompt at column 30 of row 21" "$(text_at 30 21 21)" "Press Any To Continue"
+  expect_eq "the track's top rail, row 1" "$(text_at 30 1 4)" "╔╤╤╤"
+  expect_eq "the infield, row 5" "$(text_at 36 5 3)" "╔░░"
+  expect_eq "the track's inner side, row 6" "$(text_at 65 6 1)" "╢"
+  expect_eq "the dark shade of the post, row 9" "$(text_at 40 9 1)" "▓"
+  expect_eq "the bottom rail, row 11" "$(text_at 70 11 3)" "╤╩╤"
+  expect_eq "the cursor is hidden on the title" "$(T display -p -t "$PANE" '#{cursor_flag}')" 0
+
+  pid=$(cat "$WORK/pid")
+  before=$(cpu_ticks "$pid")
+  sleep 2
+  after=$(cpu_ticks "$pid")
+  if ((after - before < 5)); then
+    pass "waiting for a key used $((after - before)) ticks in 2 s"
+  else
+    fail "the game used $((after - before)) CPU ticks in 2 s while waiting for a key"
+  fi
+
+  T send-keys -t "$PANE" C-c
+  expect_eq "Ctrl-C at the title ends the game with 130" "$(game_exit_code 5)" 130
+  if pane_text | grep -qF "Press Any To Continue"; then fail "the title is still on the shell's screen"; fi
+  check_terminal_sane "after Ctrl-C"
+else
+  fail "the title screen did not show"
+  show_pane
+fi
+
+# --- The setup screen, the next day's number, SIGTERM ----------------------
+start_pane "$DAY"
+run_game
+if wait_for_text "Press Any To Continue" && T send-keys -t "$PANE" Space &&
+  wait_for_text "SET UP PROGRAM"; then
+  expect_eq "setup title at column 32 of row 1" "$(text_at 32 1 14)" "SET UP PROGRAM"
+  expect_eq "the colour question, row 3" "$(text_at 3 3 40)" \
+    "1.  Do You Have A Color Monitor ? Y/N   "
+  expect_eq "the key bar of the setup, row 25" "$(text_at 21 25 39)" \
+    "<X> To Exit Setup  or  Select To Change"
+  T send-keys -t "$PANE" 1 n
+  sleep 0.3
+  expect_eq "1 then N sets colour off" "$(text_at 45 3 3)$(text_at 56 3 9)" "[N]Color Off"
+  # Arrow and function keys are keys the game ignores here; they must not
+  # upset the next answers.
+  T send-keys -t "$PANE" Up F5 Escape
+  sleep 0.3
+  T send-keys -t "$PANE" 1 y
+  sleep 0.3
+  expect_eq "1 then Y after arrow keys sets colour on" "$(text_at 45 3 3)$(text_at 56 3 8)" \
+    "[Y]Color On"
+  T send-keys -t "$PANE" x
+  tries=50
+  while ((tries-- > 0)) && [[ "$(day_in_settings "$DAY")" == "$FIRST_DAY" ]]; do sleep 0.1; done
+  expect_eq "X wrote the next day into R1.DAT" "$(day_in_settings "$DAY")" "$((FIRST_DAY + 1))"
+  sleep 0.5
+  kill -TERM "$(cat "$WORK/pid")"
+  expect_eq "SIGTERM ends the game with 143" "$(game_exit_code 5)" 143
+  check_terminal_sane "after SIGTERM"
+else
+  fail "the setup screen did not show"
+  show_pane
+fi
+
+# --- A terminal too small, then large enough again -------------------------
+start_pane "$DAY"
+run_game
+if wait_for_text "Press Any To Continue"; then
+  T resize-window -t "$PANE" -x 60 -y 20
+  if wait_for_text "this one has 60x20" 5; then
+    pass "a 60x20 terminal gets the message"
+    pane_text | grep -qF "Torvale needs a terminal of at least 80 columns and 25 rows;" ||
+      fail "the message's first line is not as expected"
+  else
+    fail "no message for a 60x20 terminal"
+    show_pane
+  fi
+  T resize-window -t "$PANE" -x 80 -y 25
+  if wait_for_text "Press Any To Continue" 5; then
+    expect_eq "the title is drawn again at 80x25" "$(text_at 3 3 11)" "    TORVALE"
+  else
+    fail "the title did not come back"
+    show_pane
+  fi
+  T resize-window -t "$PANE" -x 70 -y 25
+  wait_for_text "70x25" 5 || fail "no message for a 70x25 terminal"
+  T send-keys -t "$PANE" q
+  expect_eq "Q at the message ends the game cleanly" "$(game_exit_code 5)" 0
+  T resize-window -t "$PANE" -x 80 -y 25
+  check_terminal_sane "after quitting a small terminal"
+else
+  fail "the title screen did not show"
+  show_pane
+fi
+
+# --- The end of input ------------------------------------------------------
+start_pane "$DAY"
+run_game "</dev/null"
+expect_eq "a closed keyboard ends the game with 0" "$(game_exit_code 5)" 0
+check_terminal_sane "after the end of input"
+
+# --- A crash ---------------------------------------------------------------
+start_pane "$DAY"
+run_game
+if wait_for_text "Press Any To Continue"; then
+  kill -SEGV "$(cat "$WORK/pid")"
+  code=$(game_exit_code 10)
+  if [[ "$code" =~ ^[0-9]+$ && "$code" != 0 ]]; then
+    pass "a crash ends the game with $code"
+  else
+    fail "a crash gave exit code [$code]"
+  fi
+  check_terminal_sane "after a crash"
+else
+  fail "the title screen did not show"
+  show_pane
+fi
+
+# --- A file error after the screen was taken over ---------------------------
+BROKEN="$WORK/broken-later"
+cp -r "$DAY" "$BROKEN"
+start_pane "$BROKEN"
+run_game
+if wait_for_text "Press Any To Continue"; then
+  # The settings file becomes a folder that the new settings cannot replace.
+  rm "$BROKEN/R1.DAT"
+  mkdir -p "$BROKEN/R1.DAT/in-the-way"
+  T send-keys -t "$PANE" Space
+  wait_for_text "SET UP PROGRAM" 5 || fail "the setup screen did not show"
+  T send-keys -t "$PANE" x
+  expect_eq "a settings file that cannot be written ends with 1" "$(game_exit_code 5)" 1
+  if pane_text | grep -q "torvale: cannot .*R1.DAT"; then
+    pass "the message names R1.DAT and is shown after the terminal is back"
+  else
+    fail "no message naming R1.DAT on the shell's screen"
+    show_pane
+  fi
+  check_terminal_sane "after a file error"
+else
+  fail "the title screen did not show"
+  show_pane
+fi
+
+# --- Broken data sets -------------------------------------------------------
+check_broken_set() {  # what folder file
+  local code day
+  day=$(day_in_settings "$2")
+  start_pane "$2"
+  run_game
+  code=$(game_exit_code 5)
+  if [[ "$code" =~ ^[0-9]+$ && "$code" != 0 ]]; then
+    pass "$1: exit code $code"
+  else
+    fail "$1: exit code [$code]"
+  fi
+  if pane_text | grep -q "torvale: .*$3"; then
+    pass "$1: the message names $3"
+  else
+    fail "$1: no message naming $3"
+    show_pane
+  fi
+  expect_eq "$1: the day is not moved on" "$(day_in_settings "$2")" "$day"
+  check_terminal_sane "$1"
+}
+TRUNCATED="$WORK/truncated"
+cp -r "$DAY" "$TRUNCATED"
+truncate -s 1000 "$TRUNCATED/HPD.Dat"
+check_broken_set "a truncated horse file" "$TRUNCATED" "HPD.Dat"
+MISSING="$WORK/missing"
+cp -r "$DAY" "$MISSING"
+rm "$MISSING/J1.dat"
+check_broken_set "a missing jockey file" "$MISSING" "J1.dat"
+
+echo "$PASSES passed, $FAILURES failed"
+((FAILURES == 0))
