@@ -14,7 +14,21 @@ namespace {
 // for the buzz of a speaker and stay far below half the sample rate even for
 // the highest note of the game.
 constexpr int HARMONICS[] = {1, 3, 5, 7};
-constexpr double HARMONIC_SUM = 1.0 + 1.0 / 3 + 1.0 / 5 + 1.0 / 7;
+
+double Wave(double phase) {
+  double wave = 0.0;
+  for (int n : HARMONICS)
+    wave += std::sin(2.0 * std::numbers::pi * n * phase) / n;
+  return wave;
+}
+
+// The wave's own peak, so that SYNTH_LEVEL is the loudest sample.
+const double WAVE_PEAK = [] {
+  double peak = 0.0;
+  for (int i = 0; i < 4096; ++i)
+    peak = std::max(peak, Wave(i / 4096.0));
+  return peak;
+}();
 
 void PutLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i)
@@ -49,12 +63,10 @@ float ToneSynth::Next() {
     return 0.0F;
   }
 
-  double wave = 0.0;
-  for (int n : HARMONICS)
-    wave += std::sin(2.0 * std::numbers::pi * n * phase_) / n;
+  const double wave = Wave(phase_);
   phase_ += frequency_ / sampleRate_;
   phase_ -= std::floor(phase_);
-  return static_cast<float>(SYNTH_LEVEL * level_ * wave / HARMONIC_SUM);
+  return static_cast<float>(SYNTH_LEVEL * level_ * wave / WAVE_PEAK);
 }
 
 void ToneSynth::Render(float* out, int frames, int channels) {

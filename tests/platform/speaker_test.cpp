@@ -1,0 +1,88 @@
+// The real speaker: whatever the machine has (often no sound card at all),
+// opening, playing and closing it never writes a byte over the screen.
+#include "platform/speaker.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace torvale {
+namespace {
+
+// Sends fd 2 to a file for the life of the object.
+class CapturedStderr {
+ public:
+  CapturedStderr()
+      : path_(std::filesystem::temp_directory_path() /
+              ("torvale-stderr-" + std::to_string(::getpid()))) {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, STDERR_FILENO);
+    ::close(fd);
+  }
+  ~CapturedStderr() {
+    Restore();
+    std::filesystem::remove(path_);
+  }
+  std::string Text() {
+    Restore();
+    std::ifstream in(path_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::filesystem::path path_;
+  int saved_ = -1;
+};
+
+TEST(Speaker, OpensPlaysAndClosesWithoutAWordOnStderr) {
+  CapturedStderr captured;
+  SpeakerStatus status;
+  {
+    std::unique_ptr<Speaker> speaker = OpenSpeaker();
+    ASSERT_NE(speaker, nullptr);
+    status = speaker->Status();
+    speaker->Start(440);
+    speaker->Stop();
+    speaker->Start(235);
+    speaker->Stop();
+    // Whatever the library did with stderr, it is ours again.
+    EXPECT_EQ(::write(STDERR_FILENO, "still here", 10), 10);
+  }
+  EXPECT_EQ(captured.Text(), "still here");
+
+#ifdef TORVALE_HAVE_PORTAUDIO
+  EXPECT_NE(status, SpeakerStatus::NoLibrary);
+#else
+  EXPECT_EQ(status, SpeakerStatus::NoLibrary);
+#endif
+  const char* names[] = {"ready", "no audio library", "no output device", "refused"};
+  std::printf("speaker: %s\n", names[static_cast<int>(status)]);
+}
+
+TEST(Speaker, CanBeOpenedAgain) {
+  // The game opens one speaker a run, but a second one after the first has
+  // gone must find the library in a fit state.
+  CapturedStderr captured;
+  const SpeakerStatus first = OpenSpeaker()->Status();
+  const SpeakerStatus second = OpenSpeaker()->Status();
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(captured.Text(), "");
+}
+
+}  // namespace
+}  // namespace torvale

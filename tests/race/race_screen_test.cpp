@@ -1,0 +1,528 @@
+// The race screen on the virtual screen: the track, the horse list, the start
+// at the gate, the commentary line and the field moving round the track.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "race/race.h"
+#include "shell/console.h"
+#include "support/test_support.h"
+#include "tote/tote.h"
+
+namespace torvale {
+namespace {
+
+using testing::MakeGameState;
+using testing::ScreenTest;
+
+struct Spot {
+  int x;
+  int y;
+};
+
+// A card as the race finds it: names, pools and odds, betting closed.
+void SetUpCard(GameState& gs) {
+  gs.raceNumber = 3;
+  const char* names[] = {"Alpha Dancer", "Blue Moon", "Cold Steel", "Dry Gulch",
+                         "Easy Money",   "Fair Wind", "Gold Rush",  "High Noon"};
+  double net = 0;
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    std::string name = names[h - 1];
+    gs.horseNameTrim[h] = name;
+    name.resize(15, ' ');
+    gs.horseName[h] = name;
+    gs.toteRating[h] = 20.0 + 5 * h;
+    gs.winPool[h] = 40.0 + 30 * ((h * 5) % 8);
+    gs.placePool[h] = gs.winPool[h] / 2;
+    gs.showPool[h] = gs.winPool[h] / 3;
+    net += gs.winPool[h];
+  }
+  gs.winPoolNet = net * gs.wpsPayoutRate;
+  ComputeOdds(gs);
+  gs.bettingClosed = 1;
+  gs.oddsFinal = 1;
+}
+
+class RaceScreenTest : public ::testing::Test {
+ protected:
+  void Start(char colorMonitor = 'Y') {
+    gs = MakeGameState(colorMonitor);
+    SetUpCard(gs);
+  }
+  void SetUp() override { Start(); }
+
+  // How many cells of a region hold a digit: the numbers of the field.
+  int DigitsOnTrack() const {
+    int n = 0;
+    for (int row = 1; row <= 11; ++row)
+      for (int col = 23; col <= 80; ++col) {
+        const char ch = static_cast<char>(screen.CellAt(col, row).ch);
+        if (ch >= '1' && ch <= '8') ++n;
+      }
+    return n;
+  }
+  char At(Spot s) const { return static_cast<char>(screen.CellAt(s.x, s.y).ch); }
+
+  ScreenTest st;
+  VirtualConsole& screen = st.screen;
+  GameState gs;
+};
+
+std::string Ch(int code) { return std::string(1, static_cast<char>(code)); }
+
+// --- The track and the horse list ----------------------------------------
+
+struct TrackCell {
+  int col;
+  int row;
+  int ch;
+  int colour;
+};
+
+// Both ends of every stretch of the picture, and a cell inside the long ones.
+const TrackCell TRACK_CELLS[] = {
+    {23, 1, 0xB3, 3},  {30, 1, 0xC9, 3},   {31, 1, 0xD1, 3},   {79, 1, 0xD1, 3},  {23, 2, 0xB3, 3},
+    {29, 2, 0xC9, 3},  {30, 2, 0xBC, 3},   {23, 3, 0xB3, 3},   {28, 3, 0xC9, 3},  {29, 3, 0xBC, 3},
+    {23, 4, 0xB3, 3},  {28, 4, 0xBA, 3},   {37, 4, 0xC9, 3},   {38, 4, 0xD1, 3},  {63, 4, 0xD1, 3},
+    {64, 4, 0xBB, 3},  {73, 4, 0xC9, 3},   {74, 4, 0xD1, 3},   {79, 4, 0xD1, 3},  {23, 5, 0xB3, 3},
+    {27, 5, 0xC9, 3},  {28, 5, 0xBC, 3},   {36, 5, 0xC9, 3},   {37, 5, 0xB0, 2},  {64, 5, 0xB0, 2},
+    {65, 5, 0xBB, 3},  {73, 5, 0xC8, 3},   {74, 5, 0xBB, 3},   {23, 6, 0xB3, 3},  {27, 6, 0xBA, 3},
+    {36, 6, 0xC7, 3},  {37, 6, 0xB0, 2},   {50, 6, 0xB0, 2},   {64, 6, 0xB0, 2},  {65, 6, 0xB6, 3},
+    {74, 6, 0xBA, 3},  {23, 7, 0xB3, 3},   {27, 7, 0xC8, 3},   {28, 7, 0xBB, 3},  {36, 7, 0xC8, 3},
+    {37, 7, 0xB0, 2},  {64, 7, 0xB0, 2},   {65, 7, 0xBC, 3},   {73, 7, 0xC9, 3},  {74, 7, 0xBC, 3},
+    {23, 8, 0xC6, 3},  {24, 8, 0xD1, 3},   {27, 8, 0xD1, 3},   {28, 8, 0xBC, 3},  {37, 8, 0xC8, 3},
+    {38, 8, 0xD1, 3},  {39, 8, 0xD1, 3},   {40, 8, 0xCD, 3},   {41, 8, 0xD1, 3},  {49, 8, 0xD1, 3},
+    {50, 8, 0xCD, 3},  {51, 8, 0xD1, 3},   {63, 8, 0xD1, 3},   {64, 8, 0xBC, 3},  {73, 8, 0xBA, 3},
+    {23, 9, 0xB3, 3},  {40, 9, 0xB2, 15},  {50, 9, 0xB3, 15},  {72, 9, 0xC9, 3},  {73, 9, 0xBC, 3},
+    {23, 10, 0xB3, 3}, {40, 10, 0xB2, 15}, {50, 10, 0xB3, 15}, {71, 10, 0xC9, 3}, {72, 10, 0xBC, 3},
+    {1, 11, 0xD1, 3},  {22, 11, 0xD1, 3},  {23, 11, 0xCF, 3},  {24, 11, 0xD1, 3}, {39, 11, 0xD1, 3},
+    {40, 11, 0xCD, 3}, {41, 11, 0xD1, 3},  {49, 11, 0xD1, 3},  {50, 11, 0xCD, 3}, {51, 11, 0xD1, 3},
+    {70, 11, 0xD1, 3}, {71, 11, 0xCA, 3},  {72, 11, 0xD1, 3},  {80, 11, 0xD1, 3},
+};
+
+// Drawn cells per row from column 23 on; everything else there is blank.
+constexpr std::array<int, 11> DRAWN_FROM_23 = {51, 3, 3, 37, 35, 33, 35, 35, 5, 5, 58};
+
+TEST_F(RaceScreenTest, TrackPictureHasEveryCharacterInItsColour) {
+  DrawTrack(gs);
+  for (const TrackCell& c : TRACK_CELLS) {
+    SCOPED_TRACE(::testing::Message() << "column " << c.col << " row " << c.row);
+    EXPECT_EQ(screen.TextAt(c.col, c.row, 1), Ch(c.ch));
+    EXPECT_EQ(screen.ColourAt(c.col, c.row), c.colour);
+  }
+  for (int row = 1; row <= 11; ++row) {
+    int drawn = 0;
+    for (int col = 23; col <= 80; ++col)
+      drawn += screen.CellAt(col, row).ch != ' ';
+    EXPECT_EQ(drawn, DRAWN_FROM_23[static_cast<std::size_t>(row - 1)]) << "row " << row;
+  }
+  // The bottom rail runs the full width; nothing below it yet.
+  EXPECT_EQ(screen.RowText(11), std::string(22, '\xD1') + "\xCF" + std::string(16, '\xD1') +
+                                    "\xCD" + std::string(9, '\xD1') + "\xCD" +
+                                    std::string(20, '\xD1') + "\xCA" + std::string(9, '\xD1'));
+  for (int row = 12; row <= 25; ++row)
+    EXPECT_EQ(screen.RowText(row), std::string(80, ' ')) << "row " << row;
+  EXPECT_FALSE(screen.cursorVisible());
+}
+
+TEST_F(RaceScreenTest, HeadingAndHorseListOnTheLeft) {
+  DrawTrack(gs);
+  EXPECT_EQ(screen.TextAt(1, 1, 22),
+            "RACE 3      "
+            "      ODDS");
+  EXPECT_EQ(screen.ColourAt(1, 1), 12);
+  EXPECT_EQ(screen.ColourAt(22, 1), 12);
+  const int colours[] = {5, 9, 10, 11, 12, 13, 2, 15};
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    SCOPED_TRACE(::testing::Message() << "horse " << h);
+    const int row = h + 2;
+    EXPECT_EQ(screen.TextAt(1, row, 22),
+              std::to_string(h) + " " + gs.horseName[h] + " " + gs.oddsText[h]);
+    EXPECT_EQ(screen.ColourAt(1, row), colours[h - 1]);
+    for (int col = 2; col <= 22; ++col)
+      EXPECT_EQ(screen.ColourAt(col, row), 14) << "column " << col;
+  }
+  // The horse list ends at column 22, over the rail's first cell on row 8.
+  EXPECT_EQ(screen.TextAt(22, 8, 2), std::string(1, gs.oddsText[6][3]) + "\xC6");
+}
+
+TEST_F(RaceScreenTest, MonochromeDrawsEverythingInYellow) {
+  Start('N');
+  SetTextColor(7);  // whatever the screen before left; the race sets 14 itself
+  DrawTrack(gs);
+  for (int row = 1; row <= 11; ++row)
+    for (int col = 1; col <= 80; ++col)
+      if (screen.CellAt(col, row).ch != ' ') {
+        EXPECT_EQ(screen.ColourAt(col, row), 14) << "column " << col << " row " << row;
+      }
+  EXPECT_EQ(screen.TextAt(40, 9, 1), "\xB2");
+  EXPECT_EQ(screen.TextAt(1, 3, 3), "1 A");
+}
+
+// --- The start -------------------------------------------------------------
+
+const Spot APPROACH[] = {{35, 9}, {34, 10}, {33, 9}, {32, 10},
+                         {31, 9}, {30, 10}, {29, 9}, {28, 10}};
+
+TEST_F(RaceScreenTest, StartSequenceStepByStep) {
+  DrawTrack(gs);
+  std::vector<std::string> seen;
+  int loadingWaits = 0;
+  screen.onDelay = [&](int ms) {
+    if (ms == 800) {
+      // Horse h waits in the loading square; those before it have gone in,
+      // those after it still stand in the approach.
+      const int h = ++loadingWaits;
+      const Spot square = h <= 4 ? Spot{39, 9} : Spot{39, 10};
+      EXPECT_EQ(At(square), '0' + h) << "horse " << h;
+      for (int j = 1; j <= FIELD_SIZE; ++j)
+        EXPECT_EQ(At(APPROACH[j - 1]), j > h ? '0' + j : ' ') << "horse " << h << ", " << j;
+      EXPECT_EQ(At(h <= 4 ? Spot{39, 10} : Spot{39, 9}), ' ');
+    }
+    if (ms == 1000 && loadingWaits == 0) {
+      // The field has walked up behind the gate in numbers 1..8, in yellow.
+      for (int h = 1; h <= FIELD_SIZE; ++h) {
+        EXPECT_EQ(At(APPROACH[h - 1]), '0' + h);
+        EXPECT_EQ(screen.ColourAt(APPROACH[h - 1].x, APPROACH[h - 1].y), 14);
+      }
+      seen.push_back(screen.TextAt(3, 13, 60));
+    }
+    if (ms == 1500) {
+      seen.push_back(screen.TextAt(3, 13, 60));
+      EXPECT_EQ(screen.TextAt(48, 9, 1), "\xDC");
+      EXPECT_EQ(screen.ColourAt(48, 9), 12);
+      EXPECT_EQ(screen.TextAt(48, 10, 1), "\xDD");
+      EXPECT_EQ(screen.ColourAt(48, 10), 15);
+      EXPECT_EQ(screen.TextAt(39, 9, 1), " ");
+      EXPECT_EQ(screen.TextAt(39, 10, 1), " ");
+    }
+  };
+  // What the first line looks like before anything else happens to it.
+  bool firstLineChecked = false;
+  auto outer = screen.onDelay;
+  screen.onDelay = [&](int ms) {
+    if (ms == 2000 && screen.clockMs() == 2000 && !firstLineChecked) {
+      firstLineChecked = true;
+      EXPECT_EQ(screen.TextAt(3, 13, 48), "THE HORSES ARE APPROACHING THE STARTING GATE... ");
+      EXPECT_EQ(screen.ColourAt(3, 13), 12);
+    }
+    outer(ms);
+  };
+
+  RunStartSequence(gs);
+
+  EXPECT_TRUE(firstLineChecked);
+  EXPECT_EQ(loadingWaits, 8);
+  ASSERT_EQ(seen.size(), 2U);
+  EXPECT_EQ(seen[0], "THE HORSES ARE ENTERING THE STARTING GATE..." + std::string(16, ' '));
+  EXPECT_EQ(seen[1], "THE FLAG IS UP..." + std::string(43, ' '));
+  EXPECT_EQ(screen.ColourAt(3, 13), 12);
+  for (const Spot& s : APPROACH)
+    EXPECT_EQ(At(s), ' ');
+}
+
+TEST_F(RaceScreenTest, FinalOddsComeInOneByOneAfterTheLateMoney) {
+  DrawTrack(gs);
+  const PerHorse<Text<4>> before = gs.oddsText;
+  auto totalWinPool = [&] {
+    double sum = 0;
+    for (int h = 1; h <= FIELD_SIZE; ++h)
+      sum += gs.winPool[h];
+    return sum;
+  };
+  const double poolBefore = totalWinPool();
+  int oddsWaits = 0;
+  screen.onDelay = [&](int ms) {
+    if (ms != 200) return;
+    const int h = ++oddsWaits;
+    EXPECT_EQ(screen.TextAt(13, 1, 10), "FINAL ODDS");
+    EXPECT_EQ(screen.ColourAt(13, 1), 12);
+    EXPECT_EQ(screen.TextAt(19, h + 2, 4), "    ") << "horse " << h;
+    if (h > 1) {
+      EXPECT_EQ(screen.TextAt(19, h + 1, 4), gs.oddsText[h - 1]);
+    }
+    if (h < 8) {
+      EXPECT_EQ(screen.TextAt(19, h + 3, 4), before[h + 1]);
+    }
+  };
+
+  RunStartSequence(gs);
+
+  EXPECT_EQ(oddsWaits, 8);
+  EXPECT_GT(totalWinPool(), poolBefore);  // the late money went in
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    EXPECT_EQ(screen.TextAt(19, h + 2, 4), gs.oddsText[h]) << "horse " << h;
+    EXPECT_EQ(screen.ColourAt(19, h + 2), 10);
+  }
+  EXPECT_EQ(screen.textColour(), 14);
+}
+
+TEST_F(RaceScreenTest, FlagToneOnlyWithSoundOn) {
+  DrawTrack(gs);
+  RunStartSequence(gs);
+  // Call delay, commentary, the loading, commentary, the flag's wait.
+  const std::int64_t flagUp = 2000 + 2250 + 1000 + 8 * 800 + 2250 + 1500;
+  ASSERT_EQ(screen.tones().size(), 2U);
+  EXPECT_EQ(screen.tones()[0].atMs, flagUp);
+  EXPECT_EQ(screen.tones()[0].hz, 235);
+  EXPECT_EQ(screen.tones()[1].atMs, flagUp + 1200);
+  EXPECT_EQ(screen.tones()[1].hz, 0);
+  EXPECT_EQ(screen.clockMs(), flagUp + 1200 + 8 * 200);
+}
+
+TEST_F(RaceScreenTest, NoToneAtAllWithSoundOff) {
+  gs.soundOn = 'N';
+  DrawTrack(gs);
+  PlayBugleCall(gs);
+  RunStartSequence(gs);
+  EXPECT_TRUE(screen.tones().empty());
+  EXPECT_EQ(screen.TextAt(13, 1, 10), "FINAL ODDS");
+}
+
+// --- Commentary --------------------------------------------------------------
+
+TEST_F(RaceScreenTest, CommentaryReplacesTheLineAfterTheCallDelay) {
+  DrawTrack(gs);
+  WriteAt(3, 13, "THE HORSES ARE ENTERING THE STARTING GATE...");
+  WriteAt(1, 13, "xx");  // columns 1 and 2 are not the commentary's
+  std::vector<std::string> during;
+  screen.onDelay = [&](int) { during.push_back(screen.TextAt(1, 13, 30)); };
+
+  ShowCommentary(gs, "AROUND THE FIRST TURN");
+
+  EXPECT_EQ(screen.delays(), (std::vector<int>{2000, 250}));
+  ASSERT_EQ(during.size(), 2U);
+  EXPECT_EQ(during[0], "xxTHE HORSES ARE ENTERING THE ");  // still there in the call delay
+  EXPECT_EQ(during[1], "xx" + std::string(28, ' '));       // cleared for the pause
+  EXPECT_EQ(screen.RowText(13), "xxAROUND THE FIRST TURN" + std::string(57, ' '));
+  EXPECT_EQ(screen.ColourAt(3, 13), 12);
+  EXPECT_EQ(screen.textColour(), 14);
+}
+
+TEST_F(RaceScreenTest, FirstCommentaryComesWithoutTheCallDelay) {
+  ShowCommentary(gs, "AND THERE THEY GO...", false);
+  EXPECT_EQ(screen.delays(), (std::vector<int>{250}));
+  EXPECT_EQ(screen.TextAt(3, 13, 20), "AND THERE THEY GO...");
+}
+
+TEST_F(RaceScreenTest, MonochromeCommentaryStaysYellow) {
+  Start('N');
+  SetTextColor(14);
+  ShowCommentary(gs, "TORVALE...", false);
+  EXPECT_EQ(screen.ColourAt(3, 13), 14);
+}
+
+// --- The field on the track ------------------------------------------------
+
+using Slots = std::array<Spot, 8>;
+// Where slots 1..8 stand at each call, and halfway there.
+const std::array<Slots, 7> AT_CALL = {{
+    {{{45, 9}, {45, 10}, {44, 9}, {44, 10}, {43, 9}, {43, 10}, {42, 9}, {42, 10}}},
+    {{{66, 5}, {66, 6}, {66, 7}, {66, 8}, {65, 9}, {64, 9}, {63, 9}, {62, 9}}},
+    {{{51, 3}, {51, 2}, {52, 3}, {52, 2}, {53, 3}, {53, 2}, {54, 3}, {54, 2}}},
+    {{{36, 4}, {37, 3}, {38, 3}, {39, 3}, {40, 3}, {41, 3}, {42, 3}, {43, 3}}},
+    {{{39, 9}, {38, 9}, {37, 9}, {36, 8}, {35, 8}, {35, 7}, {34, 7}, {35, 6}}},
+    {{{45, 9}, {45, 10}, {44, 9}, {44, 10}, {43, 9}, {43, 10}, {42, 9}, {42, 10}}},
+    {{{50, 9}, {50, 10}, {49, 9}, {49, 10}, {48, 9}, {48, 10}, {47, 9}, {47, 10}}},
+}};
+const std::array<Slots, 7> HALFWAY = {{
+    {},
+    {{{53, 9}, {53, 10}, {52, 9}, {52, 10}, {51, 9}, {51, 10}, {50, 9}, {50, 10}}},
+    {{{58, 3}, {58, 2}, {59, 3}, {59, 2}, {60, 3}, {60, 2}, {61, 3}, {61, 2}}},
+    {{{45, 3}, {45, 2}, {46, 3}, {46, 2}, {47, 3}, {47, 2}, {48, 3}, {48, 2}}},
+    {{{35, 7}, {34, 7}, {35, 6}, {34, 6}, {35, 5}, {34, 5}, {36, 4}, {35, 4}}},
+    {{{43, 9}, {43, 10}, {42, 9}, {42, 10}, {41, 9}, {41, 10}, {40, 9}, {40, 10}}},
+    {{{48, 9}, {48, 10}, {47, 9}, {47, 10}, {46, 9}, {46, 10}, {45, 9}, {45, 10}}},
+}};
+
+void SetOrder(GameState& gs, const std::string& order) {  // "41235678": horse per position
+  for (int k = 1; k <= FIELD_SIZE; ++k)
+    gs.finishOrder[k] = static_cast<std::int16_t>(order[static_cast<std::size_t>(k - 1)] - '0');
+}
+
+std::string Shown(const GameState& gs) {
+  std::string s;
+  for (int k = 1; k <= FIELD_SIZE; ++k)
+    s.push_back(static_cast<char>('0' + gs.shownOrder[k]));
+  return s;
+}
+
+// The orders of a whole race, call by call, and the order shown halfway to
+// each call: from the slots of the call before, drifting towards the new one.
+struct CallCase {
+  const char* order;
+  const char* halfway;  // nullptr at the start, where nobody moves
+};
+const CallCase RACE[] = {
+    {"12345678", nullptr},    {"41235678", "12435678"},  // 4 creeps up one slot; 1, 2, 3 drop back
+    {"41253678", "41235678"},  // no drift before the half mile: the last call's order
+    {"41253678", "41253678"},  // unchanged: everyone keeps their slot
+    {"14253678", "14253678"},  // a swap at the front
+    {"81425367", "14253687"},  // the last horse comes from nowhere
+    {"18425367", "18425367"},
+};
+
+TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
+  DrawTrack(gs);
+  for (int c = 1; c <= CALLS; ++c) {
+    SCOPED_TRACE(::testing::Message() << "call " << c);
+    const CallCase& cc = RACE[c - 1];
+    SetOrder(gs, cc.order);
+    bool halfwaySeen = false;
+    screen.onDelay = [&](int ms) {
+      if (ms < 3000) return;
+      halfwaySeen = true;
+      EXPECT_EQ(ms, c == 7 ? 4000 : 3000);
+      for (int s = 1; s <= FIELD_SIZE; ++s) {
+        const Spot at = HALFWAY[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)];
+        EXPECT_EQ(At(at), cc.halfway[s - 1]) << "halfway slot " << s;
+      }
+      EXPECT_EQ(DigitsOnTrack(), 8);
+    };
+    const std::int64_t before = screen.clockMs();
+
+    AnimateField(gs, c);
+
+    EXPECT_EQ(halfwaySeen, c > 1);
+    EXPECT_EQ(screen.clockMs() - before, c == 1 ? 0 : 16 * 150 + (c == 7 ? 4000 : 3000));
+    for (int s = 1; s <= FIELD_SIZE; ++s) {
+      const Spot at = AT_CALL[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)];
+      EXPECT_EQ(At(at), cc.order[s - 1]) << "slot " << s;
+      EXPECT_EQ(screen.ColourAt(at.x, at.y), 14);
+      EXPECT_EQ(gs.shownOrder[s], gs.finishOrder[s]);
+      EXPECT_EQ(gs.shownSlot[gs.finishOrder[s]], s);
+    }
+    EXPECT_EQ(DigitsOnTrack(), 8);
+    if (c >= 2) {
+      // The gate is gone once they are off; the finish line stands again
+      // after the field has run over it, until they reach it at the wire.
+      EXPECT_EQ(screen.TextAt(40, 9, 1), " ");
+      EXPECT_EQ(screen.TextAt(40, 10, 1), " ");
+    }
+    if (c >= 2 && c <= 6) {
+      EXPECT_EQ(screen.TextAt(50, 9, 1), "\xB3");
+      EXPECT_EQ(screen.TextAt(50, 10, 1), "\xB3");
+      EXPECT_EQ(screen.ColourAt(50, 9), 15);
+    }
+  }
+  // At the wire the two leaders stand on the finish line.
+  EXPECT_EQ(screen.TextAt(50, 9, 1), "1");
+  EXPECT_EQ(screen.TextAt(50, 10, 1), "8");
+  // The rest of the track came through the race untouched.
+  for (const TrackCell& c : TRACK_CELLS)
+    if (!(c.row >= 9 && c.row <= 10 && (c.col == 40 || c.col == 50))) {
+      EXPECT_EQ(screen.TextAt(c.col, c.row, 1), Ch(c.ch)) << c.col << "," << c.row;
+    }
+}
+
+TEST_F(RaceScreenTest, EachMoveBlanksWaitsAndWrites) {
+  SetOrder(gs, "12345678");
+  AnimateField(gs, 1);
+  SetOrder(gs, "21345678");
+  // During the wait of slot s: its old spot is blank, its new spot not yet
+  // written, and the slot before it has already arrived.
+  std::vector<std::string> waits;
+  screen.onDelay = [&](int ms) {
+    const std::size_t s = waits.size();
+    if (ms == 150 && s < 3)
+      waits.push_back(
+          std::string{At(AT_CALL[0][s]), At(HALFWAY[1][s]), s > 0 ? At(HALFWAY[1][s - 1]) : '-'});
+  };
+  AnimateField(gs, 2);
+  // Halfway the new leader 2 has crept into slot 1 and 1 dropped to slot 2.
+  EXPECT_EQ(waits, (std::vector<std::string>{"  -", "  2", "  1"}));
+}
+
+TEST_F(RaceScreenTest, FinishLineIsRedrawnInWhiteOnMonochromeToo) {
+  Start('N');
+  DrawTrack(gs);
+  SetOrder(gs, "12345678");
+  AnimateField(gs, 1);
+  AnimateField(gs, 2);
+  EXPECT_EQ(screen.TextAt(50, 9, 1), "\xB3");
+  EXPECT_EQ(screen.ColourAt(50, 9), 15);
+  EXPECT_EQ(screen.ColourAt(50, 10), 15);
+  EXPECT_EQ(screen.textColour(), 14);
+  EXPECT_EQ(screen.ColourAt(66, 5), 14);  // the leader at the first turn
+}
+
+// --- The order shown halfway -------------------------------------------------
+
+struct ShownCase {
+  const char* name;
+  const char* shown;   // horse per slot before the call
+  const char* order;   // the order at the call
+  const char* result;  // the order shown halfway
+};
+
+const ShownCase SHOWN_CASES[] = {
+    // The fourth horse takes the lead: it creeps up one slot, the three it
+    // passed drop back to the first free slots.
+    {"fourth takes the lead", "12345678", "41235678", "12435678"},
+    {"unchanged order", "12345678", "12345678", "12345678"},
+    {"unchanged shuffled order", "73518264", "73518264", "73518264"},
+    // Everyone moves up one as the leader fades: they go straight there.
+    {"leader fades to last", "12345678", "23456781", "23456781"},
+    {"last takes the lead", "12345678", "81234567", "12345687"},
+    {"field reverses", "12345678", "87654321", "43256781"},
+};
+
+TEST(AssignShownSlots, LagsBehindTheTrueOrder) {
+  GameState gs = MakeGameState();
+  for (const ShownCase& c : SHOWN_CASES) {
+    SCOPED_TRACE(c.name);
+    for (int s = 1; s <= FIELD_SIZE; ++s) {
+      gs.shownOrder[s] = static_cast<std::int16_t>(c.shown[s - 1] - '0');
+      gs.shownSlot[gs.shownOrder[s]] = static_cast<std::int16_t>(s);
+    }
+    SetOrder(gs, c.order);
+    const PerHorse<std::int16_t> slotsBefore = gs.shownSlot;
+    AssignShownSlots(gs);
+    EXPECT_EQ(Shown(gs), c.result);
+    EXPECT_EQ(gs.shownSlot, slotsBefore);  // left for the end of the call
+  }
+}
+
+TEST(AssignShownSlots, AlwaysShowsEveryHorseOnce) {
+  GameState gs = MakeGameState();
+  std::mt19937 rng(20240611);
+  std::array<int, 8> shown{}, order{};
+  std::iota(shown.begin(), shown.end(), 1);
+  std::iota(order.begin(), order.end(), 1);
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::shuffle(shown.begin(), shown.end(), rng);
+    std::shuffle(order.begin(), order.end(), rng);
+    for (int s = 1; s <= FIELD_SIZE; ++s) {
+      gs.shownOrder[s] = static_cast<std::int16_t>(shown[s - 1]);
+      gs.shownSlot[shown[s - 1]] = static_cast<std::int16_t>(s);
+      gs.finishOrder[s] = static_cast<std::int16_t>(order[s - 1]);
+    }
+    AssignShownSlots(gs);
+    std::array<int, 8> result{};
+    for (int s = 1; s <= FIELD_SIZE; ++s)
+      result[s - 1] = gs.shownOrder[s];
+    std::array<int, 8> sorted = result;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8})) << "trial " << trial;
+    for (int k = 1; k <= FIELD_SIZE; ++k) {
+      const int h = order[k - 1];
+      const int oldSlot = gs.shownSlot[h];
+      const int newSlot =
+          static_cast<int>(std::find(result.begin(), result.end(), h) - result.begin()) + 1;
+      if (oldSlot == k) {
+        EXPECT_EQ(newSlot, k) << "a horse that held its place moved";
+      }
+      if (oldSlot > k) {
+        EXPECT_LT(newSlot, oldSlot) << "a horse that moved up was not shown gaining";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace torvale
