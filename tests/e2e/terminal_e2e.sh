@@ -201,14 +201,14 @@ if wait_for_text "Press Any To Continue" && T send-keys -t "$PANE" Space &&
   expect_eq "the key bar of the setup, row 25" "$(text_at 21 25 39)" \
     "<X> To Exit Setup  or  Select To Change"
   T send-keys -t "$PANE" 1 n
-  sleep 0.3
+  wait_for_text "Color Off" 5 || true
   expect_eq "1 then N sets colour off" "$(text_at 45 3 3)$(text_at 56 3 9)" "[N]Color Off"
   # Arrow and function keys are keys the game ignores here; they must not
   # upset the next answers.
   T send-keys -t "$PANE" Up F5 Escape
-  sleep 0.3
+  sleep 0.3  # so that the Escape is not taken for the start of Alt-1
   T send-keys -t "$PANE" 1 y
-  sleep 0.3
+  wait_for_text "Color On" 5 || true
   expect_eq "1 then Y after arrow keys sets colour on" "$(text_at 45 3 3)$(text_at 56 3 8)" \
     "[Y]Color On"
   T send-keys -t "$PANE" x
@@ -254,6 +254,26 @@ else
   fail "the title screen did not show"
   show_pane
 fi
+
+# A game started in a small terminal waits with the message, then begins.
+start_pane "$DAY"
+T resize-window -t "$PANE" -x 72 -y 22
+run_game
+if wait_for_text "72x22" 5; then
+  pass "a game started at 72x22 shows the message first"
+else
+  fail "no message for a game started at 72x22"
+  show_pane
+fi
+T resize-window -t "$PANE" -x 80 -y 25
+if wait_for_text "Press Any To Continue" 5; then
+  expect_eq "then the title at 80x25" "$(text_at 3 3 11)" "    TORVALE"
+else
+  fail "the title did not follow"
+  show_pane
+fi
+T send-keys -t "$PANE" C-c
+expect_eq "Ctrl-C there ends the game with 130" "$(game_exit_code 5)" 130
 
 # --- The end of input ------------------------------------------------------
 start_pane "$DAY"
