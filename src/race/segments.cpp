@@ -1,0 +1,129 @@
+// The seven segments of a race: how far every horse gets from its figures,
+// its past, its connections and the draws.
+#include <array>
+#include <cassert>
+
+#include "race/race.h"
+#include "race/race_internal.h"
+
+namespace torvale {
+
+namespace {
+
+// The inside posts save ground on the first run to the turn.
+constexpr std::array<int, FIELD_SIZE> POST_BONUS = {6, 6, 4, 4, 2, 2, 0, 0};
+
+// The luck of the running, widest on the back stretch.
+constexpr std::array<int, CALLS> SEGMENT_SPREAD = {16, 24, 32, 24, 22, 20, 16};
+
+// The base distance of each segment before the horse's own figure. The
+// last segment has no figure of its own; its base comes at the end.
+constexpr std::array<int, CALLS - 1> SEGMENT_BASE = {390, 750, 1000, 890, 1025, 890};
+constexpr int LAST_SEGMENT_BASE = 505;
+
+// A one-in-n event: random(n) + 1 = 2.
+bool OneIn(GameState& gs, int n) { return Random(gs, n) + 1 == 2; }
+
+int Draw(GameState& gs, std::int64_t n) { return static_cast<int>(Random(gs, n)); }
+
+int Near(double x) { return static_cast<int>(Nearest(x)); }
+
+// 'A' = 1 .. 'E' = 5; any other letter runs without a class drag.
+int ClassStep(char raceClass) {
+  return (raceClass >= 'A' && raceClass <= 'E') ? raceClass - 'A' + 1 : 0;
+}
+
+}  // namespace
+
+int PastPositionDrag(GameState& gs, int s, int h, double d) {
+  const int sum = gs.ppCallPos[s][1][h] + gs.ppCallPos[s][2][h] + gs.ppCallPos[s][3][h];
+  return Draw(gs, Nearest((sum + d) / d));
+}
+
+int InTheMoneyBonus(const GameState& gs, int h) {
+  const double inTheMoney = gs.careerWins[h] + gs.careerPlaces[h] + gs.careerShows[h];
+  int b = Near((inTheMoney + 0.01) / (gs.careerStarts[h] + 0.01) * 10 / 1.5);
+  if (b < 1) b = 0;
+  if (b > 5) b = 5;
+  return b;
+}
+
+void ApplySegmentDrag(GameState& gs, RaceState& race, int h) {
+  const int s = race.callIndex;
+  // A missing past race costs more the more recent it would have been.
+  if (gs.ppCallPos[1][1][h] == 0) AddProgress(race, h, -2);
+  if (gs.ppCallPos[1][2][h] == 0) AddProgress(race, h, -3);
+  if (gs.ppCallPos[1][3][h] == 0) AddProgress(race, h, -4);
+
+  AddProgress(race, h, -Draw(gs, SEGMENT_SPREAD[static_cast<std::size_t>(s - 1)]));
+
+  const int step = ClassStep(gs.raceClass);
+  if (step == 0) return;
+  if (s == 2 || s == 4) AddProgress(race, h, -Draw(gs, step));
+  if (s == 6) AddProgress(race, h, -Draw(gs, 2 * step));
+}
+
+void RunSegment(GameState& gs, RaceState& race, int s) {
+  assert(race.callIndex == s && "the segment's drags are read from callIndex");
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const int base =
+        s < CALLS ? SEGMENT_BASE[static_cast<std::size_t>(s - 1)] + gs.segFigure[s][h] : 0;
+    switch (s) {
+      case 1:
+        race.progress[h] = static_cast<std::int16_t>(base);
+        ApplySegmentDrag(gs, race, h);
+        AddProgress(race, h, -PastPositionDrag(gs, 1, h, 4.0));
+        AddProgress(race, h, POST_BONUS[static_cast<std::size_t>(h - 1)]);
+        break;
+      case 2:
+        AddProgress(race, h, base);
+        ApplySegmentDrag(gs, race, h);
+        AddProgress(race, h, -PastPositionDrag(gs, 2, h, 3.0));
+        race.positionSum[h] = 0;
+        break;
+      case 3:
+        AddProgress(race, h, base);
+        ApplySegmentDrag(gs, race, h);
+        // The jockey who rode the last race knows the horse.
+        if (gs.jockeyRecordNo[h] == gs.ppJockeyNo[3][h]) AddProgress(race, h, 2);
+        AddProgress(race, h, -PastPositionDrag(gs, 3, h, 3.0));
+        AddProgress(race, h, Near(gs.midFigure[h] / 5.0));
+        break;
+      case 4: {
+        AddProgress(race, h, base);
+        ApplySegmentDrag(gs, race, h);
+        const int b = InTheMoneyBonus(gs, h);
+        // Both surges are drawn for every horse; only the odds decide who
+        // gets them.
+        if (OneIn(gs, 15) && gs.oddsValue[h] > 9.0) AddProgress(race, h, 10);
+        if (OneIn(gs, 7) && gs.oddsValue[h] >= 3.0) AddProgress(race, h, 10);
+        AddProgress(race, h, b);
+        AddProgress(race, h, -PastPositionDrag(gs, 4, h, 3.0));
+        AddProgress(race, h, Near(gs.lateFigure[h] / 7.5));
+        break;
+      }
+      case 5:
+        AddProgress(race, h, base);
+        ApplySegmentDrag(gs, race, h);
+        AddProgress(race, h, -PastPositionDrag(gs, 5, h, 2.0));
+        AddProgress(race, h, Near(race.positionSum[h] / 2.0));
+        if (OneIn(gs, 15) && gs.oddsValue[h] < 3.0) AddProgress(race, h, -10);
+        break;
+      case 6:
+        AddProgress(race, h, base);
+        ApplySegmentDrag(gs, race, h);
+        AddProgress(race, h, -PastPositionDrag(gs, 6, h, 2.0));
+        AddProgress(race, h, Near(race.positionSum[h] / 2.0));
+        AddProgress(race, h, -Near((gs.weightCarried[h] - 108) / 2.0));
+        AddProgress(race, h, -Near(gs.classRating[h] / 7.5));
+        break;
+      default:
+        ApplySegmentDrag(gs, race, h);
+        AddProgress(race, h, -PastPositionDrag(gs, 7, h, 1.5));
+        AddProgress(race, h, Near(race.positionSum[h] / 2.0) + LAST_SEGMENT_BASE);
+        break;
+    }
+  }
+}
+
+}  // namespace torvale
