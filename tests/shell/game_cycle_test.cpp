@@ -66,5 +66,19 @@ TEST_F(GameCycleTest, LeavingTheSetupUnchangedStillRewritesTheSettings) {
   EXPECT_EQ(ReadSettings(), (SettingsRecord{6, 'N', 'Y', 'Y'}));
 }
 
+TEST_F(GameCycleTest, ADayRunsNineRacesAndEnds) {
+  WriteTestDataSet(12);
+  GameState gs;
+  // Past the title, sound off, leave the setup; then one key per race to
+  // leave the card and start the race.
+  screen.Keys(" 2nX").Keys(std::string(RACES_PER_DAY, ' '));
+  EXPECT_EQ(RunGame(gs), 0);
+  EXPECT_EQ(gs.raceNumber, RACES_PER_DAY);
+  EXPECT_EQ(gs.usedHorseCount, 8 * RACES_PER_DAY);
+  EXPECT_EQ(screen.keysLeft(), 0u);
+  EXPECT_TRUE(screen.cursorVisible());  // the game ends with the cursor shown
+  EXPECT_EQ(ReadSettings().dayNumber, 13);
+}
+
 }  // namespace
 }  // namespace torvale

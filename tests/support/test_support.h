@@ -30,9 +30,8 @@ class TempDataFolder {
   std::filesystem::path previous_;
 };
 
-// Writes a small but complete data set into the data folder: day `day`,
-// 110 horses with class ratings rising by band and plausible figures but no
-// past races, 24 jockeys, 100 free player records.
+// Writes a fresh data set into the data folder, made by the same builder as
+// torvale-newdata, with the settings holding day `day`.
 void WriteTestDataSet(std::int16_t day = 1, std::uint64_t seed = 7);
 
 // A game state as after the setup screen: colour monitor, sound on, the
