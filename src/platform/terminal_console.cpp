@@ -225,8 +225,15 @@ void AddResetString(const char* capability) {
 }
 
 void InstallSignalHandlers() {
-  if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    wakePipe[0] = wakePipe[1] = -1;
+  if (wakePipe[0] < 0) {
+    if (::pipe(wakePipe) == 0) {
+      for (int fd : wakePipe) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      }
+    } else {
+      wakePipe[0] = wakePipe[1] = -1;  // waits still end on EINTR
+    }
   }
   pendingSignal = 0;
   struct sigaction stop {};
@@ -294,6 +301,19 @@ TerminalConsole::TerminalConsole() {
                      "); the game needs a terminal of at least 80x25");
   }
   set_term(screen_);
+  // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
+  // buffer) would show one long garbled line.
+  const char* cursorAddress = tigetstr("cup");
+  if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<const char*>(-1)) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    shellModesFd = -1;
+    const char* term = std::getenv("TERM");
+    throw FatalError(std::string("this terminal (TERM=") + (term ? term : "") +
+                     ") cannot place the cursor; the game needs a full-screen terminal of at "
+                     "least 80x25");
+  }
   cbreak();
   noecho();
   nonl();
@@ -471,7 +491,8 @@ std::optional<TerminalConsole::Input> TerminalConsole::TakeInput() {
 bool TerminalConsole::AwaitInput(int timeoutMs) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
   const int n = ::poll(fds, wakePipe[0] >= 0 ? 2 : 1, timeoutMs);
-  if (n < 0) return false;  // EINTR: a signal; the caller looks at it
+  if (n < 0 && errno == EINTR) return false;  // a signal; the caller looks at it
+  if (n < 0) FailFile("the keyboard (standard input)", "wait for", errno);
   if (fds[1].revents != 0) DrainWakePipe();
   if ((fds[0].revents & POLLNVAL) != 0) throw GameInterrupted{0};  // no keyboard at all
   return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;

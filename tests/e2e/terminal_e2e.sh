@@ -281,6 +281,17 @@ run_game "</dev/null"
 expect_eq "a closed keyboard ends the game with 0" "$(game_exit_code 5)" 0
 check_terminal_sane "after the end of input"
 
+# --- A terminal that cannot place the cursor --------------------------------
+start_pane "$DAY"
+type_line "TERM=dumb $PREFIX/bin/torvale; echo \$? > $WORK/exit"
+expect_eq "TERM=dumb is refused with 1" "$(game_exit_code 5)" 1
+if pane_text | grep -qF "torvale: this terminal (TERM=dumb) cannot place the cursor"; then
+  pass "TERM=dumb gets a message"
+else
+  fail "no message for TERM=dumb"
+  show_pane
+fi
+
 # --- A crash ---------------------------------------------------------------
 start_pane "$DAY"
 run_game
