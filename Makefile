@@ -23,7 +23,7 @@ build: $(BUILD)/CMakeCache.txt
 # time, and plays there, so the season carries on from day to day.
 play: build
 	@if [ ! -e "$(DATA_DIR)/P1.DAT" ]; then \
-	  $(BUILD)/torvale-newdata "$(DATA_DIR)" && \
+	  $(BUILD)/tools/torvale-newdata "$(DATA_DIR)" && \
 	  echo "A fresh data set is in $(DATA_DIR)"; \
 	else \
 	  echo "Playing with the data set in $(DATA_DIR)"; \
