@@ -1,5 +1,4 @@
 // Odds: the win pool as each horse's price, its ladder text and its decimal.
-#include <cassert>
 #include <string>
 
 #include "shell/console.h"

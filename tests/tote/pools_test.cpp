@@ -162,6 +162,34 @@ TEST(SeedHorsePools, SmallestSeedAndTheRandomShares) {
   EXPECT_THROW(SeedHorsePools(gs, 6, 10), std::logic_error);
 }
 
+TEST(SeedTotePools, DrawsPlaceAndShowHorseByHorseThenThePairsInIndexOrder) {
+  GameState gs = MakeGameState();
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    SetForm(gs, h, WORKED_EXAMPLE);  // m is about 290, so every range here is wide
+  // A draw of its own for each place and show pool and each pair, so a
+  // draw taken out of turn lands in the wrong pool.
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    gs.rng.Script({h, 20 + h});
+  for (int c = 1; c <= EXACTA_PAIRS; ++c)
+    gs.rng.Script({c});
+  SeedTotePools(gs);
+  EXPECT_TRUE(gs.rng.ScriptEmpty());
+
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const double m = SeedMoney(gs, h);
+    EXPECT_NEAR(gs.placePool[h], (h + m / 2) * 6 + 1, 1e-9) << h;
+    EXPECT_NEAR(gs.showPool[h], (20 + h + m / 2) * 5 + 1, 1e-9) << h;
+  }
+  for (int i = 1; i <= FIELD_SIZE; ++i) {
+    for (int j = 1; j <= FIELD_SIZE; ++j) {
+      if (j == i) continue;
+      const int c = ExactaIndex(i, j);
+      EXPECT_NEAR(gs.exactaPool[c], (gs.winPool[i] * 3 + gs.winPool[j] + 0.1 + c) * 0.04, 1e-9)
+          << i << "," << j;
+    }
+  }
+}
+
 TEST(SeedTotePools, NetSumsExactaSeedsAndMorningLine) {
   GameState gs = MakeGameState('Y', 7);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
@@ -215,25 +243,25 @@ struct UpdateCase {
 TEST(UpdateTotePools, PublicMoneyOfOneHorse) {
   // Horse 1: toteRating 40 gives n = 5; winPool 100, others 100.
   const UpdateCase cases[] = {
-      // Open: m = 4*2 + 24/2 = 20; place 10 + 9*0.75; show 10 + 9*0.55;
+      // Open: m = 4*2 + 24/2 = 20; place 10 + 9*0.75; show 10 + 3*0.55;
       // exacta s = 120*5 + 100 = 700: 700/1.5*0.0051 + 232*0.0051.
       {"betting open",
        0,
        40,
-       {4, 24, 9, 9, 232, 232, 232, 232, 232, 232, 232},
+       {4, 24, 9, 3, 232, 232, 232, 232, 232, 232, 232},
        20,
        16.75,
-       14.95,
+       11.65,
        700 / 1.5 * 0.0051 + 232 * 0.0051},
       // Late: m = 4*8 + 49 = 81; place 40.5 + 40*0.75 (nearest(40.5) = 41);
-      // exacta s = 181*5 + 100 = 1005.
+      // show 40.5 + 12*0.55; exacta s = 181*5 + 100 = 1005.
       {"late money",
        1,
        40,
-       {4, 49, 40, 40, 334, 334, 334, 334, 334, 334, 334},
+       {4, 49, 40, 12, 334, 334, 334, 334, 334, 334, 334},
        81,
        70.5,
-       62.5,
+       47.1,
        1005 / 1.5 * 0.0051 + 334 * 0.0051},
       // Nothing: m = 0 adds no win money but exactly $2 to place and show.
       {"no money",
@@ -303,6 +331,27 @@ TEST(UpdateTotePools, PublicMoneyOfOneHorse) {
     // The odds follow at once.
     EXPECT_NEAR(gs.oddsValue[1], ClampOdds((gs.winPoolNet - gs.winPool[1]) / gs.winPool[1]), 1e-12);
   }
+}
+
+TEST(UpdateTotePools, APairSeesTheWinMoneyOfEarlierHorsesOnly) {
+  GameState gs = MakeGameState();
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    gs.winPool[h] = gs.placePool[h] = gs.showPool[h] = 100;
+    gs.toteRating[h] = 40;  // n = 5
+  }
+  gs.winPoolNet = 800;
+  // Horse 1: m = 4*2 + 24/2 = 20. Horse 2: m = 2*2 + 10/2 = 9. Every pair
+  // draws 0, so its money is s / 1.5 * 0.0051 alone.
+  gs.rng.Script({4, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  gs.rng.Script({2, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  UpdateTotePools(gs);
+  EXPECT_NEAR(gs.winPool[1], 120, 1e-9);
+  EXPECT_NEAR(gs.winPool[2], 109, 1e-9);
+  // Horse 1 first: the partner's update is still to come.
+  EXPECT_NEAR(gs.exactaPool[ExactaIndex(1, 2)], (120 * 5 + 100) / 1.5 * 0.0051, 1e-9);
+  // Horse 2 first: horse 1 has had its money, horse 3 not yet.
+  EXPECT_NEAR(gs.exactaPool[ExactaIndex(2, 1)], (109 * 5 + 120) / 1.5 * 0.0051, 1e-9);
+  EXPECT_NEAR(gs.exactaPool[ExactaIndex(2, 3)], (109 * 5 + 100) / 1.5 * 0.0051, 1e-9);
 }
 
 TEST(UpdateTotePools, RangesOfTheFirstDraws) {

@@ -40,10 +40,12 @@ GameState BoardState(char colorMonitor) {
 TEST(ShowToteBoard, PoolsTotalsAndTitles) {
   testing::ScreenTest t;
   GameState gs = BoardState('Y');
+  WriteAt(1, 2, "stale text of the betting screen");
   t.screen.Keys(" ");
   ShowToteBoard(gs);
   auto& s = t.screen;
 
+  EXPECT_EQ(s.RowText(2), std::string(80, ' '));  // the board takes the whole screen
   EXPECT_EQ(s.TextAt(2, 1, 13), "TRACK IS FAST");
   EXPECT_EQ(s.TextAt(36, 1, 10), "TOTE BOARD");
   EXPECT_EQ(s.TextAt(71, 1, 6), "RACE 4");
@@ -74,6 +76,7 @@ TEST(ShowToteBoard, PoolsTotalsAndTitles) {
 TEST(ShowToteBoard, ProbableExactaPayoffGrid) {
   testing::ScreenTest t;
   GameState gs = BoardState('Y');
+  WriteAt(1, 24, std::string(80, 'x'));
   t.screen.Keys(" ");
   ShowToteBoard(gs);
   auto& s = t.screen;
