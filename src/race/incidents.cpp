@@ -1,5 +1,6 @@
 // The incidents of a race: a slow break, a lost jockey, the photo finish and
 // the stewards' inquiry.
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -15,8 +16,6 @@ constexpr int PHOTO_WAIT_MS = 10000;
 constexpr int LOST_JOCKEY_LOSS = 500;  // fifty lengths
 constexpr int CLIPPED_HEELS_LOSS = 5;  // half a length
 constexpr int INQUIRY_PLACE = 4;       // where a disqualified horse is placed
-
-bool OneIn(GameState& gs, int n) { return Random(gs, n) + 1 == 2; }
 
 int Draw1To(GameState& gs, int n) { return static_cast<int>(Random(gs, n)) + 1; }
 
@@ -139,10 +138,8 @@ void CheckLostJockey(GameState& gs, RaceState& race) {
   AddProgress(race, h, -LOST_JOCKEY_LOSS);
   Delay(CALL_DELAY_MS);
   // The loose horse hampers every second horse behind it.
-  for (int j = k + 2; j <= FIELD_SIZE; j += 2) {
-    if (j > k + 6) break;
+  for (int j = k + 2; j <= std::min(k + 6, FIELD_SIZE); j += 2)
     AddProgress(race, gs.finishOrder[j], -CLIPPED_HEELS_LOSS);
-  }
 }
 
 void JudgePhoto(GameState& gs, RaceState& race) {

@@ -2,7 +2,6 @@
 // the photo and the inquiry, and the final pass that makes the result
 // official. With the null console the same code runs headless.
 #include <array>
-#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -30,6 +29,13 @@ constexpr int HALF_MILE_MARK = 4500;
 constexpr int STRETCH_MARK = 7750;
 constexpr int FINISH_MARK = 10500;
 constexpr double TENTHS_PER_SECOND = 50.0;
+
+// Tenths behind the leader of the horse at position k; the leader's own is
+// its lead over the second horse.
+int MarginBehindLeader(const GameState& gs, const RaceState& race, int k) {
+  const int lead = race.progress[gs.finishOrder[1]];
+  return lead - race.progress[gs.finishOrder[k > 1 ? k : 2]];
+}
 
 bool CountsForClosingBonus(int c) { return c >= 2 && c <= 4; }
 bool JockeyCanBeLostBefore(int c) { return c == 2 || c == 4 || c == 6; }
@@ -110,23 +116,14 @@ void RankField(GameState& gs, RaceState& race) {
   if (race.callIndex < FINAL_PASS) {
     // Equal progress puts the higher program number ahead, so there is never
     // a dead heat in the order.
-    for (int i = 1; i <= FIELD_SIZE; ++i) {
-      int position = 0;
-      for (int j = 1; j <= FIELD_SIZE; ++j) {
-        if (race.progress[i] < race.progress[j]) ++position;
-        if (race.progress[j] == race.progress[i] && j >= i) ++position;
-      }
-      gs.finishOrder[position] = static_cast<std::int16_t>(i);
-    }
+    const auto order = OrderOfStandings(RankByValue(race.progress));
+    for (int k = 1; k <= FIELD_SIZE; ++k)
+      gs.finishOrder[k] = static_cast<std::int16_t>(order[k]);
 
     CallMovers(gs, race);
 
-    const int lead = race.progress[gs.finishOrder[1]];
-    for (int k = 1; k <= FIELD_SIZE; ++k) {
-      const int h = gs.finishOrder[k];
-      const int behind = k > 1 ? lead - race.progress[h] : lead - race.progress[gs.finishOrder[2]];
-      race.lengthsBehind[h] = behind / 10.0;
-    }
+    for (int k = 1; k <= FIELD_SIZE; ++k)
+      race.lengthsBehind[gs.finishOrder[k]] = MarginBehindLeader(gs, race, k) / 10.0;
 
     const int c = race.callIndex;
     if (c == 3 || c == 5 || c == CALLS) ComputeFractions(gs, race);
@@ -136,12 +133,11 @@ void RankField(GameState& gs, RaceState& race) {
       race.prevRank[gs.finishOrder[k]] = static_cast<std::int16_t>(k);
   }
 
-  const int lead = race.progress[gs.finishOrder[1]];
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     const int h = gs.finishOrder[k];
     if (race.behindLeaderText[h] == "inq") continue;
-    const int m = k > 1 ? lead - race.progress[h] : lead - race.progress[gs.finishOrder[2]];
-    race.behindLeaderText[h] = BehindLeaderText(m, race.behindLeaderText[h]);
+    race.behindLeaderText[h] =
+        BehindLeaderText(MarginBehindLeader(gs, race, k), race.behindLeaderText[h]);
   }
   const int last = gs.finishOrder[FIELD_SIZE];
   if (race.jockeyLost) race.behindLeaderText[last] = "-dq";

@@ -63,6 +63,9 @@ int PastPositionDrag(GameState& gs, int s, int h, double d);
 int InTheMoneyBonus(const GameState& gs, int h);
 
 // --- Small shared helpers ----------------------------------------------
+// A one-in-n event: random(n) + 1 = 2.
+inline bool OneIn(GameState& gs, int n) { return Random(gs, n) + 1 == 2; }
+
 // Progress is kept in 16 bits, as the old program kept it; sums are made in
 // int and stored back.
 inline void AddProgress(RaceState& race, int h, int amount) {

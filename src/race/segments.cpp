@@ -21,9 +21,6 @@ constexpr std::array<int, CALLS> SEGMENT_SPREAD = {16, 24, 32, 24, 22, 20, 16};
 constexpr std::array<int, CALLS - 1> SEGMENT_BASE = {390, 750, 1000, 890, 1025, 890};
 constexpr int LAST_SEGMENT_BASE = 505;
 
-// A one-in-n event: random(n) + 1 = 2.
-bool OneIn(GameState& gs, int n) { return Random(gs, n) + 1 == 2; }
-
 int Draw(GameState& gs, std::int64_t n) { return static_cast<int>(Random(gs, n)); }
 
 int Near(double x) { return static_cast<int>(Nearest(x)); }
