@@ -311,6 +311,80 @@ TEST(JudgePhoto, TheSignAndTheHorsesInThePhoto) {
   }
 }
 
+TEST(JudgePhoto, EachPhotoListsItsHorsesFromItsOwnColumn) {
+  const struct {
+    const char* name;
+    std::array<int, FIELD_SIZE> progress;  // horse h runs in position h
+    std::vector<std::int64_t> draws;
+    const char* row13;  // from column 35 while the photo is judged
+    int listColumn;     // where the blinking list starts; 0 = no photo
+    int plainColumn;    // a number that is not in the photo
+  } cases[] = {
+      {"first of two",
+       {1000, 998, 990, 980, 970, 960, 950, 940},
+       {0},
+       "PHOTO FINISH  1 & 2   3   4   5   6   7   8   ",
+       49,
+       57},
+      {"first of three",
+       {1000, 999, 998, 980, 970, 960, 950, 940},
+       {0},
+       "PHOTO FINISH  1 & 2 & 3   4   5   6   7   8   ",
+       49,
+       61},
+      {"second of two",
+       {1000, 990, 988, 970, 960, 950, 940, 930},
+       {0},
+       "PHOTO FINISH  1   2 & 3   4   5   6   7   8   ",
+       53,
+       49},
+      {"second of three",
+       {1000, 990, 989, 988, 970, 960, 950, 940},
+       {0},
+       "PHOTO FINISH  1   2 & 3 & 4   5   6   7   8   ",
+       53,
+       65},
+      {"third of two",
+       {1000, 990, 980, 978, 960, 950, 940, 930},
+       {0},
+       "PHOTO FINISH  1   2   3 & 4   5   6   7   8   ",
+       57,
+       53},
+      {"third of three",
+       {1000, 990, 980, 979, 978, 960, 950, 940},
+       {0},
+       "PHOTO FINISH  1   2   3 & 4 & 5   6   7   8   ",
+       57,
+       69},
+      {"no photo",
+       {1000, 997, 994, 991, 988, 985, 982, 979},
+       {},
+       "              1   2   3   4   5   6   7   8   ",
+       0,
+       49},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenTest test;
+    GameState gs = MakePlainCard();
+    SetTextColor(14);
+    OrderInPostOrder(gs);
+    RaceState race = RaceAt(CALLS, c.progress);
+    std::string during;
+    test.screen.onDelay = [&](int) { during = test.screen.TextAt(35, 13, 46); };
+    Script(gs, c.draws);
+    JudgePhoto(gs, race);
+    EXPECT_TRUE(gs.rng.ScriptEmpty());
+    EXPECT_EQ(during, c.row13);
+    if (c.listColumn != 0) {
+      EXPECT_EQ(test.screen.ColourAt(35, 13), 27);
+      EXPECT_EQ(test.screen.ColourAt(c.listColumn, 13), 28);
+      EXPECT_EQ(test.screen.ColourAt(c.listColumn + 4, 13), 28);
+    }
+    EXPECT_EQ(test.screen.ColourAt(c.plainColumn, 13), 10);
+  }
+}
+
 // --- Inquiry -----------------------------------------------------------
 
 TEST(HoldInquiry, ADisqualifiedHorseIsPlacedFourth) {

@@ -2,6 +2,7 @@
 // favourite mark, the segment drags and bonuses, the final pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string>
@@ -374,6 +375,37 @@ TEST(RunSegment, WeightAndClassSlowTheDrivingSegment) {
   EXPECT_EQ(race.progress[3], 4000 + 920 - 9 - 3 - 1);  // 114 lb, class 10
 }
 
+TEST(RunSegment, TheFirstTurnStartsTheClosersCountAfresh) {
+  GameState gs = MakePlainCard();
+  RaceState race = RaceAt(2, {500, 500, 500, 500, 500, 500, 500, 500});
+  gs.segFigure[2][4] = 51;
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    race.positionSum[h] = 7;   // whatever a previous race left
+    gs.rng.Script({h, 0, 0});  // spread, class 'A', past-position drag
+  }
+  RunSegment(gs, race, 2);
+  EXPECT_TRUE(gs.rng.ScriptEmpty());
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    EXPECT_EQ(race.progress[h], 500 + 750 + gs.segFigure[2][h] - 9 - h) << h;
+    EXPECT_EQ(race.positionSum[h], 0) << h;
+  }
+}
+
+TEST(RunSegment, TheWireHasNoFigureOnlyTheClosersAndTheFixedRun) {
+  GameState gs = MakePlainCard();
+  RaceState race = RaceAt(7, {5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000});
+  const std::array<int, FIELD_SIZE> positionSum = {3, 7, 24, 8, 5, 12, 21, 18};
+  const std::array<int, FIELD_SIZE> closing = {2, 4, 12, 4, 3, 6, 11, 9};  // halves away
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    race.positionSum[h] = static_cast<std::int16_t>(positionSum[h - 1]);
+    gs.rng.Script({2, 0});  // spread, past-position drag; no class drag
+  }
+  RunSegment(gs, race, 7);
+  EXPECT_TRUE(gs.rng.ScriptEmpty());
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    EXPECT_EQ(race.progress[h], 5000 - 9 - 2 + closing[h - 1] + 505) << h;
+}
+
 TEST(RunSegment, TheLastJockeyAlsoRodeTheLastRace) {
   GameState gs = MakePlainCard();
   RaceState race = RaceAt(3, {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000});
@@ -424,6 +456,113 @@ TEST(RunRace, OnTheScreenFromTheStartToTheOfficialResult) {
   EXPECT_TRUE(testing::IsPermutation(gs.finishOrder));
   for (int k = 1; k <= FIELD_SIZE; ++k)
     EXPECT_EQ(gs.todayCallPos[7][gs.finishOrder[k]], k);
+}
+
+// What the commentary line and the call panel said, in the order they said
+// it, with the moments the incidents showed up on row 13.
+struct Timeline {
+  std::vector<std::string> events;  // "say ..." and "call ..."
+  std::vector<int> delays;
+  std::size_t firstLine = 0;  // the delay at which the first race line showed
+  std::vector<std::pair<std::string, std::string>> slowBreak, lostJockey;  // line, last call
+};
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
+}
+
+Timeline WatchRace(std::uint64_t seed) {
+  const std::set<std::string> lines = {"AND THERE THEY GO...",        "AROUND THE FIRST TURN",
+                                       "DOWN THE BACK STRETCH...",    "AROUND THE FAR TURN...",
+                                       "TURNING INTO THE STRETCH...", "TORVALE...",
+                                       "AND AT THE WIRE...",          "PLEASE HOLD ALL TICKETS..."};
+  const std::set<std::string> labels(CALL_LABELS.begin(), CALL_LABELS.end());
+  testing::ScreenTest test;
+  GameState gs = MakeRaceCard(seed);
+  gs.soundOn = 'N';
+  Timeline t;
+  std::string said, called;
+  test.screen.onDelay = [&](int) {
+    const std::string line = Trimmed(test.screen.TextAt(3, 13, 27));
+    if (lines.count(line) && line != said) {
+      if (said.empty()) t.firstLine = test.screen.delays().size() - 1;
+      said = line;
+      t.events.push_back("say " + line);
+    }
+    const std::string label = Trimmed(test.screen.TextAt(71, 17, 8));
+    if (labels.count(label) && label != called) {
+      called = label;
+      t.events.push_back("call " + label);
+    }
+    const std::string row = test.screen.RowText(13);
+    if (row.find(" Broke Slowly Out Of The Gate!") != std::string::npos && t.slowBreak.empty())
+      t.slowBreak.emplace_back(said, called);
+    if (row.find(", HAS LOST HIS JOCKEY !") != std::string::npos && t.lostJockey.empty())
+      t.lostJockey.emplace_back(said, called);
+  };
+  RunRace(gs);
+  t.delays = test.screen.delays();
+  return t;
+}
+
+TEST(RunRace, EveryCallComesAfterItsCommentaryAndTheIncidentsFallBetween) {
+  const std::vector<std::string> expected = {
+      "say AND THERE THEY GO...",
+      "call START",
+      "say AROUND THE FIRST TURN",
+      "call 1ST TURN",
+      "say DOWN THE BACK STRETCH...",
+      "call 1/2 MILE",
+      "say AROUND THE FAR TURN...",
+      "call FAR TURN",
+      "say TURNING INTO THE STRETCH...",
+      "call STRETCH",
+      "say TORVALE...",
+      "call DRIVING",
+      "say AND AT THE WIRE...",
+      "call FINISH",
+      "say PLEASE HOLD ALL TICKETS...",
+  };
+  // The jockey can only be lost on the way to the first turn, the far turn
+  // and the drive, after the commentary and before that call.
+  const std::set<std::pair<std::string, std::string>> lostWhere = {
+      {"AROUND THE FIRST TURN", "START"},
+      {"AROUND THE FAR TURN...", "1/2 MILE"},
+      {"TORVALE...", "STRETCH"}};
+  bool slowBreakSeen = false;
+  bool lostJockeySeen = false;
+  for (std::uint64_t seed = 1; seed <= 80 && !(slowBreakSeen && lostJockeySeen); ++seed) {
+    SCOPED_TRACE("card " + std::to_string(seed));
+    const Timeline t = WatchRace(seed);
+    ASSERT_EQ(t.events, expected);
+
+    // "AND THERE THEY GO..." follows the final odds without the call delay.
+    ASSERT_GE(t.firstLine, 2u);
+    EXPECT_EQ(t.delays[t.firstLine - 1], 250);
+    EXPECT_EQ(t.delays[t.firstLine - 2], 200);
+
+    // The FINISH call's own wait, the crowd told to hold its tickets, then
+    // the ten seconds of the photo.
+    const auto photo = std::find(t.delays.begin(), t.delays.end(), 10000);
+    ASSERT_NE(photo, t.delays.end());
+    ASSERT_GE(photo - t.delays.begin(), 5);
+    EXPECT_EQ(std::vector<int>(photo - 5, photo),
+              (std::vector<int>{CALL_DELAY_MS, CALL_DELAY_MS, CALL_DELAY_MS, 250, CALL_DELAY_MS}));
+
+    if (!t.slowBreak.empty()) {
+      slowBreakSeen = true;
+      EXPECT_EQ(t.slowBreak[0], (std::pair<std::string, std::string>{"AND THERE THEY GO...", ""}));
+    }
+    if (!t.lostJockey.empty()) {
+      lostJockeySeen = true;
+      EXPECT_TRUE(lostWhere.count(t.lostJockey[0]))
+          << t.lostJockey[0].first << " / " << t.lostJockey[0].second;
+    }
+  }
+  EXPECT_TRUE(slowBreakSeen);
+  EXPECT_TRUE(lostJockeySeen);
 }
 
 }  // namespace
