@@ -17,9 +17,8 @@ constexpr std::uint64_t CARD_SEED = 2024;
 constexpr std::uint64_t RACE_SEED = 99;
 
 // Every iteration runs the very same race, so its draws are the same too.
+// The caller has installed the null console.
 std::uint64_t DrawsOfOneRace(const GameState& card) {
-  NullConsole console;
-  UseConsole(console);
   GameState gs = card;
   gs.rng.Seed(RACE_SEED);
   const std::uint64_t before = gs.rng.drawCount();
@@ -49,6 +48,8 @@ BENCHMARK(BM_HeadlessRace);
 // ranges are the race's typical ones.
 void BM_DrawsOfOneRace(benchmark::State& state) {
   const GameState card = testing::MakeRaceCard(CARD_SEED);
+  NullConsole console;
+  UseConsole(console);
   const std::uint64_t draws = DrawsOfOneRace(card);
   for (auto _ : state) {
     GameState gs = card;
