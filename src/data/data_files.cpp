@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
@@ -31,12 +31,13 @@ class ByteWriter {
   template <int N>
   void String(const Text<N>& t) {
     out_[pos_++] = static_cast<std::uint8_t>(t.size());
-    for (int i = 0; i < N; ++i) out_[pos_++] = i < t.size() ? static_cast<std::uint8_t>(t[i]) : 0;
+    for (int i = 0; i < N; ++i)
+      out_[pos_++] = i < t.size() ? static_cast<std::uint8_t>(t[i]) : 0;
   }
   void Real(double v) {
-    for (std::uint8_t b : EncodeReal48(v)) out_[pos_++] = b;
+    for (std::uint8_t b : EncodeReal48(v))
+      out_[pos_++] = b;
   }
-  std::size_t pos() const { return pos_; }
 
  private:
   std::uint8_t* out_;
@@ -66,7 +67,6 @@ class ByteReader {
     pos_ += 6;
     return v;
   }
-  std::size_t pos() const { return pos_; }
 
  private:
   const std::uint8_t* in_;
@@ -99,8 +99,10 @@ HorsePermanentBytes EncodeHorsePermanent(const HorsePermanentRecord& r) {
   HorsePermanentBytes b{};
   ByteWriter w(b.data());
   w.String(r.horseName);
-  for (int s = 1; s <= 6; ++s) w.Int16(r.segFigure[s]);
-  for (int i = 1; i <= 4; ++i) w.Int16(r.unread[i]);
+  for (int s = 1; s <= 6; ++s)
+    w.Int16(r.segFigure[s]);
+  for (int i = 1; i <= 4; ++i)
+    w.Int16(r.unread[i]);
   w.Int16(r.lateFigure);
   w.Int16(r.midFigure);
   w.Int16(r.classRating);
@@ -111,8 +113,10 @@ HorsePermanentRecord DecodeHorsePermanent(const HorsePermanentBytes& b) {
   ByteReader rd(b.data());
   HorsePermanentRecord r;
   r.horseName = rd.String<15>();
-  for (int s = 1; s <= 6; ++s) r.segFigure[s] = rd.Int16();
-  for (int i = 1; i <= 4; ++i) r.unread[i] = rd.Int16();
+  for (int s = 1; s <= 6; ++s)
+    r.segFigure[s] = rd.Int16();
+  for (int i = 1; i <= 4; ++i)
+    r.unread[i] = rd.Int16();
   r.lateFigure = rd.Int16();
   r.midFigure = rd.Int16();
   r.classRating = rd.Int16();
@@ -124,21 +128,34 @@ HorsePermanentRecord DecodeHorsePermanent(const HorsePermanentBytes& b) {
 HorseRaceBytes EncodeHorseRace(const HorseRaceRecord& r) {
   HorseRaceBytes b{};
   ByteWriter w(b.data());
-  for (int i = 1; i <= 3; ++i) w.Char(r.ppClass[i]);
-  for (int i = 1; i <= 3; ++i) w.String(r.ppJockeyName[i]);
-  for (int i = 1; i <= 3; ++i) w.Int16(r.ppJockeyNo[i]);
-  for (int i = 1; i <= 3; ++i) w.Int16(r.ppWeight[i]);
-  for (int i = 1; i <= 3; ++i) w.String(r.ppRaceLabel[i]);
-  for (int i = 1; i <= 3; ++i) w.String(r.ppTime1[i]);
-  for (int i = 1; i <= 3; ++i) w.String(r.ppTime2[i]);
-  for (int i = 1; i <= 3; ++i) w.String(r.ppTime3[i]);
-  for (int i = 1; i <= 3; ++i) w.String(r.ppOdds[i]);
-  for (int i = 1; i <= 3; ++i) w.Int16(r.ppPost[i]);
+  for (int i = 1; i <= 3; ++i)
+    w.Char(r.ppClass[i]);
+  for (int i = 1; i <= 3; ++i)
+    w.String(r.ppJockeyName[i]);
+  for (int i = 1; i <= 3; ++i)
+    w.Int16(r.ppJockeyNo[i]);
+  for (int i = 1; i <= 3; ++i)
+    w.Int16(r.ppWeight[i]);
+  for (int i = 1; i <= 3; ++i)
+    w.String(r.ppRaceLabel[i]);
+  for (int i = 1; i <= 3; ++i)
+    w.String(r.ppTime1[i]);
+  for (int i = 1; i <= 3; ++i)
+    w.String(r.ppTime2[i]);
+  for (int i = 1; i <= 3; ++i)
+    w.String(r.ppTime3[i]);
+  for (int i = 1; i <= 3; ++i)
+    w.String(r.ppOdds[i]);
+  for (int i = 1; i <= 3; ++i)
+    w.Int16(r.ppPost[i]);
   for (int c = 1; c <= CALLS; ++c) {
-    for (int i = 1; i <= 3; ++i) w.Int16(r.ppCallPos[c][i]);
-    for (int i = 1; i <= 3; ++i) w.String(r.ppCallLen[c][i]);
+    for (int i = 1; i <= 3; ++i)
+      w.Int16(r.ppCallPos[c][i]);
+    for (int i = 1; i <= 3; ++i)
+      w.String(r.ppCallLen[c][i]);
   }
-  for (int i = 1; i <= 3; ++i) w.Int16(r.ppRating[i]);
+  for (int i = 1; i <= 3; ++i)
+    w.Int16(r.ppRating[i]);
   w.Int16(r.careerStarts);
   w.Int16(r.careerWins);
   w.Int16(r.careerPlaces);
@@ -149,21 +166,34 @@ HorseRaceBytes EncodeHorseRace(const HorseRaceRecord& r) {
 HorseRaceRecord DecodeHorseRace(const HorseRaceBytes& b) {
   ByteReader rd(b.data());
   HorseRaceRecord r;
-  for (int i = 1; i <= 3; ++i) r.ppClass[i] = rd.Char();
-  for (int i = 1; i <= 3; ++i) r.ppJockeyName[i] = rd.String<5>();
-  for (int i = 1; i <= 3; ++i) r.ppJockeyNo[i] = rd.Int16();
-  for (int i = 1; i <= 3; ++i) r.ppWeight[i] = rd.Int16();
-  for (int i = 1; i <= 3; ++i) r.ppRaceLabel[i] = rd.String<5>();
-  for (int i = 1; i <= 3; ++i) r.ppTime1[i] = rd.String<4>();
-  for (int i = 1; i <= 3; ++i) r.ppTime2[i] = rd.String<6>();
-  for (int i = 1; i <= 3; ++i) r.ppTime3[i] = rd.String<6>();
-  for (int i = 1; i <= 3; ++i) r.ppOdds[i] = rd.String<4>();
-  for (int i = 1; i <= 3; ++i) r.ppPost[i] = rd.Int16();
+  for (int i = 1; i <= 3; ++i)
+    r.ppClass[i] = rd.Char();
+  for (int i = 1; i <= 3; ++i)
+    r.ppJockeyName[i] = rd.String<5>();
+  for (int i = 1; i <= 3; ++i)
+    r.ppJockeyNo[i] = rd.Int16();
+  for (int i = 1; i <= 3; ++i)
+    r.ppWeight[i] = rd.Int16();
+  for (int i = 1; i <= 3; ++i)
+    r.ppRaceLabel[i] = rd.String<5>();
+  for (int i = 1; i <= 3; ++i)
+    r.ppTime1[i] = rd.String<4>();
+  for (int i = 1; i <= 3; ++i)
+    r.ppTime2[i] = rd.String<6>();
+  for (int i = 1; i <= 3; ++i)
+    r.ppTime3[i] = rd.String<6>();
+  for (int i = 1; i <= 3; ++i)
+    r.ppOdds[i] = rd.String<4>();
+  for (int i = 1; i <= 3; ++i)
+    r.ppPost[i] = rd.Int16();
   for (int c = 1; c <= CALLS; ++c) {
-    for (int i = 1; i <= 3; ++i) r.ppCallPos[c][i] = rd.Int16();
-    for (int i = 1; i <= 3; ++i) r.ppCallLen[c][i] = rd.String<3>();
+    for (int i = 1; i <= 3; ++i)
+      r.ppCallPos[c][i] = rd.Int16();
+    for (int i = 1; i <= 3; ++i)
+      r.ppCallLen[c][i] = rd.String<3>();
   }
-  for (int i = 1; i <= 3; ++i) r.ppRating[i] = rd.Int16();
+  for (int i = 1; i <= 3; ++i)
+    r.ppRating[i] = rd.Int16();
   r.careerStarts = rd.Int16();
   r.careerWins = rd.Int16();
   r.careerPlaces = rd.Int16();
@@ -176,11 +206,16 @@ HorseCareerBytes EncodeHorseCareer(const HorseCareerRecord& r) {
   HorseCareerBytes b{};
   ByteWriter w(b.data());
   w.Int16(r.nextSlot);
-  for (int k = 1; k <= CAREER_SLOTS; ++k) w.String(r.entries[k].raceLabel);
-  for (int k = 1; k <= CAREER_SLOTS; ++k) w.Int16(r.entries[k].position);
-  for (int k = 1; k <= CAREER_SLOTS; ++k) w.String(r.entries[k].lengths);
-  for (int k = 1; k <= CAREER_SLOTS; ++k) w.Int16(r.entries[k].rating);
-  for (int k = 1; k <= CAREER_SLOTS; ++k) w.Char(r.entries[k].classLetter);
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    w.String(r.entries[k].raceLabel);
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    w.Int16(r.entries[k].position);
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    w.String(r.entries[k].lengths);
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    w.Int16(r.entries[k].rating);
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    w.Char(r.entries[k].classLetter);
   return b;
 }
 
@@ -188,11 +223,16 @@ HorseCareerRecord DecodeHorseCareer(const HorseCareerBytes& b) {
   ByteReader rd(b.data());
   HorseCareerRecord r;
   r.nextSlot = rd.Int16();
-  for (int k = 1; k <= CAREER_SLOTS; ++k) r.entries[k].raceLabel = rd.String<5>();
-  for (int k = 1; k <= CAREER_SLOTS; ++k) r.entries[k].position = rd.Int16();
-  for (int k = 1; k <= CAREER_SLOTS; ++k) r.entries[k].lengths = rd.String<3>();
-  for (int k = 1; k <= CAREER_SLOTS; ++k) r.entries[k].rating = rd.Int16();
-  for (int k = 1; k <= CAREER_SLOTS; ++k) r.entries[k].classLetter = rd.Char();
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    r.entries[k].raceLabel = rd.String<5>();
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    r.entries[k].position = rd.Int16();
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    r.entries[k].lengths = rd.String<3>();
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    r.entries[k].rating = rd.Int16();
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    r.entries[k].classLetter = rd.Char();
   return r;
 }
 
