@@ -223,7 +223,8 @@ void AnimateField(GameState& gs, int c) {
   } else {
     // The first half of the move shows the field as it stood, drifting
     // towards the new order; the second half lands on the order of the call.
-    // The far turn's halfway picture keeps the order of the half mile.
+    // On the way down the back stretch to the half mile the field is still
+    // shown as it stood at the first turn, with no drift at all.
     if (c != 3) AssignShownSlots(gs);
     if (c == 2) {
       WriteAt(40, 9, " ");

@@ -451,6 +451,35 @@ TEST_F(RaceScreenTest, FinishLineIsRedrawnInWhiteOnMonochromeToo) {
   EXPECT_EQ(screen.ColourAt(66, 5), 14);  // the leader at the first turn
 }
 
+// On a monochrome screen nothing of the race may come out in another colour
+// than 14, from the first picture to the wire, except the finish line that
+// the field has run over and that is put back in white whatever the monitor.
+TEST_F(RaceScreenTest, MonochromeRaceStaysYellowButForTheFinishLine) {
+  Start('N');
+  SetTextColor(7);  // whatever the screen before left
+  auto expectYellow = [&](const char* when) {
+    for (int row = 1; row <= 13; ++row)
+      for (int col = 1; col <= 80; ++col) {
+        if (screen.CellAt(col, row).ch == ' ') continue;
+        const int colour = screen.ColourAt(col, row);
+        const bool finishLine = col == 50 && (row == 9 || row == 10);
+        if (colour == 14 || (finishLine && colour == 15)) continue;
+        ADD_FAILURE() << when << ": colour " << colour << " at column " << col << " row " << row;
+        return;
+      }
+  };
+  screen.onDelay = [&](int) { expectYellow("during the start"); };
+  DrawTrack(gs);
+  expectYellow("the track");
+  RunStartSequence(gs);
+  screen.onDelay = [&](int) { expectYellow("on the track"); };
+  for (int c = 1; c <= CALLS; ++c) {
+    SetOrder(gs, RACE[c - 1].order);
+    AnimateField(gs, c);
+  }
+  expectYellow("at the wire");
+}
+
 // --- The order shown halfway -------------------------------------------------
 
 struct ShownCase {

@@ -120,6 +120,20 @@ TEST_F(SetupTest, AnswerIsTypedInsideTheBracketsWithTheCursorShown) {
   EXPECT_EQ(screen.TextAt(56, 5, 10), "Sound Off ");
 }
 
+// "Color On" and "Sound On" are shorter than the words they replace: each
+// line is cleared before it is drawn again, so no letter of "Off" is left.
+TEST_F(SetupTest, SwitchingASettingOnLeavesNoTraceOfOff) {
+  GameState gs = MakeGameState();
+  gs.colorMonitor = 'N';
+  gs.soundOn = 'N';
+  screen.Keys("1y2yX");
+  RunSetup(gs);
+  EXPECT_EQ(screen.TextAt(45, 3, 25), "[Y]        Color On      ");
+  EXPECT_EQ(screen.TextAt(45, 5, 25), "[Y]        Sound On      ");
+  EXPECT_EQ(gs.colorMonitor, 'Y');
+  EXPECT_EQ(gs.soundOn, 'Y');
+}
+
 TEST_F(SetupTest, AStrangeStoredValueIsShownAndCountsAsOff) {
   GameState gs = MakeGameState();
   gs.colorMonitor = '?';
