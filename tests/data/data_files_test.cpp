@@ -26,6 +26,7 @@ namespace torvale {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FatalMessage;
 using testing::TempDataFolder;
 
 // --- The independent layout reader -------------------------------------------
@@ -455,18 +456,6 @@ std::set<std::string> Listing(const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder))
     names.insert(e.path().filename().string());
   return names;
-}
-
-// The message of the FatalError that f throws; a failure if it throws none.
-template <class F>
-std::string FatalMessage(F f) {
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no FatalError";
-  return {};
 }
 
 struct Access {

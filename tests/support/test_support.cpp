@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include "data/data_files.h"
 #include "newdata_set.h"
 #include "shell/console.h"
+#include "shell/fatal.h"
 
 namespace torvale::testing {
 
@@ -35,6 +37,16 @@ void WriteTestDataSet(std::int16_t day, std::uint64_t seed) {
   newdata::DataSet set = newdata::BuildDataSet(rng);
   set.settings.dayNumber = day;
   newdata::WriteDataSet(set, true);
+}
+
+std::string FatalMessage(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const FatalError& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "no FatalError";
+  return {};
 }
 
 GameState MakeGameState(char colorMonitor, std::uint64_t seed) {

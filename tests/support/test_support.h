@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/virtual_console.h"
@@ -33,6 +34,10 @@ class TempDataFolder {
 // Writes a fresh data set into the data folder, made by the same builder as
 // torvale-newdata, with the settings holding day `day`.
 void WriteTestDataSet(std::int16_t day = 1, std::uint64_t seed = 7);
+
+// The message of the FatalError that f throws; a test failure if it throws
+// none.
+std::string FatalMessage(const std::function<void()>& f);
 
 // A game state as after the setup screen: colour monitor, sound on, the
 // payout rates set, a fixed seed.

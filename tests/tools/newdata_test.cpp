@@ -28,6 +28,7 @@ using newdata::BuildDataSet;
 using newdata::DataSet;
 using newdata::EncodeDataSet;
 using newdata::WriteDataSet;
+using testing::FatalMessage;
 using testing::TempDataFolder;
 
 DataSet BuiltWithSeed(std::uint64_t seed) {
@@ -249,16 +250,6 @@ void ExpectCompleteSet(const fs::path& folder) {
     ASSERT_TRUE(fs::exists(folder / f.name)) << f.name;
     EXPECT_EQ(fs::file_size(folder / f.name), f.records * f.size) << f.name;
   }
-}
-
-std::string FatalMessage(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const FatalError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "no FatalError";
-  return {};
 }
 
 TEST(WriteDataSet, WritesSixCompleteFilesTheGameCanRead) {
