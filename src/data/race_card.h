@@ -34,7 +34,8 @@ Table<int, N> RankByValue(const Table<T, N>& v) {
 template <int N>
 Table<int, N> OrderOfStandings(const Table<int, N>& standing) {
   Table<int, N> order;
-  for (int i = 1; i <= N; ++i) order[standing[i]] = i;
+  for (int i = 1; i <= N; ++i)
+    order[standing[i]] = i;
   return order;
 }
 

@@ -48,11 +48,12 @@ double DecodeReal48(const std::uint8_t* bytes) {
   const int e = bytes[0];
   if (e == 0) return 0.0;
   std::uint64_t f = 0;
-  for (int i = 5; i >= 1; --i) f = (f << 8) | bytes[i];
+  for (int i = 5; i >= 1; --i)
+    f = (f << 8) | bytes[i];
   const bool negative = (f >> 39) & 1;
   f &= FRACTION_ONE - 1;
-  double value = std::ldexp(1.0 + static_cast<double>(f) / static_cast<double>(FRACTION_ONE),
-                            e - BIAS);
+  double value =
+      std::ldexp(1.0 + static_cast<double>(f) / static_cast<double>(FRACTION_ONE), e - BIAS);
   return negative ? -value : value;
 }
 

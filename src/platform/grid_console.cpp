@@ -7,7 +7,8 @@
 namespace torvale {
 
 GridConsole::GridConsole() {
-  for (auto& row : cells_) row.fill(Blank());
+  for (auto& row : cells_)
+    row.fill(Blank());
 }
 
 Cell GridConsole::Blank() const { return Cell{' ', fg_, bg_, false}; }
@@ -34,7 +35,8 @@ void GridConsole::ClearScreen() {
 }
 
 void GridConsole::ClearToEol() {
-  for (int column = column_; column <= SCREEN_COLUMNS; ++column) At(column, row_) = Blank();
+  for (int column = column_; column <= SCREEN_COLUMNS; ++column)
+    At(column, row_) = Blank();
   RowChanged(row_);
 }
 

@@ -40,9 +40,7 @@ std::string VirtualConsole::TextAt(int column, int row, int length) const {
   return s;
 }
 
-std::string VirtualConsole::RowText(int row) const {
-  return TextAt(1, row, SCREEN_COLUMNS);
-}
+std::string VirtualConsole::RowText(int row) const { return TextAt(1, row, SCREEN_COLUMNS); }
 
 std::string VirtualConsole::ScreenText() const {
   std::string s;
