@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "support/game_setup.h"
 #include "tote/tote.h"
 
 namespace torvale::testing {
@@ -26,19 +27,6 @@ void SlotsInPostOrder(GameState& gs) {
   }
 }
 
-// A game state as the setup screen leaves it. (The benchmarks build
-// cards too, without the test library.)
-GameState SetUpGame(char colorMonitor, std::uint64_t seed) {
-  GameState gs;
-  gs.colorMonitor = colorMonitor;
-  gs.soundOn = 'Y';
-  gs.dayNumber = 1;
-  gs.wpsPayoutRate = 0.8;
-  gs.exactaPayoutRate = 0.75;
-  gs.rng.Seed(seed);
-  return gs;
-}
-
 int Between(RandomSource& rng, int low, int high) {
   return low + static_cast<int>(rng.Draw(high - low + 1));
 }
@@ -46,7 +34,7 @@ int Between(RandomSource& rng, int low, int high) {
 }  // namespace
 
 GameState MakeRaceCard(std::uint64_t seed, char colorMonitor) {
-  GameState gs = SetUpGame(colorMonitor, seed);
+  GameState gs = MakeGameState(colorMonitor, seed);
   RandomSource card;
   card.Seed(seed * 7919 + 17);
 
@@ -95,7 +83,7 @@ GameState MakeRaceCard(std::uint64_t seed, char colorMonitor) {
 }
 
 GameState MakePlainCard(char colorMonitor) {
-  GameState gs = SetUpGame(colorMonitor, 1);
+  GameState gs = MakeGameState(colorMonitor, 1);
   gs.raceNumber = 1;
   gs.raceClass = 'A';
   gs.bettingClosed = 1;

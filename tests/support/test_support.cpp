@@ -49,15 +49,4 @@ std::string FatalMessage(const std::function<void()>& f) {
   return {};
 }
 
-GameState MakeGameState(char colorMonitor, std::uint64_t seed) {
-  GameState gs;
-  gs.colorMonitor = colorMonitor;
-  gs.soundOn = 'Y';
-  gs.dayNumber = 1;
-  gs.wpsPayoutRate = 0.8;
-  gs.exactaPayoutRate = 0.75;
-  gs.rng.Seed(seed);
-  return gs;
-}
-
 }  // namespace torvale::testing

@@ -8,6 +8,7 @@
 
 #include "platform/virtual_console.h"
 #include "shell/game_state.h"
+#include "support/game_setup.h"
 
 namespace torvale::testing {
 
@@ -38,9 +39,5 @@ void WriteTestDataSet(std::int16_t day = 1, std::uint64_t seed = 7);
 // The message of the FatalError that f throws; a test failure if it throws
 // none.
 std::string FatalMessage(const std::function<void()>& f);
-
-// A game state as after the setup screen: colour monitor, sound on, the
-// payout rates set, a fixed seed.
-GameState MakeGameState(char colorMonitor = 'Y', std::uint64_t seed = 1);
 
 }  // namespace torvale::testing
