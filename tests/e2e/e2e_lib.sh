@@ -1,0 +1,141 @@
+# Shared by the end-to-end scripts: a scratch folder, a private tmux server
+# with an 80x25 pane, pass/fail counting, screen reading and waiting, and
+# the game installed from the tested build into a scratch prefix.
+# Source it after `set -euo pipefail`; it sets SRC, BUILD, WORK, PREFIX.
+SRC=${TORVALE_SOURCE_DIR:?the source folder}
+BUILD=${TORVALE_BINARY_DIR:?the build folder}
+command -v tmux >/dev/null || { echo "FAIL: tmux is needed (apt-get install tmux)"; exit 1; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/torvale-e2e.XXXXXX")
+SOCKET="$WORK/tmux.socket"
+PANE=e2e
+T() { tmux -S "$SOCKET" -f /dev/null "$@"; }
+cleanup() {
+  T kill-server 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+FAILURES=0
+PASSES=0
+fail() {
+  echo "FAIL: $*"
+  FAILURES=$((FAILURES + 1))
+}
+pass() {
+  echo "ok: $*"
+  PASSES=$((PASSES + 1))
+}
+expect_eq() {  # what got expected
+  if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1: got [$2], expected [$3]"; fi
+}
+show_pane() {
+  echo "---- the pane ----"
+  T capture-pane -p -t "$PANE" || true
+  echo "------------------"
+}
+
+# --- The pane --------------------------------------------------------------
+start_pane() {  # a fresh 80x25 pane running a plain shell in folder $1
+  T kill-session -t "$PANE" 2>/dev/null || true
+  rm -f "$WORK/exit" "$WORK/pid" "$WORK/stty"
+  # dash, not bash: bash puts the terminal modes back after a job dies,
+  # which would hide a game that did not.
+  T new-session -d -s "$PANE" -x 80 -y 25 -c "$1" \
+    "env PS1='$ ' ENV= LANG=C.UTF-8 LC_ALL=C.UTF-8 /bin/sh"
+}
+type_line() {
+  T send-keys -t "$PANE" -l "$1"
+  T send-keys -t "$PANE" Enter
+}
+pane_text() { T capture-pane -p -t "$PANE"; }
+text_at() {  # column row length
+  local line
+  line=$(pane_text | sed -n "${2}p")
+  printf '%s' "${line:$(($1 - 1)):$3}"
+}
+wait_for_text() {  # text [seconds]
+  local tries=$((${2:-10} * 10))
+  while ((tries-- > 0)); do
+    if pane_text | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+wait_for_file() {  # path [seconds]
+  local tries=$((${2:-10} * 10))
+  while ((tries-- > 0)); do
+    if [[ -s "$1" ]]; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts the installed game from the pane's shell; its pid and, once it has
+# ended, its exit code land in files.
+run_game() {  # [shell redirections]
+  type_line "sh -c 'echo \$\$ > $WORK/pid; exec $PREFIX/bin/torvale' ${1:-}; echo \$? > $WORK/exit"
+  wait_for_file "$WORK/pid" 5 || fail "the game did not start"
+}
+game_exit_code() {
+  if wait_for_file "$WORK/exit" "${1:-10}"; then cat "$WORK/exit"; else echo "still running"; fi
+}
+
+# After the game: the pane's terminal is sane again (canonical input with
+# echo, the cursor shown, the shell's screen back), checked in the pane.
+check_terminal_sane() {  # what happened
+  type_line "stty -a > $WORK/stty"
+  if ! wait_for_file "$WORK/stty" 5; then
+    fail "$1: the shell in the pane does not answer"
+    show_pane
+    return
+  fi
+  local words
+  words=$(tr ' ;' '\n\n' <"$WORK/stty")
+  if grep -qx icanon <<<"$words" && grep -qx echo <<<"$words"; then
+    pass "$1: the terminal has icanon and echo again"
+  else
+    fail "$1: the terminal was left broken: $(grep -o -- '-\?icanon\|-\?echo ' "$WORK/stty" | tr '\n' ' ')"
+  fi
+  expect_eq "$1: the cursor is shown" "$(T display -p -t "$PANE" '#{cursor_flag}')" 1
+  expect_eq "$1: the pane left the game's full screen" \
+    "$(T display -p -t "$PANE" '#{alternate_on}')" 0
+}
+
+cpu_ticks() {  # utime + stime of a process, in clock ticks
+  local fields
+  read -r -a fields <<<"$(sed 's/^.*) //' "/proc/$1/stat")"
+  echo $((fields[11] + fields[12]))
+}
+day_in_settings() { od -An -t d2 -N 2 "$1/R1.DAT" | tr -d ' '; }
+
+# --- Install ---------------------------------------------------------------
+PREFIX="$WORK/prefix"
+# The tested build is the one installed (its `build` step finds it up to
+# date); a make that runs this test must not lend its jobserver to it.
+# Several end-to-end scripts may run at once under ctest; they install one
+# after another, so no two builds of the same tree run side by side.
+if env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+  flock "$BUILD/.e2e-install.lock" \
+  make -C "$SRC" --no-print-directory install BUILD="$BUILD" PREFIX="$PREFIX" \
+  >"$WORK/install.log" 2>&1; then
+  pass "make install PREFIX=... ran"
+else
+  fail "make install failed"
+  tail -20 "$WORK/install.log"
+fi
+for installed in bin/torvale bin/torvale-newdata share/man/man6/torvale.6 \
+  share/man/man1/torvale-newdata.1; do
+  if [[ -e "$PREFIX/$installed" ]]; then pass "installed $installed"; else fail "no $installed"; fi
+done
+if command -v groff >/dev/null; then
+  for page in share/man/man6/torvale.6 share/man/man1/torvale-newdata.1; do
+    warnings=$(groff -man -Tutf8 -ww -z "$PREFIX/$page" 2>&1 || true)
+    expect_eq "$page formats without warnings" "$warnings" ""
+  done
+fi
+[[ -x "$PREFIX/bin/torvale" && -x "$PREFIX/bin/torvale-newdata" ]] || {
+  echo "0 passed, $((FAILURES + 1)) failed"
+  exit 1
+}
+
