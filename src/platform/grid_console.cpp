@@ -47,16 +47,12 @@ void GridConsole::GotoXY(int column, int row) {
   row_ = row;
 }
 
+// Every byte is a character: names and texts come from the record files, and
+// a line feed or carriage return in a horse's name must show as the PC's
+// picture of it, not move the cursor over the track. Screens go to the next
+// row with WriteLine or GotoXY.
 void GridConsole::Write(std::string_view text) {
   for (char c : text) {
-    if (c == '\r') {
-      column_ = 1;
-      continue;
-    }
-    if (c == '\n') {
-      if (row_ < SCREEN_ROWS) ++row_;
-      continue;
-    }
     At(column_, row_) = Cell{static_cast<std::uint8_t>(c), fg_, bg_, blink_};
     RowChanged(row_);
     if (column_ < SCREEN_COLUMNS) {

@@ -36,6 +36,23 @@ TEST_F(ConsoleTest, WritingPastColumn80WrapsAndTheLastCellNeverScrolls) {
   EXPECT_EQ(screen.WhereY(), 25);
 }
 
+TEST_F(ConsoleTest, ControlBytesInATextAreCharactersNotCursorMoves) {
+  // A name from a damaged file may hold any byte: each is one cell, and the
+  // cursor only ever moves on by one.
+  const std::string bytes[] = {"\n", "\r", "\b", "\t", "\a", std::string(1, '\0'), "\x1b", "\x7f"};
+  for (const std::string& control : bytes) {
+    ClearScreen();
+    WriteAt(1, 11, "row eleven");
+    const std::string name = "AB" + control + "CD";
+    WriteAt(5, 10, name);
+    EXPECT_EQ(screen.TextAt(5, 10, 5), name) << int{control[0]};
+    EXPECT_EQ(screen.WhereX(), 10) << int{control[0]};
+    EXPECT_EQ(screen.WhereY(), 10) << int{control[0]};
+    EXPECT_EQ(screen.TextAt(1, 11, 10), "row eleven") << int{control[0]};
+    EXPECT_EQ(screen.TextAt(1, 10, 4), "    ") << int{control[0]};
+  }
+}
+
 TEST_F(ConsoleTest, ClearingUsesTheCurrentBackground) {
   WriteAt(1, 5, "xxxxxxxx");
   SetBackground(1);

@@ -82,5 +82,18 @@ TEST(ShowProgram, MonochromeKeepsTheColoursSetAlways) {
   EXPECT_EQ(s.TextAt(1, 6, 22), "2 NORTHERN DANCER  5-2");
 }
 
+TEST(ShowProgram, ControlBytesInANameStayInTheirColumns) {
+  testing::ScreenTest t;
+  GameState gs = CardForProgram('Y');
+  gs.horseName[1] = "SEA\nBISCUIT\r   ";
+  gs.horseName[5] = "\rMILL\nREEF\x1b    ";
+  ShowProgram(gs);
+  auto& s = t.screen;
+  EXPECT_EQ(s.TextAt(1, 5, 40), "1 SEA\nBISCUIT\r    12-1 1 = 0 0 0" + std::string(8, ' '));
+  EXPECT_EQ(s.TextAt(41, 5, 40), "5 \rMILL\nREEF\x1b     12-1 5 = 2 1 0" + std::string(8, ' '));
+  EXPECT_EQ(s.TextAt(1, 6, 40), "2 NORTHERN DANCER  5-2 2 = 1 0 0" + std::string(8, ' '));
+  EXPECT_EQ(s.TextAt(41, 6, 40), "6 SHERGAR         12-1 6 = 3 2 0" + std::string(8, ' '));
+}
+
 }  // namespace
 }  // namespace torvale
