@@ -6,6 +6,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -83,6 +84,23 @@ char DecodeEscape(const std::function<std::optional<char32_t>()>& next) {
   }
   // Anything else with an Escape before it is an Alt-key: no key of the game.
   return KEY_SPECIAL;
+}
+
+std::string NotATerminalReason(int inputFd, int outputFd) {
+  if (::isatty(outputFd) == 0) {
+    return "standard output is not a terminal: the game draws its screen on a terminal, so "
+           "run it without redirecting or piping its output";
+  }
+  if (::isatty(inputFd) == 0) {
+    return "standard input is not a terminal: the game reads its keys from a terminal, so "
+           "run it without redirecting its input";
+  }
+  return {};
+}
+
+void RequireTerminal() {
+  const std::string why = NotATerminalReason(STDIN_FILENO, STDOUT_FILENO);
+  if (!why.empty()) throw FatalError(why);
 }
 
 std::vector<std::string> TooSmallMessage(int columns, int rows) {
@@ -165,11 +183,30 @@ static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YE
               "the colour table assumes curses' standard colour numbers");
 
 // Signals that ask the game to stop: the handler only notes the signal and
-// wakes whatever wait the game is in; the game then unwinds normally.
-constexpr std::array<int, 3> STOP_SIGNALS = {SIGINT, SIGTERM, SIGHUP};
+// wakes whatever wait the game is in; the game then unwinds normally. These
+// are all the signals whose default action ends the program without a core
+// (and the two resource limits, which would dump one): any of them left to
+// its default would leave the terminal raw, the cursor hidden and the game's
+// screen up. A signal the player's shell set to be ignored stays ignored.
+constexpr int STOP_SIGNALS[] = {
+    SIGINT,    SIGTERM,   SIGHUP,  SIGUSR1, SIGUSR2, SIGPIPE,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 // Signals that kill the program: the handler gives the terminal its modes
 // back and lets the signal do what it would have done.
-constexpr std::array<int, 6> CRASH_SIGNALS = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
+                                 SIGILL,  SIGQUIT, SIGTRAP, SIGSYS};
+// Faults that happen again, with the previous handler, when ours returns.
+bool IsFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 
 volatile std::sig_atomic_t pendingSignal = 0;
 int wakePipe[2] = {-1, -1};
@@ -180,8 +217,9 @@ struct termios shellModes;
 int shellModesFd = -1;
 char resetSequence[512];
 std::size_t resetLength = 0;
-struct sigaction previousStop[STOP_SIGNALS.size()];
-struct sigaction previousCrash[CRASH_SIGNALS.size()];
+// Per signal number: what was there before ours, and whether ours is in.
+struct sigaction previousAction[NSIG];
+bool ours[NSIG];
 
 void OnStopSignal(int sig) {
   const int savedErrno = errno;
@@ -198,14 +236,12 @@ void OnCrashSignal(int sig, siginfo_t* info, void*) {
   if (resetLength > 0) {
     [[maybe_unused]] ssize_t n = ::write(STDOUT_FILENO, resetSequence, resetLength);
   }
-  for (std::size_t i = 0; i < CRASH_SIGNALS.size(); ++i) {
-    if (CRASH_SIGNALS[i] == sig) ::sigaction(sig, &previousCrash[i], nullptr);
-  }
+  if (sig > 0 && sig < NSIG) ::sigaction(sig, &previousAction[sig], nullptr);
   // A fault happens again when the handler returns, now with the previous
-  // handler (a sanitizer's report, or the default action); a signal that
-  // was sent is sent again.
+  // handler (a sanitizer's report, or the default action); any other
+  // signal is raised again, or it would be lost.
   const bool sent = info == nullptr || info->si_code <= 0;
-  if (sent || sig == SIGABRT || sig == SIGQUIT) ::raise(sig);
+  if (sent || !IsFault(sig)) ::raise(sig);
 }
 
 // A terminfo string for the crash handler, without its padding marks.
@@ -224,6 +260,13 @@ void AddResetString(const char* capability) {
   }
 }
 
+void TakeSignal(int sig, const struct sigaction& action) {
+  if (sig <= 0 || sig >= NSIG || ours[sig]) return;
+  if (::sigaction(sig, nullptr, &previousAction[sig]) != 0) return;
+  if (previousAction[sig].sa_handler == SIG_IGN) return;  // ignored, as the shell wanted
+  if (::sigaction(sig, &action, nullptr) == 0) ours[sig] = true;
+}
+
 void InstallSignalHandlers() {
   if (wakePipe[0] < 0) {
     if (::pipe(wakePipe) == 0) {
@@ -240,24 +283,26 @@ void InstallSignalHandlers() {
   stop.sa_handler = OnStopSignal;
   sigemptyset(&stop.sa_mask);
   stop.sa_flags = 0;  // no SA_RESTART: a signal ends a wait at once
-  for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
-    ::sigaction(STOP_SIGNALS[i], &stop, &previousStop[i]);
-  }
+  for (int sig : STOP_SIGNALS)
+    TakeSignal(sig, stop);
+#ifdef SIGRTMIN
+  // The real-time signals end the program by default too.
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    TakeSignal(sig, stop);
+#endif
   struct sigaction crash {};
   crash.sa_sigaction = OnCrashSignal;
   sigemptyset(&crash.sa_mask);
   crash.sa_flags = SA_SIGINFO | SA_NODEFER;
-  for (std::size_t i = 0; i < CRASH_SIGNALS.size(); ++i) {
-    ::sigaction(CRASH_SIGNALS[i], &crash, &previousCrash[i]);
-  }
+  for (int sig : CRASH_SIGNALS)
+    TakeSignal(sig, crash);
 }
 
 void RemoveSignalHandlers() {
-  for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
-    ::sigaction(STOP_SIGNALS[i], &previousStop[i], nullptr);
-  }
-  for (std::size_t i = 0; i < CRASH_SIGNALS.size(); ++i) {
-    ::sigaction(CRASH_SIGNALS[i], &previousCrash[i], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (!ours[sig]) continue;
+    ::sigaction(sig, &previousAction[sig], nullptr);
+    ours[sig] = false;
   }
   for (int& fd : wakePipe) {
     if (fd >= 0) ::close(fd);
@@ -278,7 +323,22 @@ void DrainWakePipe() {
 // ---------------------------------------------------------------------------
 // Taking the terminal over and giving it back
 // ---------------------------------------------------------------------------
+namespace {
+
+// Curses' raw mode turns the signal keys off with the rest; they are put
+// back, and curses told that this is the game's mode, so that it comes back
+// so after a suspend (Ctrl-Z).
+void KeepSignalKeys() {
+  struct termios modes {};
+  if (::tcgetattr(STDOUT_FILENO, &modes) != 0) return;
+  modes.c_lflag |= ISIG;
+  if (::tcsetattr(STDOUT_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
+}
+
+}  // namespace
+
 TerminalConsole::TerminalConsole() {
+  terminal::RequireTerminal();
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
@@ -314,7 +374,12 @@ TerminalConsole::TerminalConsole() {
                      ") cannot place the cursor; the game needs a full-screen terminal of at "
                      "least 80x25");
   }
-  cbreak();
+  // Raw keys, so that Ctrl-S, Ctrl-Q, Ctrl-O and Ctrl-V are keys like any
+  // other: with flow control on, one Ctrl-S would stop the game's output,
+  // and the game with it, until a Ctrl-Q. Ctrl-C, Ctrl-\ and Ctrl-Z go on
+  // being the signals the player knows.
+  raw();
+  KeepSignalKeys();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
@@ -498,18 +563,32 @@ bool TerminalConsole::AwaitInput(int timeoutMs) {
   return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
+namespace {
+// The bytes the keyboard holds that nobody has read yet; -1 when it cannot
+// say.
+int BytesWaiting() {
+  int n = 0;
+  return ::ioctl(STDIN_FILENO, FIONREAD, &n) == 0 ? n : -1;
+}
+}  // namespace
+
 TerminalConsole::Input TerminalConsole::NextInput() {
-  bool ready = false;
   for (;;) {
     CheckSignals();
     if (std::optional<Input> in = TakeInput()) {
       emptyReads_ = 0;
       return *in;
     }
-    // The keyboard said it had something and curses read nothing, twice in
-    // a row: that is the end of the input, which reads as ready forever.
-    if (ready && ++emptyReads_ >= 2) throw GameInterrupted{0};
-    ready = AwaitInput(-1);
+    // Nothing came, or what came was not a character: a byte that is no
+    // character in the terminal's encoding (a Latin-1 terminal's letters,
+    // an Alt key sent as an 8-bit byte) is dropped by curses, and the
+    // game waits for the next key.
+    if (!AwaitInput(-1)) continue;
+    // The keyboard reads as ready and holds no byte: its end (a hung-up
+    // terminal), which reads as ready forever. Where it cannot tell how
+    // many bytes it holds, two empty reads in a row say the same.
+    const int waiting = BytesWaiting();
+    if (waiting == 0 || (waiting < 0 && ++emptyReads_ >= 2)) throw GameInterrupted{0};
   }
 }
 

@@ -8,10 +8,12 @@
 // garbled game until it is large enough again.
 //
 // The terminal is given back on every way out: the destructor runs on a
-// normal end and while a FatalError unwinds; Ctrl-C, SIGTERM and SIGHUP only
-// raise a flag that the next key read or delay turns into GameInterrupted
-// (so the destructor runs too); a crash puts the saved terminal modes back
-// from the signal handler before the program dies.
+// normal end and while a FatalError unwinds; Ctrl-C, SIGTERM, SIGHUP and
+// every other signal that would end the program only raise a flag that the
+// next key read or delay turns into GameInterrupted (so the destructor runs
+// too); a crash puts the saved terminal modes back from the signal handler
+// before the program dies. Keys are read raw, so Ctrl-S is a key and never
+// stops the output; Ctrl-C stays the interrupt.
 //
 // This header keeps curses out of the game: ncurses is included only by the
 // .cpp, so no curses macro (KEY_ENTER, erase, clear...) reaches game code.
@@ -129,6 +131,14 @@ char GameKeyOfKeyCode(KeyCode code);
 // curses did not know (the bytes that arrived with it, from `next`) and
 // gives KEY_SPECIAL; a lone Escape stays the Escape key.
 char DecodeEscape(const std::function<std::optional<char32_t>()>& next);
+
+// Why the game cannot have its screen on these descriptors: one of them is
+// not a terminal (a file, a pipe, /dev/null); empty when both are.
+std::string NotATerminalReason(int inputFd, int outputFd);
+// A FatalError with that reason for standard input and output, which must
+// both be the terminal. Checked before the game does anything else, so that
+// `torvale > file` says so at once instead of seeming to hang.
+void RequireTerminal();
 
 // The message for a terminal smaller than the game's screen, cut into lines
 // no wider than the terminal.

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
   }
   GameState gs;
   try {
+    // The screen must be a terminal: said at once, before the data set is
+    // looked at.
+    terminal::RequireTerminal();
     // Checked before the terminal is taken over, so that a folder without a
     // data set says so plainly and does not move the stored day on.
     CheckDataSet();

@@ -5,10 +5,11 @@
 # set with the installed torvale-newdata, and plays the installed torvale in
 # a tmux pane of 80x25, run from a plain shell in that pane as a player
 # would: the title picture and the setup screen as the pane shows them, the
-# settings file moved on to the next day, Ctrl-C, SIGTERM and a crash each
-# leaving the pane's terminal sane, the end of input, broken data sets, a
-# file error after the screen was taken over, a terminal that is too small,
-# and no CPU used while the game waits for a key.
+# settings file moved on to the next day, Ctrl-C, SIGTERM, the other signals
+# that end a program and a crash each leaving the pane's terminal sane,
+# bytes that are no character, output or input that is not a terminal,
+# Ctrl-S, broken data sets, a file error after the screen was taken over, a
+# terminal that is too small, and no CPU used while the game waits for a key.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # ${line:column:length} then counts characters
 
@@ -143,11 +144,95 @@ fi
 T send-keys -t "$PANE" C-c
 expect_eq "Ctrl-C there ends the game with 130" "$(game_exit_code 5)" 130
 
-# --- The end of input ------------------------------------------------------
+# --- Undecodable bytes at a prompt ------------------------------------------
+# What a Latin-1 terminal sends for an e with an acute accent, or an Alt key
+# sent as an 8-bit byte: no character in UTF-8, and no end of the input.
 start_pane "$DAY"
-run_game "</dev/null"
-expect_eq "a closed keyboard ends the game with 0" "$(game_exit_code 5)" 0
-check_terminal_sane "after the end of input"
+run_game
+if wait_for_text "Press Any To Continue" && T send-keys -t "$PANE" Space &&
+  wait_for_text "SET UP PROGRAM"; then
+  for _ in 1 2 3; do
+    T send-keys -t "$PANE" -H e9
+    sleep 0.3
+  done
+  expect_eq "bytes 0xE9 at the setup prompt leave the game running" \
+    "$(cat "$WORK/exit" 2>/dev/null || echo running)" running
+  expect_eq "and the setup screen still shown" "$(text_at 32 1 14)" "SET UP PROGRAM"
+  T send-keys -t "$PANE" 1 n
+  if wait_for_text "Color Off" 5; then
+    pass "the next keys are read as ever"
+  else
+    fail "the keys after the bytes 0xE9 were not read"
+    show_pane
+  fi
+  T send-keys -t "$PANE" C-c
+  expect_eq "then Ctrl-C ends the game with 130" "$(game_exit_code 5)" 130
+else
+  fail "the setup screen did not show"
+  show_pane
+fi
+
+# --- Standard output or input that is not a terminal ---------------------------
+# The game needs its screen: it says so on standard error at once, touches
+# neither the terminal nor the files, and exits non-zero.
+check_not_a_terminal() {  # what redirections-of-the-game what-follows message
+  local day
+  day=$(day_in_settings "$DAY")
+  start_pane "$DAY"
+  # The exit code is the game's own, taken inside the group, not a pipe's.
+  type_line "{ $PREFIX/bin/torvale $2; echo \$? > $WORK/exit; } $3"
+  expect_eq "$1: refused with 1" "$(game_exit_code 5)" 1
+  if pane_text | grep -qF "torvale: $4"; then
+    pass "$1: the message says so"
+  else
+    fail "$1: no message [$4]"
+    show_pane
+  fi
+  expect_eq "$1: the day is not moved on" "$(day_in_settings "$DAY")" "$day"
+  check_terminal_sane "$1"
+}
+check_not_a_terminal "stdout to a file" ">$WORK/out.txt" "" "standard output is not a terminal"
+if [[ -s "$WORK/out.txt" ]]; then fail "the game wrote into the file: $(head -c 200 "$WORK/out.txt")"; fi
+check_not_a_terminal "stdout to a pipe" "" "| cat" "standard output is not a terminal"
+check_not_a_terminal "stdin from /dev/null" "</dev/null" "" "standard input is not a terminal"
+
+# --- Other signals that would end the program --------------------------------
+for signal in USR1 PIPE ALRM; do
+  start_pane "$DAY"
+  run_game
+  if wait_for_text "Press Any To Continue"; then
+    kill -"$signal" "$(cat "$WORK/pid")"
+    expect_eq "SIG$signal ends the game with 128 + its number" "$(game_exit_code 5)" \
+      $((128 + $(kill -l "$signal")))
+    check_terminal_sane "after SIG$signal"
+  else
+    fail "the title screen did not show"
+    show_pane
+  fi
+done
+
+# --- Ctrl-S is a key: it stops no output, so a SIGTERM ends the game at once ---
+start_pane "$DAY"
+run_game
+if wait_for_text "Press Any To Continue" && T send-keys -t "$PANE" Space &&
+  wait_for_text "SET UP PROGRAM"; then
+  T send-keys -t "$PANE" C-s
+  sleep 0.3
+  T send-keys -t "$PANE" 1 n
+  if wait_for_text "Color Off" 5; then
+    pass "after Ctrl-S the screen still follows the keys"
+  else
+    fail "after Ctrl-S the screen no longer changes"
+  fi
+  kill -TERM "$(cat "$WORK/pid")"
+  expect_eq "SIGTERM after Ctrl-S ends the game at once with 143" "$(game_exit_code 2)" 143
+  T send-keys -t "$PANE" C-q  # lets a game stopped by flow control go, whatever happened
+  game_exit_code 5 >/dev/null
+  check_terminal_sane "after Ctrl-S and SIGTERM"
+else
+  fail "the setup screen did not show"
+  show_pane
+fi
 
 # --- A terminal that cannot place the cursor --------------------------------
 start_pane "$DAY"

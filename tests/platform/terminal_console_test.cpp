@@ -3,8 +3,12 @@
 // driven for real by the end-to-end test in tests/e2e.
 #include "platform/terminal_console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <deque>
 #include <set>
 
@@ -160,6 +164,50 @@ TEST(TerminalScreenTest, TheLastScreenAsTextKeepsItsCharacters) {
                                            std::string(30, ' ') + "GAME OVER\n");
   VirtualConsole blank;
   EXPECT_EQ(ScreenAsText(blank, true), "");
+}
+
+// A pseudo-terminal pair, closed at the end.
+struct PseudoTerminal {
+  int master = -1;
+  int slave = -1;
+  PseudoTerminal() {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) {
+      slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    }
+  }
+  ~PseudoTerminal() {
+    for (int fd : {master, slave})
+      if (fd >= 0) ::close(fd);
+  }
+};
+
+TEST(TerminalStartTest, OutputOrInputThatIsNotATerminalIsRefusedWithAReason) {
+  PseudoTerminal tty;
+  ASSERT_GE(tty.slave, 0) << "no pseudo-terminal";
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const int devNull = ::open("/dev/null", O_RDWR);
+  ASSERT_GE(devNull, 0);
+  struct Case {
+    int in, out;
+    const char* says;  // the start of the reason; empty when accepted
+  };
+  const Case cases[] = {
+      {tty.slave, tty.slave, ""},
+      {tty.slave, pipeFds[1], "standard output is not a terminal"},  // torvale | cat
+      {tty.slave, devNull, "standard output is not a terminal"},     // torvale > file
+      {pipeFds[0], tty.slave, "standard input is not a terminal"},   // ... | torvale
+      {devNull, tty.slave, "standard input is not a terminal"},      // torvale < /dev/null
+      {devNull, devNull, "standard output is not a terminal"},
+  };
+  for (const Case& c : cases) {
+    const std::string why = NotATerminalReason(c.in, c.out);
+    EXPECT_EQ(why.substr(0, std::strlen(c.says)), c.says) << c.in << " " << c.out;
+    EXPECT_EQ(why.empty(), *c.says == '\0') << why;
+  }
+  for (int fd : {pipeFds[0], pipeFds[1], devNull})
+    ::close(fd);
 }
 
 }  // namespace
