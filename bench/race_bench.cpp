@@ -29,7 +29,7 @@ std::uint64_t DrawsOfOneRace(const GameState& card) {
 void BM_HeadlessRace(benchmark::State& state) {
   const GameState card = testing::MakeRaceCard(CARD_SEED);
   NullConsole console;
-  UseConsole(console);
+  ScopedConsole installed(console);
   std::uint64_t draws = 0;
   for (auto _ : state) {
     GameState gs = card;
@@ -49,7 +49,7 @@ BENCHMARK(BM_HeadlessRace);
 void BM_DrawsOfOneRace(benchmark::State& state) {
   const GameState card = testing::MakeRaceCard(CARD_SEED);
   NullConsole console;
-  UseConsole(console);
+  ScopedConsole installed(console);
   const std::uint64_t draws = DrawsOfOneRace(card);
   for (auto _ : state) {
     GameState gs = card;

@@ -290,11 +290,6 @@ PlayerRecord DecodePlayer(const PlayerBytes& b) {
 
 namespace {
 
-std::filesystem::path& Folder() {
-  static std::filesystem::path folder = ".";
-  return folder;
-}
-
 const char* const NO_DATA_HINT =
     "A fresh data set is made with: torvale-newdata DIR (then play in DIR).";
 
@@ -389,14 +384,11 @@ void WriteRecord(const char* name, int recordNo, const Bytes& bytes) {
 
 }  // namespace
 
-void SetDataFolder(const std::filesystem::path& folder) { Folder() = folder; }
-const std::filesystem::path& DataFolder() { return Folder(); }
-
 std::filesystem::path DataFilePath(const std::string& name) {
-  std::filesystem::path exact = Folder() / name;
+  std::filesystem::path exact = DataFolder() / name;
   std::error_code ec;
   if (std::filesystem::exists(exact, ec)) return exact;
-  for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), ec)) {
     if (SameIgnoringCase(entry.path().filename().string(), name)) return entry.path();
   }
   return exact;
@@ -408,7 +400,7 @@ SettingsRecord ReadSettings() {
 
 void WriteSettings(const SettingsRecord& r) {
   const std::filesystem::path target = DataFilePath(SETTINGS_FILE);
-  const std::filesystem::path temp = Folder() / (std::string(SETTINGS_FILE) + ".new");
+  const std::filesystem::path temp = DataFolder() / (std::string(SETTINGS_FILE) + ".new");
   const SettingsBytes bytes = EncodeSettings(r);
 
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -427,7 +419,7 @@ void WriteSettings(const SettingsRecord& r) {
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     FailFile(Shown(target), "replace (rename " + Shown(temp) + " over)", errno);
   }
-  int dir = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY);
+  int dir = ::open(DataFolder().c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {  // the rename itself is durable once the folder is flushed
     ::fsync(dir);
     ::close(dir);

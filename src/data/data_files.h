@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/data_folder.h"
 #include "shell/game_state.h"
 #include "shell/table.h"
 #include "shell/text.h"
@@ -145,10 +146,7 @@ PlayerBytes EncodePlayer(const PlayerRecord& r);
 PlayerRecord DecodePlayer(const PlayerBytes& b);
 
 // --- File access -----------------------------------------------------------
-// The folder that holds the six files: the current directory, unless a test
-// or a tool says otherwise.
-void SetDataFolder(const std::filesystem::path& folder);
-const std::filesystem::path& DataFolder();
+// The six files live in DataFolder() (shell/data_folder.h).
 
 // The path of a data file in the folder: the name as the game spells it if
 // such a file exists, else the first file whose name differs only in case

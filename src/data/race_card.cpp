@@ -1,13 +1,12 @@
 // Race card set-up: eight fresh horses, their weights and jockeys, the class
-// of the race, then the opening tote and empty bet tables.
+// of the race.
 #include "data/race_card.h"
 
 #include <array>
 #include <string>
 
 #include "data/data_files.h"
-#include "tote/tote.h"
-#include "wagering/wagering.h"
+#include "shell/ranking.h"
 
 namespace torvale {
 
@@ -172,15 +171,6 @@ void SetRaceClass(GameState& gs) {
   if (a >= 66) c = 'D';
   if (a >= 88) c = 'E';
   gs.raceClass = c;
-}
-
-void SetUpRaceCard(GameState& gs) {
-  DrawField(gs);
-  AssignJockeys(gs);
-  SetRaceClass(gs);
-  gs.consensusDone = 0;
-  SeedTotePools(gs);
-  ResetBetTables(gs);
 }
 
 }  // namespace torvale

@@ -3,40 +3,13 @@
 #pragma once
 
 #include "shell/game_state.h"
-#include "shell/table.h"
 
 namespace torvale {
 
-// The stage before every race: DrawField, AssignJockeys, SetRaceClass, then
-// the opening pools and morning line and empty bet tables.
-void SetUpRaceCard(GameState& gs);
+// The card's part of the set-up before every race, in this order; the game
+// cycle then opens the pools and empties the bet tables.
 void DrawField(GameState& gs);
 void AssignJockeys(GameState& gs);
 void SetRaceClass(GameState& gs);
-
-// The one ordering rule for horses, jockeys and handicappers: standing 1 for
-// the largest value; of equal values the higher number stands first. The
-// standings are 1..N and distinct.
-template <class T, int N>
-Table<int, N> RankByValue(const Table<T, N>& v) {
-  Table<int, N> standing;
-  for (int i = 1; i <= N; ++i) {
-    int s = 0;
-    for (int j = 1; j <= N; ++j) {
-      if (v[j] > v[i] || (v[j] == v[i] && j >= i)) ++s;
-    }
-    standing[i] = s;
-  }
-  return standing;
-}
-
-// order[standing[i]] = i: the entries from the largest value down.
-template <int N>
-Table<int, N> OrderOfStandings(const Table<int, N>& standing) {
-  Table<int, N> order;
-  for (int i = 1; i <= N; ++i)
-    order[standing[i]] = i;
-  return order;
-}
 
 }  // namespace torvale

@@ -2,6 +2,8 @@
 // and simulations run the same game code through it at full speed.
 #pragma once
 
+#include <stdexcept>
+
 #include "shell/console.h"
 
 namespace torvale {
@@ -19,10 +21,12 @@ class NullConsole : public ConsoleBackend {
   void SetBackground(int) override {}
   int WhereX() const override { return column_; }
   int WhereY() const override { return row_; }
-  // Nobody is at the keyboard: every question is answered with Enter.
-  char ReadKey() override { return KEY_ENTER; }
+  // Nobody is at the keyboard. A headless run that asks a question is a
+  // mistake in that run; answering it (with Enter, say) could loop for ever
+  // on a question that wants another answer, so it fails at once instead.
+  char ReadKey() override { throw NoKeyboard("a key"); }
   bool KeyWaiting() override { return false; }
-  std::string ReadLine(int) override { return {}; }
+  std::string ReadLine(int) override { throw NoKeyboard("a typed line"); }
   void Delay(int) override {}
   void Beep() override {}
   void Tone(int) override {}
@@ -32,6 +36,10 @@ class NullConsole : public ConsoleBackend {
   void PrintFormFeed() override {}
 
  private:
+  static std::logic_error NoKeyboard(const char* what) {
+    return std::logic_error(std::string("a headless run asked for ") + what +
+                            ", and the null console has no keyboard");
+  }
   int column_ = 1;
   int row_ = 1;
 };

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
-#include "data/data_files.h"
 #include "platform/cp437.h"
+#include "shell/data_folder.h"
 #include "shell/fatal.h"
 
 namespace torvale {

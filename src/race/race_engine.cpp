@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "data/race_card.h"
 #include "race/race.h"
 #include "race/race_internal.h"
 #include "shell/console.h"
+#include "shell/ranking.h"
 
 namespace torvale {
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "shell/colours.h"
 #include "shell/game_state.h"
 
 namespace torvale {
@@ -13,7 +14,8 @@ namespace {
 ConsoleBackend* current = nullptr;
 }
 
-void UseConsole(ConsoleBackend& backend) { current = &backend; }
+ScopedConsole::ScopedConsole(ConsoleBackend& backend) : previous_(current) { current = &backend; }
+ScopedConsole::~ScopedConsole() { current = previous_; }
 
 ConsoleBackend& Console() {
   if (current == nullptr) throw std::logic_error("no console backend installed");
@@ -54,11 +56,7 @@ void InBackground(const GameState& gs, int colour) {
   if (gs.colorMonitor == 'Y') SetBackground(colour);
 }
 
-int HorseColour(int h) {
-  if (h == 1) return 5;
-  if (h == 7) return 2;
-  return h + 7;
-}
+int HorseColour(int h) { return colour::HORSE[h]; }
 
 void WriteHorseNumber(const GameState& gs, int h) {
   InColour(gs, HorseColour(h));
@@ -89,13 +87,13 @@ char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 
 char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn) {
   GotoXY(1, 25);
-  InBackground(gs, 1);
-  InColour(gs, 15);
+  InBackground(gs, colour::KEY_BAR);
+  InColour(gs, colour::KEY_BAR_TEXT);
   Write(barText);
   GotoXY(cursorColumn, 25);
   char k = ReadKey();
-  SetTextColor(14);
-  SetBackground(0);
+  SetTextColor(colour::TEXT);
+  SetBackground(colour::SCREEN);
   gs.key = UpperCase(k);
   return gs.key;
 }
@@ -105,14 +103,14 @@ void PollSoundKey(GameState& gs) {
   gs.key = UpperCase(ReadKey());
   if (gs.key == 'S' && gs.soundOn == 'Y') {
     GotoXY(70, 13);
-    SetTextColor(12);
+    SetTextColor(colour::WARNING);
     Write("SOUND OFF");
     Delay(1000);
     GotoXY(70, 13);
     ClearToEol();
     // Back to the race's own colour so that a monochrome screen does not
     // go on in the message's red.
-    SetTextColor(14);
+    SetTextColor(colour::TEXT);
     gs.soundOn = 'N';
     gs.key = ' ';
   }

@@ -8,8 +8,8 @@
 //
 // Text is code page 437 bytes; only the terminal backend turns it into
 // Unicode. Columns 1..80 and rows 1..25, (1, 1) at the top left. Colours are
-// the PC palette: foreground 0..15, 16..31 the same colours blinking,
-// background 0..7.
+// the PC palette (shell/colours.h names them): foreground 0..15, 16..31 the
+// same colours blinking, background 0..7.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +52,22 @@ class ConsoleBackend {
   virtual void PrintFormFeed() = 0;
 };
 
-// The backend in use; the program installs one before the game starts.
-void UseConsole(ConsoleBackend& backend);
+// Installs a backend for the life of the object and puts the previous one
+// (or none) back when it ends, so a test, a tool or the program can never
+// leave a dead backend behind. The program installs one before the game
+// starts; a console call with none installed is a logic_error.
+class ScopedConsole {
+ public:
+  explicit ScopedConsole(ConsoleBackend& backend);
+  ~ScopedConsole();
+  ScopedConsole(const ScopedConsole&) = delete;
+  ScopedConsole& operator=(const ScopedConsole&) = delete;
+
+ private:
+  ConsoleBackend* previous_;
+};
+
+// The backend in use.
 ConsoleBackend& Console();
 
 // The console operations. Each sets what it says whatever the monitor.

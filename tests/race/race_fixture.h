@@ -16,8 +16,10 @@ namespace torvale::testing {
 // screen or delays.
 class Headless {
  public:
-  Headless() { UseConsole(console); }
   NullConsole console;
+
+ private:
+  ScopedConsole installed_{console};
 };
 
 // A plausible card drawn from `seed`: horses of one class band with figures,

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "platform/virtual_console.h"
 #include "shell/game_state.h"
 #include "support/test_support.h"
 
@@ -87,6 +90,26 @@ TEST_F(ConsoleTest, ReadLineEchoesErasesAndTakesAtMostMax) {
 
 TEST_F(ConsoleTest, RunningOutOfScriptedKeysFailsInsteadOfHanging) {
   EXPECT_THROW(ReadKey(), ScriptExhausted);
+}
+
+// Each installer puts back what was there before it, down to no console at
+// all, so a finished test or tool never leaves a dead backend behind.
+TEST(ScopedConsole, PutsThePreviousBackendBack) {
+  EXPECT_THROW(Console(), std::logic_error);
+  VirtualConsole outer;
+  {
+    ScopedConsole useOuter(outer);
+    WriteAt(1, 1, "A");
+    {
+      VirtualConsole inner;
+      ScopedConsole useInner(inner);
+      WriteAt(1, 1, "B");
+      EXPECT_EQ(inner.TextAt(1, 1, 1), "B");
+    }
+    Write("C");
+    EXPECT_EQ(outer.TextAt(1, 1, 2), "AC");
+  }
+  EXPECT_THROW(Console(), std::logic_error);
 }
 
 TEST(FieldNumber, TakesTheNumberTheTextBeginsWith) {

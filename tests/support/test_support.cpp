@@ -13,9 +13,6 @@
 
 namespace torvale::testing {
 
-ScreenTest::ScreenTest() { UseConsole(screen); }
-ScreenTest::~ScreenTest() = default;
-
 TempDataFolder::TempDataFolder() : previous_(DataFolder()) {
   static std::atomic<int> counter{0};
   path_ = std::filesystem::temp_directory_path() /

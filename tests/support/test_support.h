@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/virtual_console.h"
+#include "shell/console.h"
 #include "shell/game_state.h"
 #include "support/game_setup.h"
 
@@ -15,9 +16,10 @@ namespace torvale::testing {
 // Installs a fresh virtual screen as the console for the life of the object.
 class ScreenTest {
  public:
-  ScreenTest();
-  ~ScreenTest();
   VirtualConsole screen;
+
+ private:
+  ScopedConsole installed_{screen};
 };
 
 // A temporary folder, made the data folder for the life of the object.

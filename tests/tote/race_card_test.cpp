@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "data/data_files.h"
+#include "game/game_cycle.h"
+#include "shell/ranking.h"
 #include "support/test_support.h"
 #include "tote/card_fixture.h"
 

@@ -1,5 +1,5 @@
 // The game cycle: the opening of the day, the race loop and the end.
-#include "shell/game_cycle.h"
+#include "game/game_cycle.h"
 
 #include "data/data_files.h"
 #include "data/players.h"
@@ -8,6 +8,7 @@
 #include "race/race.h"
 #include "settlement/settlement.h"
 #include "shell/console.h"
+#include "tote/tote.h"
 #include "wagering/wagering.h"
 
 namespace torvale {
@@ -39,6 +40,15 @@ void StartDay(GameState& gs) {
   gs.raceNumber = 0;
   gs.key = ' ';
   RegisterPlayers(gs);
+}
+
+void SetUpRaceCard(GameState& gs) {
+  DrawField(gs);
+  AssignJockeys(gs);
+  SetRaceClass(gs);
+  gs.consensusDone = 0;
+  SeedTotePools(gs);
+  ResetBetTables(gs);
 }
 
 void EndGame(GameState&) { SetCursorVisible(true); }

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/game_cycle.h"
 #include "shell/console.h"
-#include "shell/game_cycle.h"
 #include "support/test_support.h"
 
 namespace torvale {

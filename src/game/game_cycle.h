@@ -9,6 +9,10 @@ namespace torvale {
 // 9 after a post-race update, EndGame. Returns the exit code, 0.
 int RunGame(GameState& gs);
 void StartDay(GameState& gs);
+// The stage before every race: the card (DrawField, AssignJockeys,
+// SetRaceClass), the consensus to be made afresh, the opening pools with the
+// morning line (SeedTotePools), and empty bet tables (ResetBetTables).
+void SetUpRaceCard(GameState& gs);
 void EndGame(GameState& gs);
 
 // The title picture and the colour and sound settings.

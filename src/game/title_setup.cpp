@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/game_cycle.h"
 #include "shell/console.h"
-#include "shell/game_cycle.h"
 
 namespace torvale {
 

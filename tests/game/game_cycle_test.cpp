@@ -1,5 +1,5 @@
 // The opening of the day and the race loop.
-#include "shell/game_cycle.h"
+#include "game/game_cycle.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,10 @@
 #include <exception>
 
 #include "data/data_files.h"
+#include "game/game_cycle.h"
 #include "platform/terminal_console.h"
+#include "shell/console.h"
 #include "shell/fatal.h"
-#include "shell/game_cycle.h"
 
 int main(int argc, char** argv) {
   using namespace torvale;
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     // Destroyed while a FatalError or an interruption unwinds, so the
     // terminal is itself again before the catch below says anything.
     TerminalConsole terminal;
-    UseConsole(terminal);
+    ScopedConsole console(terminal);
     const int code = RunGame(gs);
     terminal.EndLeavingLastScreen();
     return code;
