@@ -1,6 +1,7 @@
 // Player registration is not built yet: the day runs without players.
 #include "data/players.h"
 
+#include "shell/colours.h"
 #include "shell/console.h"
 
 namespace torvale {
@@ -10,7 +11,7 @@ void RegisterPlayers(GameState& gs) {
   gs.usedHorseCount = 0;
   // Registration leaves 14 on 0 set, which a monochrome screen keeps for
   // the rest of the day.
-  SetTextColor(14);
+  SetTextColor(colour::TEXT);
 }
 
 }  // namespace torvale

@@ -2,6 +2,7 @@
 // odds and the minutes to post.
 #include <string>
 
+#include "shell/colours.h"
 #include "shell/console.h"
 #include "tote/tote.h"
 
@@ -23,7 +24,7 @@ constexpr int STAGGER_MS = 200;  // between horses while the odds still move
 
 void ShowOddsLine(GameState& gs) {
   SetCursorVisible(false);
-  InColour(gs, 11);
+  InColour(gs, colour::LIGHT_CYAN);
   const std::string line(SCREEN_COLUMNS - 2, BOX_HORIZONTAL);
   WriteAt(1, 9, BOX_TOP_LEFT + line + BOX_TOP_RIGHT);
   for (int row = 10; row <= 11; ++row) {
@@ -33,7 +34,7 @@ void ShowOddsLine(GameState& gs) {
   WriteAt(1, 12, BOX_BOTTOM_LEFT + line + BOX_BOTTOM_RIGHT);
 
   const bool final = gs.oddsFinal == 1;
-  InColour(gs, 12);
+  InColour(gs, colour::HEADING);
   WriteAt(4, 10, "                      # 1    # 2    # 3    # 4    # 5    # 6    # 7    # 8 ");
   WriteAt(4, 10, final ? " FINAL ODDS  " : "CURRENT ODDS  ");
   WriteAt(4, 11, final ? std::string(18, ' ') : "POST TIME IN " + Num(gs.postTimeMinutes) + " MIN");
@@ -41,14 +42,14 @@ void ShowOddsLine(GameState& gs) {
   --gs.postTimeMinutes;
   if (gs.postTimeMinutes < 1) gs.postTimeMinutes = 1;
 
-  InColour(gs, 10);
+  InColour(gs, colour::LABEL);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const int column = ODDS_COLUMN + 7 * (h - 1);
     WriteAt(column, 11, "    ");
     if (!final) Delay(STAGGER_MS);  // the new prices come up one by one
     WriteAt(column, 11, gs.oddsText[h]);
   }
-  SetTextColor(14);
+  SetTextColor(colour::TEXT);
   SetCursorVisible(true);
 }
 

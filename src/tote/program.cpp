@@ -2,6 +2,7 @@
 // morning line fixed when the card was set up.
 #include <string>
 
+#include "shell/colours.h"
 #include "shell/console.h"
 #include "tote/tote.h"
 
@@ -10,11 +11,11 @@ namespace torvale {
 void ShowProgram(GameState& gs) {
   ClearRows1to8();
   GotoXY(1, 1);
-  InColour(gs, 11);
+  InColour(gs, colour::TITLE);
   WriteLine("   DAY " + Num(gs.dayNumber) + "                           PROGRAM          CLASS " +
             std::string(1, gs.raceClass) + "         RACE " + Num(gs.raceNumber));
   WriteLine("");
-  InColour(gs, 10);
+  InColour(gs, colour::LABEL);
   WriteLine("Post       Horses Name       Probable Odds       Record  Races = W P S");
   WriteLine("");
   for (int h = 1; h <= FIELD_SIZE; ++h) {
@@ -22,7 +23,7 @@ void ShowProgram(GameState& gs) {
     const int row = 5 + (h - 1) % 4;
     GotoXY(column, row);
     WriteHorseNumber(gs, h);
-    SetTextColor(14);
+    SetTextColor(colour::TEXT);
     Write(" " + gs.horseName[h].str() + " " + gs.morningLineText[h].str() + " " +
           Num(gs.careerStarts[h]) + " = " + Num(gs.careerWins[h]) + " " + Num(gs.careerPlaces[h]) +
           " " + Num(gs.careerShows[h]));

@@ -2,6 +2,7 @@
 // over the odds line.
 #include <string>
 
+#include "shell/colours.h"
 #include "shell/console.h"
 #include "tote/tote.h"
 
@@ -15,13 +16,13 @@ std::string Dollars(double amount, int width) { return Num(Nearest(amount), widt
 
 void ShowToteBoard(GameState& gs) {
   ClearScreen();
-  InColour(gs, 11);
+  InColour(gs, colour::TITLE);
   WriteAt(2, 1, "TRACK IS FAST");
   WriteAt(36, 1, "TOTE BOARD");
   WriteAt(71, 1, "RACE " + Num(gs.raceNumber));
-  SetTextColor(14);
+  SetTextColor(colour::TEXT);
 
-  InColour(gs, 10);
+  InColour(gs, colour::LABEL);
   WriteAt(3, 3, "POOL");
   WriteAt(15, 3, "TOTAL");
   for (int h = 1; h <= FIELD_SIZE; ++h)
@@ -30,7 +31,7 @@ void ShowToteBoard(GameState& gs) {
   WriteAt(3, 5, "PLACE");
   WriteAt(3, 6, "SHOW");
   WriteAt(3, 7, "EXACTA");
-  SetTextColor(14);
+  SetTextColor(colour::TEXT);
 
   double winTotal = 0;
   double placeTotal = 0;
@@ -53,20 +54,20 @@ void ShowToteBoard(GameState& gs) {
   WriteAt(14, 7, Dollars(exactaTotal, 6));
 
   ClearRows13to25();
-  InColour(gs, 12);
+  InColour(gs, colour::HEADING);
   WriteAt(27, 13, "Probable $5.00 Exacta Payoffs");
   // One column per first horse, its seven partners below in ExactaIndex
   // order.
   for (int i = 1; i <= FIELD_SIZE; ++i) {
     const int x = 2 + 10 * (i - 1);
-    InColour(gs, 10);
+    InColour(gs, colour::LABEL);
     WriteAt(x + 1, 15, Num(i) + " With");
     int row = 17;
     for (int j = 1; j <= FIELD_SIZE; ++j) {
       if (j == i) continue;
-      InColour(gs, 10);
+      InColour(gs, colour::LABEL);
       WriteAt(x, row, Num(j));
-      SetTextColor(14);
+      SetTextColor(colour::TEXT);
       Write(" " + Real(ProbableExactaPayoff(gs, ExactaIndex(i, j)), 6, 2));
       ++row;
     }
@@ -77,7 +78,7 @@ void ShowToteBoard(GameState& gs) {
   if (gs.oddsFinal != 1) UpdateTotePools(gs);
   ShowOddsLine(gs);
 
-  InColour(gs, 11);
+  InColour(gs, colour::TITLE);
   SetCursorVisible(false);
   WriteAt(29, 25, "Press <ANY> To Continue");
   GotoXY(54, 25);
