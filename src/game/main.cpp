@@ -6,6 +6,7 @@
 #include "data/data_files.h"
 #include "game/game_cycle.h"
 #include "platform/terminal_console.h"
+#include "settlement/settlement.h"
 #include "shell/console.h"
 #include "shell/fatal.h"
 
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
     // data set says so plainly and does not move the stored day on.
     CheckDataSet();
     FolderLock lock = LockDataFolder();
+    // A race whose recording was cut off is finished (or forgotten, when
+    // its journal was incomplete) before anything reads the files.
+    RecoverPostRaceUpdate();
     // Destroyed while a FatalError or an interruption unwinds, so the
     // terminal is itself again before the catch below says anything.
     TerminalConsole terminal;

@@ -14,6 +14,18 @@ VirtualConsole& VirtualConsole::Line(std::string_view text) {
   return *this;
 }
 
+VirtualConsole& VirtualConsole::TypeAhead(std::string_view keys) {
+  input_.insert(input_.begin() + static_cast<std::ptrdiff_t>(typedAhead_), keys.begin(),
+                keys.end());
+  typedAhead_ += keys.size();
+  return *this;
+}
+
+void VirtualConsole::DropTypedAhead() {
+  input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(typedAhead_));
+  typedAhead_ = 0;
+}
+
 char VirtualConsole::ReadKey() {
   if (onKeyRead) onKeyRead();
   if (input_.empty()) {
@@ -22,6 +34,7 @@ char VirtualConsole::ReadKey() {
   }
   char c = input_.front();
   input_.pop_front();
+  if (typedAhead_ > 0) --typedAhead_;
   ++keysRead_;
   return c;
 }

@@ -33,6 +33,9 @@ class VirtualConsole : public GridConsole {
   // characters and Enter).
   VirtualConsole& Keys(std::string_view keys);
   VirtualConsole& Line(std::string_view text);
+  // Keys pressed before the game asks (during a race, say), queued ahead of
+  // every scripted key; DropTypedAhead forgets those that are still unread.
+  VirtualConsole& TypeAhead(std::string_view keys);
   std::size_t keysLeft() const { return input_.size(); }
 
   // Called at every Delay, before the clock moves: a test can look at the
@@ -44,6 +47,7 @@ class VirtualConsole : public GridConsole {
 
   char ReadKey() override;
   bool KeyWaiting() override { return !input_.empty(); }
+  void DropTypedAhead() override;
   void Delay(int ms) override;
   void Beep() override { ++beeps_; }
   void Tone(int hz) override { tones_.push_back({clockMs_, hz}); }
@@ -66,6 +70,7 @@ class VirtualConsole : public GridConsole {
 
  private:
   std::deque<char> input_;
+  std::size_t typedAhead_ = 0;  // how many keys at the front of input_ were typed ahead
   std::int64_t clockMs_ = 0;
   int beeps_ = 0;
   int keysRead_ = 0;

@@ -6,9 +6,40 @@
 
 namespace torvale {
 
+// --- Results ---------------------------------------------------------------
 // Results, payoffs, cashing and standings; leaves resultsAction.
 void ShowOfficialResults(GameState& gs);
-// The race goes into the horse, jockey, player and career files.
+// The seven official payoffs from finishOrder and the final pools. The same
+// values every time within a race; nothing else changes.
+void ComputePayoffs(GameState& gs);
+// Rows 13 to 25 of the results screen: the order, the payoffs, the first
+// four and the winning time (rows 1 to 12 keep what is on them).
+void DrawResultsScreen(GameState& gs);
+
+// --- Cashing ---------------------------------------------------------------
+enum class TicketKind { Win, Place, Show, Exacta };
+// What one ticket returns, 0 when it loses. `second` is only read for an
+// exacta. Not rounded.
+double TicketReturn(const GameState& gs, TicketKind kind, int first, int second, double stake);
+// Pays every player's tickets and holds each bankroll at the floor or pays
+// loans back from above it. Once per race.
+void SettleRace(GameState& gs);
+// The ticket screens, settling first when no screen was shown yet this race;
+// ACTION_GO_ON (to the standings) or ACTION_BACK_TO_RESULTS.
+int CashTickets(GameState& gs);
+
+// --- Standings -------------------------------------------------------------
+// ACTION_GO_ON, ACTION_BACK_TO_RESULTS or ACTION_QUIT.
+int ShowStandings(GameState& gs);
+
+// --- Post-race update ------------------------------------------------------
+// The race goes into the horse, jockey, player and career files, all four or
+// none of them (through the journal), and a quit makes this race the last.
+// Calls no console function, so headless days use it as it is.
 void PostRaceUpdate(GameState& gs);
+// At start, before anything reads the data files: an update that was cut
+// off after its journal was complete is finished; a journal that was still
+// being written is dropped, which leaves the files as they were before it.
+void RecoverPostRaceUpdate();
 
 }  // namespace torvale

@@ -39,6 +39,7 @@ void SetTextColor(int colour) { Console().SetTextColor(colour); }
 void SetBackground(int colour) { Console().SetBackground(colour); }
 char ReadKey() { return Console().ReadKey(); }
 bool KeyWaiting() { return Console().KeyWaiting(); }
+void DropTypedAhead() { Console().DropTypedAhead(); }
 std::string ReadLine(int max) { return Console().ReadLine(max); }
 void Delay(int ms) { Console().Delay(ms); }
 void Beep() { Console().Beep(); }

@@ -50,6 +50,11 @@ class ConsoleBackend {
   virtual void SetCursorVisible(bool on) = 0;
   virtual void PrintLine(std::string_view text) = 0;
   virtual void PrintFormFeed() = 0;
+  // Forgets the keys that were pressed and not read yet.
+  virtual void DropTypedAhead() {
+    while (KeyWaiting())
+      ReadKey();
+  }
 };
 
 // Installs a backend for the life of the object and puts the previous one
@@ -81,6 +86,7 @@ void SetTextColor(int colour);
 void SetBackground(int colour);
 char ReadKey();
 bool KeyWaiting();
+void DropTypedAhead();
 std::string ReadLine(int max);
 void Delay(int ms);
 void Beep();

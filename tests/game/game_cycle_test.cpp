@@ -69,15 +69,19 @@ TEST_F(GameCycleTest, LeavingTheSetupUnchangedStillRewritesTheSettings) {
 TEST_F(GameCycleTest, ADayRunsNineRacesAndEnds) {
   WriteTestDataSet(12);
   GameState gs;
-  // Past the title, sound off, leave the setup; then one key per race to
-  // leave the card and start the race.
-  screen.Keys(" 2nX").Keys(std::string(RACES_PER_DAY, ' '));
+  // Past the title, sound off, leave the setup; then for each race a key to
+  // leave the card and start the race, X past the results and * past the
+  // standings.
+  screen.Keys(" 2nX");
+  for (int race = 1; race <= RACES_PER_DAY; ++race)
+    screen.Keys(" X*");
   EXPECT_EQ(RunGame(gs), 0);
   EXPECT_EQ(gs.raceNumber, RACES_PER_DAY);
   EXPECT_EQ(gs.usedHorseCount, 8 * RACES_PER_DAY);
   EXPECT_EQ(screen.keysLeft(), 0u);
   EXPECT_TRUE(screen.cursorVisible());  // the game ends with the cursor shown
   EXPECT_EQ(ReadSettings().dayNumber, 13);
+  EXPECT_EQ(screen.TextAt(1, 1, 9), "GAME OVER");
 }
 
 }  // namespace

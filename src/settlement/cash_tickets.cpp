@@ -1,0 +1,209 @@
+// Cashing the tickets: every player is paid once per race, the bankroll is
+// held at the floor by a loan or pays loans back from above it, and each
+// player's screen lists the tickets and what they returned.
+#include <string>
+#include <string_view>
+
+#include "settlement/settlement.h"
+#include "shell/console.h"
+
+namespace torvale {
+
+namespace {
+
+constexpr std::string_view CASH_BAR =
+    " <ANY> Next Player   <X> Player Standings / Next Race   <R> Payoffs / Results  ";
+constexpr int CASH_BAR_CURSOR = 71;
+
+// Official position 1..3 of horse h, or 0 when it was not in the money.
+int PaidPlace(const GameState& gs, int h) {
+  for (int k = 1; k <= 3; ++k) {
+    if (gs.finishOrder[k] == h) return k;
+  }
+  return 0;
+}
+
+// The bankroll after the floor or the repayment, from the bankroll and loans
+// as the returns left them. The ticket screen shows the same rule on the
+// saved values, so the two can never disagree.
+struct Adjusted {
+  double bankroll;
+  double borrowed;
+};
+Adjusted AdjustBankroll(double bankroll, double borrowed) {
+  if (bankroll < BANKROLL_FLOOR) {
+    borrowed += BANKROLL_FLOOR - bankroll;
+    bankroll = BANKROLL_FLOOR;
+  }
+  // The starting stake is counted as a loan but never paid back.
+  if (bankroll > BANKROLL_FLOOR && borrowed > STARTING_STAKE) {
+    const double owed = borrowed - STARTING_STAKE;
+    const double surplus = bankroll - BANKROLL_FLOOR;
+    if (owed > surplus) {
+      borrowed -= surplus;
+      bankroll = BANKROLL_FLOOR;
+    } else {
+      bankroll -= owed;
+      borrowed = STARTING_STAKE;
+    }
+  }
+  return {bankroll, borrowed};
+}
+
+// A ticket as the screen lists it and the settlement pays it.
+struct Ticket {
+  TicketKind kind;
+  int first;
+  int second;
+  double stake;
+};
+
+// The player's non-empty tickets: the exacta slots first, then win, place
+// and show.
+template <class Visit>
+void ForEachTicket(const GameState& gs, int p, Visit visit) {
+  for (int k = 1; k <= 7; ++k) {
+    if (gs.exactaTicketFirst[k][p] != 0) {
+      visit(Ticket{TicketKind::Exacta, gs.exactaTicketFirst[k][p], gs.exactaTicketSecond[k][p],
+                   gs.exactaTicketAmount[k][p]});
+    }
+  }
+  for (int k = 1; k <= 2; ++k) {
+    if (gs.winTicketHorse[k][p] != 0)
+      visit(Ticket{TicketKind::Win, gs.winTicketHorse[k][p], 0, gs.winTicketAmount[k][p]});
+  }
+  for (int k = 1; k <= 2; ++k) {
+    if (gs.placeTicketHorse[k][p] != 0)
+      visit(Ticket{TicketKind::Place, gs.placeTicketHorse[k][p], 0, gs.placeTicketAmount[k][p]});
+  }
+  for (int k = 1; k <= 2; ++k) {
+    if (gs.showTicketHorse[k][p] != 0)
+      visit(Ticket{TicketKind::Show, gs.showTicketHorse[k][p], 0, gs.showTicketAmount[k][p]});
+  }
+}
+
+double Returned(const GameState& gs, const Ticket& t) {
+  return TicketReturn(gs, t.kind, t.first, t.second, t.stake);
+}
+
+std::string Amount(double value) { return Real(value, 9, 2); }
+
+std::string TicketText(const Ticket& t) {
+  switch (t.kind) {
+    case TicketKind::Exacta:
+      return "EXACTA     " + Num(t.first) + " & " + Num(t.second) + "    $" + Amount(t.stake);
+    case TicketKind::Win:
+      return "WIN          " + Num(t.first) + "      $" + Amount(t.stake);
+    case TicketKind::Place:
+      return "PLACE        " + Num(t.first) + "      $" + Amount(t.stake);
+    case TicketKind::Show:
+      break;
+  }
+  return "SHOW         " + Num(t.first) + "      $" + Amount(t.stake);
+}
+
+void ShowPlayerTickets(GameState& gs, int p) {
+  SetCursorVisible(false);
+  const double wagered = gs.raceStartBankroll[p] - (gs.bankrollBeforeAdjust[p] - gs.amountWon[p]);
+  const double profit = gs.amountWon[p] - wagered;
+  gs.raceProfit[p][gs.raceNumber] = profit;
+  if (gs.cashScreensShown < gs.playerCount) ++gs.cashScreensShown;
+
+  SetTextColor(14);
+  SetBackground(0);
+  ClearScreen();
+  GotoXY(1, 1);
+  InColour(gs, 11);
+  WriteLine("CASH YOUR TICKETS...     PLAYER # " + Num(p) + ".  " + gs.playerInitials[p].str() +
+            "     Starting BankRoll $" + Amount(gs.raceStartBankroll[p]));
+  WriteLine("");
+  InColour(gs, 10);
+  WriteLine("BET TYPE   TICKET   BET AMOUNT   WON/LOST   AMOUNT WON");
+  ForEachTicket(gs, p, [&](const Ticket& t) {
+    InColour(gs, 14);
+    Write(TicketText(t));
+    const double back = Returned(gs, t);
+    if (back > 0) {
+      InColour(gs, 12);
+      WriteLine("    WON        $" + Amount(back));
+    } else {
+      WriteLine("        LOST");
+    }
+  });
+  WriteLine("");
+  InColour(gs, 10);
+  WriteLine("     Amount Wagered $" + Amount(wagered) + "    Amount Won $" +
+            Amount(gs.amountWon[p]) + "    PROFIT $" + Amount(profit));
+  WriteLine("");
+  InColour(gs, 12);
+  WriteLine("                                                 Current Bankroll $" +
+            Amount(gs.bankrollBeforeAdjust[p]));
+  const double before = gs.bankrollBeforeAdjust[p];
+  const double owedBefore = gs.borrowedBeforeAdjust[p];
+  if (before < BANKROLL_FLOOR) {
+    WriteLine("");
+    WriteLine("                                    Adjusting Current Bankroll To $" +
+              Amount(BANKROLL_FLOOR));
+  }
+  if (before > BANKROLL_FLOOR && owedBefore > STARTING_STAKE) {
+    WriteLine("");
+    WriteLine("    Amount Borrowed $" + Amount(owedBefore - STARTING_STAKE) +
+              "      Adjusting Current Bankroll To $" +
+              Amount(AdjustBankroll(before, owedBefore).bankroll));
+  }
+  gs.currentPlayer = static_cast<std::int16_t>(p < gs.playerCount ? p + 1 : 1);
+}
+
+}  // namespace
+
+double TicketReturn(const GameState& gs, TicketKind kind, int first, int second, double stake) {
+  const int place = PaidPlace(gs, first);
+  switch (kind) {
+    case TicketKind::Win:
+      return place == 1 ? stake / 2 * gs.winPayoff : 0.0;
+    case TicketKind::Place:
+      if (place == 1) return stake / 2 * gs.placePayoffFirst;
+      if (place == 2) return stake / 2 * gs.placePayoffSecond;
+      return 0.0;
+    case TicketKind::Show:
+      if (place == 1) return stake / 2 * gs.showPayoffFirst;
+      if (place == 2) return stake / 2 * gs.showPayoffSecond;
+      if (place == 3) return stake / 2 * gs.showPayoffThird;
+      return 0.0;
+    case TicketKind::Exacta:
+      break;
+  }
+  const bool hit = first == gs.finishOrder[1] && second == gs.finishOrder[2];
+  return hit ? stake / 5 * gs.exactaPayoff : 0.0;
+}
+
+void SettleRace(GameState& gs) {
+  for (int p = 1; p <= gs.playerCount; ++p) {
+    ForEachTicket(gs, p, [&](const Ticket& t) { gs.amountWon[p] += Returned(gs, t); });
+    gs.bankroll[p] += gs.amountWon[p];
+    gs.bankrollBeforeAdjust[p] = gs.bankroll[p];
+    gs.borrowedBeforeAdjust[p] = gs.borrowed[p];
+    const Adjusted after = AdjustBankroll(gs.bankroll[p], gs.borrowed[p]);
+    gs.bankroll[p] = after.bankroll;
+    gs.borrowed[p] = after.borrowed;
+  }
+  gs.currentPlayer = 1;
+}
+
+int CashTickets(GameState& gs) {
+  // A day without players has nothing to cash.
+  if (gs.playerCount == 0) return ACTION_GO_ON;
+  if (gs.cashScreensShown == 0) SettleRace(gs);
+  int p = gs.currentPlayer;
+  for (;;) {
+    ShowPlayerTickets(gs, p);
+    const char key = ReadKeyBar(gs, CASH_BAR, CASH_BAR_CURSOR);
+    // Every player sees his screen before the game moves on.
+    const bool allShown = gs.cashScreensShown >= gs.playerCount;
+    if (key == 'R' && allShown) return ACTION_BACK_TO_RESULTS;
+    if (key == 'X' && allShown) return ACTION_GO_ON;
+    p = (key == 'R' || key == 'X') ? gs.cashScreensShown + 1 : gs.currentPlayer;
+  }
+}
+
+}  // namespace torvale

@@ -1,0 +1,49 @@
+// The official payoffs: what a $2 win, place or show ticket and a $5 exacta
+// ticket on the first two return, from the final odds and pools.
+#include "settlement/settlement.h"
+#include "tote/tote.h"
+
+namespace torvale {
+
+namespace {
+
+// Odds below a tenth are lifted to it before the rounding, so a pool that
+// is short of the money on the winners still pays its minimum.
+constexpr double MIN_ODDS = 0.1;
+// The exacta's ceiling, also before the rounding: $999.50 for $5.
+constexpr double MAX_EXACTA_ODDS = 198.9;
+
+double TwoDollarPayoff(double x) {
+  if (x < MIN_ODDS) x = MIN_ODDS;
+  return 2 * RoundToTenth(x) + 2;
+}
+
+}  // namespace
+
+void ComputePayoffs(GameState& gs) {
+  const int a = gs.finishOrder[1];
+  const int b = gs.finishOrder[2];
+  const int c = gs.finishOrder[3];
+
+  // The odds are already held within 0.1 and 99.9.
+  gs.winPayoff = 2 * RoundToTenth(gs.oddsValue[a]) + 2;
+
+  // What the net pool holds beyond the stakes on the placed horses is split
+  // evenly between them; each half is paid out on that horse's own money.
+  const double placeProfit = gs.placePoolNet - (gs.placePool[a] + gs.placePool[b]);
+  gs.placePayoffSecond = TwoDollarPayoff(placeProfit / 2 / gs.placePool[b]);
+  gs.placePayoffFirst = TwoDollarPayoff(placeProfit / 2 / gs.placePool[a]);
+
+  const double showProfit = gs.showPoolNet - (gs.showPool[a] + gs.showPool[b] + gs.showPool[c]);
+  gs.showPayoffFirst = TwoDollarPayoff(showProfit / 3 / gs.showPool[a]);
+  gs.showPayoffSecond = TwoDollarPayoff(showProfit / 3 / gs.showPool[b]);
+  gs.showPayoffThird = TwoDollarPayoff(showProfit / 3 / gs.showPool[c]);
+
+  const int k = ExactaIndex(a, b);
+  double x = (gs.exactaPoolNet - gs.exactaPool[k]) / gs.exactaPool[k];
+  if (x < MIN_ODDS) x = MIN_ODDS;
+  if (x > MAX_EXACTA_ODDS) x = MAX_EXACTA_ODDS;
+  gs.exactaPayoff = 5 * RoundToTenth(x) + 5;
+}
+
+}  // namespace torvale

@@ -1,0 +1,135 @@
+// The results screen: the official order, the payoffs, the first four and
+// the winning time, and the hub the players go out from and come back to
+// after a race.
+#include <string>
+#include <string_view>
+
+#include "handicapping/handicapping.h"
+#include "settlement/settlement.h"
+#include "shell/console.h"
+#include "tote/tote.h"
+
+namespace torvale {
+
+namespace {
+
+constexpr std::string_view RESULTS_BAR =
+    " <C> Chart  <F> Racing Form  <T> Tote  <P> Print  <X> Cash Tickets / Next Race ";
+constexpr int RESULTS_BAR_CURSOR = 46;
+
+std::string Dollars(double amount, int width) { return "$ " + Real(amount, width, 2); }
+
+void WriteIn(const GameState& gs, int colour, std::string_view text) {
+  InColour(gs, colour);
+  Write(text);
+}
+
+void WriteLabelAndHorse(const GameState& gs, int row, std::string_view label, int horse) {
+  GotoXY(3, row);
+  WriteIn(gs, 12, label);
+  GotoXY(11, row);
+  WriteIn(gs, 11, Num(horse));
+}
+
+void WritePayoff(const GameState& gs, int column, int row, double amount) {
+  GotoXY(column, row);
+  WriteIn(gs, 14, Dollars(amount, 5));
+}
+
+void WriteFinisher(const GameState& gs, int row, int horse, std::string_view says,
+                   std::string_view phrase) {
+  GotoXY(43, row);
+  WriteIn(gs, 10, gs.horseNameTrim[horse].str() + std::string(says) + std::string(phrase));
+}
+
+// After the racing form or the tote board took the whole screen.
+void RedrawProgramAndOdds(GameState& gs) {
+  ClearScreen();
+  ShowProgram(gs);
+  ShowOddsLine(gs);
+}
+
+}  // namespace
+
+void DrawResultsScreen(GameState& gs) {
+  SetCursorVisible(false);
+  SetTextColor(14);
+  SetBackground(0);
+  ClearRows13to25();
+  ComputePayoffs(gs);
+  const int a = gs.finishOrder[1];
+  const int b = gs.finishOrder[2];
+  const int c = gs.finishOrder[3];
+  const int d = gs.finishOrder[4];
+
+  GotoXY(3, 13);
+  WriteIn(gs, 12, "THE RACE IS OFFICIAL...                 ORDER OF FINISH  ");
+  for (int k = 1; k <= FIELD_SIZE; ++k) {
+    WriteHorseNumber(gs, gs.finishOrder[k]);
+    Write(" ");
+  }
+
+  WriteLabelAndHorse(gs, 15, "WIN", a);
+  WriteLabelAndHorse(gs, 17, "PLACE", b);
+  WriteLabelAndHorse(gs, 19, "SHOW", c);
+  WritePayoff(gs, 14, 15, gs.winPayoff);
+  WritePayoff(gs, 24, 15, gs.placePayoffFirst);
+  WritePayoff(gs, 24, 17, gs.placePayoffSecond);
+  WritePayoff(gs, 34, 15, gs.showPayoffFirst);
+  WritePayoff(gs, 34, 17, gs.showPayoffSecond);
+  WritePayoff(gs, 34, 19, gs.showPayoffThird);
+
+  GotoXY(3, 21);
+  WriteIn(gs, 12, "EXACTA  ");
+  WriteIn(gs, 11, Num(a));
+  WriteIn(gs, 12, "  &  ");
+  WriteIn(gs, 11, Num(b));
+  WriteIn(gs, 14, "      " + Dollars(gs.exactaPayoff, 6));
+
+  WriteFinisher(gs, 15, a, " wins", gs.callPhrase[a]);
+  WriteFinisher(gs, 17, b, " is second", gs.callPhrase[b]);
+  WriteFinisher(gs, 19, c, " is third", gs.callPhrase[c]);
+  WriteFinisher(gs, 21, d, " is fourth.", "");
+
+  GotoXY(3, 23);
+  WriteIn(gs, 10,
+          "Winning Time:  " + gs.halfMileTime[a].str() + "  " + gs.stretchTime[a].str() + "  " +
+              gs.winningTime[a].str());
+}
+
+void ShowOfficialResults(GameState& gs) {
+  // Keys pressed while the horses ran were meant for the race (or were
+  // impatience); the results are read before anyone moves on from them.
+  DropTypedAhead();
+  gs.resultsAction = ACTION_GO_ON;
+  DrawResultsScreen(gs);
+  for (;;) {
+    switch (ReadKeyBar(gs, RESULTS_BAR, RESULTS_BAR_CURSOR)) {
+      case 'C':  // the racing chart is not built yet
+      case 'P':  // nor the printed results
+        DrawResultsScreen(gs);
+        break;
+      case 'F':
+        HandicappingScreens(gs);
+        RedrawProgramAndOdds(gs);
+        DrawResultsScreen(gs);
+        break;
+      case 'T':
+        ShowToteBoard(gs);
+        RedrawProgramAndOdds(gs);
+        DrawResultsScreen(gs);
+        break;
+      case 'X':
+        gs.resultsAction = CashTickets(gs);
+        if (gs.resultsAction == ACTION_GO_ON) gs.resultsAction = ShowStandings(gs);
+        if (gs.resultsAction != ACTION_BACK_TO_RESULTS) return;
+        RedrawProgramAndOdds(gs);
+        DrawResultsScreen(gs);
+        break;
+      default:  // the bar is written again and another key read
+        break;
+    }
+  }
+}
+
+}  // namespace torvale

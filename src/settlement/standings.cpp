@@ -1,0 +1,96 @@
+// The player standings: each race's profit, the day, the loans, the bankroll
+// and the season; from here the players go on, look back, or quit.
+#include <string>
+#include <string_view>
+
+#include "settlement/settlement.h"
+#include "shell/console.h"
+
+namespace torvale {
+
+namespace {
+
+constexpr std::string_view STANDINGS_BAR =
+    "            <*> Next Race    <R> Results & Review    <Q> QUIT GAME             ";
+constexpr int STANDINGS_BAR_CURSOR = 57;
+
+int PlayerColumn(int p) { return 20 + 15 * (p - 1); }
+
+std::string Dollars(double amount) { return "$" + Real(amount, 9, 2); }
+
+template <class Value>
+void WriteFigureRow(const GameState& gs, int row, std::string_view label, Value value) {
+  WriteAt(1, row, label);
+  for (int p = 1; p <= gs.playerCount; ++p)
+    WriteAt(PlayerColumn(p), row, Dollars(value(p)));
+}
+
+void DrawStandings(const GameState& gs) {
+  ClearScreen();
+  GotoXY(34, 1);
+  InColour(gs, 11);
+  Write("Player Standings");
+  InColour(gs, 10);
+  WriteAt(1, 3, "Amount Won");
+  for (int p = 1; p <= gs.playerCount; ++p)
+    WriteAt(PlayerColumn(p), 3, "Player " + Num(p) + " " + gs.playerInitials[p].str());
+
+  InColour(gs, 14);
+  for (int r = 1; r <= gs.raceNumber; ++r)
+    WriteFigureRow(gs, 4 + r, "Race # " + Num(r), [&](int p) { return gs.raceProfit[p][r]; });
+
+  // Two empty rows below the last race, then a figure every other row.
+  const int row = 7 + gs.raceNumber;
+  InColour(gs, 10);
+  // The day's earnings are the profits the ticket screens showed: money
+  // lent to reach the floor is not earned.
+  WriteFigureRow(gs, row, "Earnings Today", [&](int p) {
+    double sum = 0;
+    for (int r = 1; r <= gs.raceNumber; ++r)
+      sum += gs.raceProfit[p][r];
+    return sum;
+  });
+  WriteFigureRow(gs, row + 2, "Borrowed", [&](int p) { return BorrowedShown(gs, p); });
+  WriteFigureRow(gs, row + 4, "Current Bankroll", [&](int p) { return gs.bankroll[p]; });
+  InColour(gs, 12);
+  WriteFigureRow(gs, row + 6, "SEASON EARNINGS", [&](int p) { return NetEarnings(gs, p); });
+}
+
+// Q asks first; only Y (either case) quits.
+bool ConfirmQuit() {
+  ClearScreen();
+  WriteAt(1, 1, "Are You Sure ?  Y/N : ");
+  return UpperCase(ReadKey()) == 'Y';
+}
+
+}  // namespace
+
+int ShowStandings(GameState& gs) {
+  for (;;) {
+    SetCursorVisible(false);
+    gs.resultsAction = ACTION_GO_ON;
+    SetTextColor(14);
+    SetBackground(0);
+    DrawStandings(gs);
+    ClearColumns(25, 1, SCREEN_COLUMNS);
+    const char key = ReadKeyBar(gs, STANDINGS_BAR, STANDINGS_BAR_CURSOR);
+    if (key == 'R') {
+      gs.resultsAction = ACTION_BACK_TO_RESULTS;
+      break;
+    }
+    if (key == '*') break;
+    if (key == 'Q') {
+      if (!ConfirmQuit()) continue;
+      gs.resultsAction = ACTION_QUIT;
+      break;
+    }
+    Beep();
+  }
+  if (gs.raceNumber == RACES_PER_DAY || gs.resultsAction == ACTION_QUIT) {
+    ClearScreen();
+    WriteAt(1, 1, "GAME OVER");
+  }
+  return gs.resultsAction;
+}
+
+}  // namespace torvale

@@ -1,0 +1,30 @@
+// A race that is over: an official order, final odds and pools, names and
+// times, for the results, cashing and standings tests.
+#pragma once
+
+#include "settlement/settlement.h"
+#include "shell/game_state.h"
+
+namespace torvale::testing {
+
+// Finish 3, 5, 1, 8, 2, 4, 6, 7. The pools give easy payoffs: win 4.5 to
+// one ($11.00), place $3.40 and $6.00, show $4.00, $3.00 and $2.60, the
+// exacta 3-5 at 9.5 to one ($52.50). One player, "ABC", with $1000.
+GameState RaceOverState(char colorMonitor = 'Y');
+
+// Player p as the race set-up left him, before any bet.
+void SetPlayer(GameState& gs, int p, const char* initials, double bankroll, double borrowed);
+// A ticket in player p's next free slot of its kind, its stake taken off
+// the bankroll as the betting does.
+void BuyTicket(GameState& gs, int p, TicketKind kind, int first, double stake, int second = 0);
+
+// A fresh data set in the data folder for day `day`, with a new player in
+// record `recordNo` of the player file; the state holds him as player 1.
+GameState DayWithANewPlayer(std::int16_t day, const char* initials, int recordNo);
+
+// Today's running values of a card, as a race leaves them: horse h finishes
+// (h + raceNumber - 1) mod 8 + 1; made-up calls, lengths, times and ratings
+// (60 + h); horse 2 the favourite at "1.5^", the others at " 9.0".
+void RunToTheFinish(GameState& gs);
+
+}  // namespace torvale::testing
