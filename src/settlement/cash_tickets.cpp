@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "settlement/settlement.h"
+#include "shell/colours.h"
 #include "shell/console.h"
 
 namespace torvale {
@@ -109,33 +110,33 @@ void ShowPlayerTickets(GameState& gs, int p) {
   gs.raceProfit[p][gs.raceNumber] = profit;
   if (gs.cashScreensShown < gs.playerCount) ++gs.cashScreensShown;
 
-  SetTextColor(14);
-  SetBackground(0);
+  SetTextColor(colour::TEXT);
+  SetBackground(colour::SCREEN);
   ClearScreen();
   GotoXY(1, 1);
-  InColour(gs, 11);
+  InColour(gs, colour::TITLE);
   WriteLine("CASH YOUR TICKETS...     PLAYER # " + Num(p) + ".  " + gs.playerInitials[p].str() +
             "     Starting BankRoll $" + Amount(gs.raceStartBankroll[p]));
   WriteLine("");
-  InColour(gs, 10);
+  InColour(gs, colour::LABEL);
   WriteLine("BET TYPE   TICKET   BET AMOUNT   WON/LOST   AMOUNT WON");
   ForEachTicket(gs, p, [&](const Ticket& t) {
-    InColour(gs, 14);
+    InColour(gs, colour::TEXT);
     Write(TicketText(t));
     const double back = Returned(gs, t);
     if (back > 0) {
-      InColour(gs, 12);
+      InColour(gs, colour::HEADING);
       WriteLine("    WON        $" + Amount(back));
     } else {
       WriteLine("        LOST");
     }
   });
   WriteLine("");
-  InColour(gs, 10);
+  InColour(gs, colour::LABEL);
   WriteLine("     Amount Wagered $" + Amount(wagered) + "    Amount Won $" +
             Amount(gs.amountWon[p]) + "    PROFIT $" + Amount(profit));
   WriteLine("");
-  InColour(gs, 12);
+  InColour(gs, colour::HEADING);
   WriteLine("                                                 Current Bankroll $" +
             Amount(gs.bankrollBeforeAdjust[p]));
   const double before = gs.bankrollBeforeAdjust[p];

@@ -6,6 +6,7 @@
 
 #include "handicapping/handicapping.h"
 #include "settlement/settlement.h"
+#include "shell/colours.h"
 #include "shell/console.h"
 #include "tote/tote.h"
 
@@ -26,20 +27,21 @@ void WriteIn(const GameState& gs, int colour, std::string_view text) {
 
 void WriteLabelAndHorse(const GameState& gs, int row, std::string_view label, int horse) {
   GotoXY(3, row);
-  WriteIn(gs, 12, label);
+  WriteIn(gs, colour::HEADING, label);
   GotoXY(11, row);
-  WriteIn(gs, 11, Num(horse));
+  WriteIn(gs, colour::LIGHT_CYAN, Num(horse));
 }
 
 void WritePayoff(const GameState& gs, int column, int row, double amount) {
   GotoXY(column, row);
-  WriteIn(gs, 14, Dollars(amount, 5));
+  WriteIn(gs, colour::TEXT, Dollars(amount, 5));
 }
 
 void WriteFinisher(const GameState& gs, int row, int horse, std::string_view says,
                    std::string_view phrase) {
   GotoXY(43, row);
-  WriteIn(gs, 10, gs.horseNameTrim[horse].str() + std::string(says) + std::string(phrase));
+  WriteIn(gs, colour::LABEL,
+          gs.horseNameTrim[horse].str() + std::string(says) + std::string(phrase));
 }
 
 // After the racing form or the tote board took the whole screen.
@@ -53,8 +55,8 @@ void RedrawProgramAndOdds(GameState& gs) {
 
 void DrawResultsScreen(GameState& gs) {
   SetCursorVisible(false);
-  SetTextColor(14);
-  SetBackground(0);
+  SetTextColor(colour::TEXT);
+  SetBackground(colour::SCREEN);
   ClearRows13to25();
   ComputePayoffs(gs);
   const int a = gs.finishOrder[1];
@@ -63,7 +65,7 @@ void DrawResultsScreen(GameState& gs) {
   const int d = gs.finishOrder[4];
 
   GotoXY(3, 13);
-  WriteIn(gs, 12, "THE RACE IS OFFICIAL...                 ORDER OF FINISH  ");
+  WriteIn(gs, colour::HEADING, "THE RACE IS OFFICIAL...                 ORDER OF FINISH  ");
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     WriteHorseNumber(gs, gs.finishOrder[k]);
     Write(" ");
@@ -80,11 +82,11 @@ void DrawResultsScreen(GameState& gs) {
   WritePayoff(gs, 34, 19, gs.showPayoffThird);
 
   GotoXY(3, 21);
-  WriteIn(gs, 12, "EXACTA  ");
-  WriteIn(gs, 11, Num(a));
-  WriteIn(gs, 12, "  &  ");
-  WriteIn(gs, 11, Num(b));
-  WriteIn(gs, 14, "      " + Dollars(gs.exactaPayoff, 6));
+  WriteIn(gs, colour::HEADING, "EXACTA  ");
+  WriteIn(gs, colour::LIGHT_CYAN, Num(a));
+  WriteIn(gs, colour::HEADING, "  &  ");
+  WriteIn(gs, colour::LIGHT_CYAN, Num(b));
+  WriteIn(gs, colour::TEXT, "      " + Dollars(gs.exactaPayoff, 6));
 
   WriteFinisher(gs, 15, a, " wins", gs.callPhrase[a]);
   WriteFinisher(gs, 17, b, " is second", gs.callPhrase[b]);
@@ -92,7 +94,7 @@ void DrawResultsScreen(GameState& gs) {
   WriteFinisher(gs, 21, d, " is fourth.", "");
 
   GotoXY(3, 23);
-  WriteIn(gs, 10,
+  WriteIn(gs, colour::LABEL,
           "Winning Time:  " + gs.halfMileTime[a].str() + "  " + gs.stretchTime[a].str() + "  " +
               gs.winningTime[a].str());
 }

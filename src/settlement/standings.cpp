@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "settlement/settlement.h"
+#include "shell/colours.h"
 #include "shell/console.h"
 
 namespace torvale {
@@ -28,20 +29,20 @@ void WriteFigureRow(const GameState& gs, int row, std::string_view label, Value 
 void DrawStandings(const GameState& gs) {
   ClearScreen();
   GotoXY(34, 1);
-  InColour(gs, 11);
+  InColour(gs, colour::TITLE);
   Write("Player Standings");
-  InColour(gs, 10);
+  InColour(gs, colour::LABEL);
   WriteAt(1, 3, "Amount Won");
   for (int p = 1; p <= gs.playerCount; ++p)
     WriteAt(PlayerColumn(p), 3, "Player " + Num(p) + " " + gs.playerInitials[p].str());
 
-  InColour(gs, 14);
+  InColour(gs, colour::TEXT);
   for (int r = 1; r <= gs.raceNumber; ++r)
     WriteFigureRow(gs, 4 + r, "Race # " + Num(r), [&](int p) { return gs.raceProfit[p][r]; });
 
   // Two empty rows below the last race, then a figure every other row.
   const int row = 7 + gs.raceNumber;
-  InColour(gs, 10);
+  InColour(gs, colour::LABEL);
   // The day's earnings are the profits the ticket screens showed: money
   // lent to reach the floor is not earned.
   WriteFigureRow(gs, row, "Earnings Today", [&](int p) {
@@ -52,7 +53,7 @@ void DrawStandings(const GameState& gs) {
   });
   WriteFigureRow(gs, row + 2, "Borrowed", [&](int p) { return BorrowedShown(gs, p); });
   WriteFigureRow(gs, row + 4, "Current Bankroll", [&](int p) { return gs.bankroll[p]; });
-  InColour(gs, 12);
+  InColour(gs, colour::HEADING);
   WriteFigureRow(gs, row + 6, "SEASON EARNINGS", [&](int p) { return NetEarnings(gs, p); });
 }
 
@@ -69,8 +70,8 @@ int ShowStandings(GameState& gs) {
   for (;;) {
     SetCursorVisible(false);
     gs.resultsAction = ACTION_GO_ON;
-    SetTextColor(14);
-    SetBackground(0);
+    SetTextColor(colour::TEXT);
+    SetBackground(colour::SCREEN);
     DrawStandings(gs);
     ClearColumns(25, 1, SCREEN_COLUMNS);
     const char key = ReadKeyBar(gs, STANDINGS_BAR, STANDINGS_BAR_CURSOR);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/data_files.h"
-#include "data/race_card.h"
+#include "game/game_cycle.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
 #include "support/test_support.h"
