@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 
 #include "data/real48.h"
 #include "shell/fatal.h"
@@ -18,23 +19,28 @@ namespace torvale {
 
 namespace {
 
-// Writes fields one after another; the layouts have no gaps.
+// A record's layout is written once, as the order in which its Transfer
+// function hands the fields to a codec; the same function then encodes
+// (ByteWriter) and decodes (ByteReader), so the two can never drift apart.
+// The layouts have no gaps.
+
 class ByteWriter {
  public:
+  static constexpr bool WRITES = true;
   explicit ByteWriter(std::uint8_t* out) : out_(out) {}
-  void Int16(std::int16_t v) {
+  void Field(std::int16_t v) {
     auto u = static_cast<std::uint16_t>(v);
     out_[pos_++] = static_cast<std::uint8_t>(u & 0xFF);
     out_[pos_++] = static_cast<std::uint8_t>(u >> 8);
   }
-  void Char(char c) { out_[pos_++] = static_cast<std::uint8_t>(c); }
+  void Field(char c) { out_[pos_++] = static_cast<std::uint8_t>(c); }
   template <int N>
-  void String(const Text<N>& t) {
+  void Field(const Text<N>& t) {
     out_[pos_++] = static_cast<std::uint8_t>(t.size());
     for (int i = 0; i < N; ++i)
       out_[pos_++] = i < t.size() ? static_cast<std::uint8_t>(t[i]) : 0;
   }
-  void Real(double v) {
+  void Field(double v) {
     for (std::uint8_t b : EncodeReal48(v))
       out_[pos_++] = b;
   }
@@ -46,26 +52,25 @@ class ByteWriter {
 
 class ByteReader {
  public:
+  static constexpr bool WRITES = false;
   explicit ByteReader(const std::uint8_t* in) : in_(in) {}
-  std::int16_t Int16() {
+  void Field(std::int16_t& v) {
     auto u = static_cast<std::uint16_t>(in_[pos_] | (in_[pos_ + 1] << 8));
     pos_ += 2;
-    return static_cast<std::int16_t>(u);
+    v = static_cast<std::int16_t>(u);
   }
-  char Char() { return static_cast<char>(in_[pos_++]); }
+  void Field(char& c) { c = static_cast<char>(in_[pos_++]); }
   template <int N>
-  Text<N> String() {
+  void Field(Text<N>& t) {
     int length = in_[pos_];
     if (length > N) length = N;  // a length byte beyond the capacity reads as the capacity
-    Text<N> t(std::string_view(reinterpret_cast<const char*>(in_ + pos_ + 1),
-                               static_cast<std::size_t>(length)));
+    t = Text<N>(std::string_view(reinterpret_cast<const char*>(in_ + pos_ + 1),
+                                 static_cast<std::size_t>(length)));
     pos_ += N + 1;
-    return t;
   }
-  double Real() {
-    double v = DecodeReal48(in_ + pos_);
+  void Field(double& v) {
+    v = DecodeReal48(in_ + pos_);
     pos_ += 6;
-    return v;
   }
 
  private:
@@ -73,218 +78,151 @@ class ByteReader {
   std::size_t pos_ = 0;
 };
 
+// The record as the codec sees it: read-only while writing bytes.
+template <class Codec, class Record>
+using RecordOf = std::conditional_t<Codec::WRITES, const Record&, Record&>;
+
+template <class T>
+struct IsTable : std::false_type {};
+template <class T, int N>
+struct IsTable<Table<T, N>> : std::true_type {};
+
+// A field, or every entry of a table of fields in index order.
+template <class Codec, class Field>
+void Walk(Codec& codec, Field& field) {
+  if constexpr (IsTable<std::remove_const_t<Field>>::value) {
+    for (int i = 1; i <= field.size(); ++i)
+      Walk(codec, field[i]);
+  } else {
+    codec.Field(field);
+  }
+}
+
+template <class Codec>
+void Transfer(Codec& c, RecordOf<Codec, SettingsRecord> r) {
+  Walk(c, r.dayNumber);
+  Walk(c, r.colorMonitor);
+  Walk(c, r.soundOn);
+  Walk(c, r.lastField);
+}
+
+template <class Codec>
+void Transfer(Codec& c, RecordOf<Codec, HorsePermanentRecord> r) {
+  Walk(c, r.horseName);
+  Walk(c, r.segFigure);
+  Walk(c, r.unread);
+  Walk(c, r.lateFigure);
+  Walk(c, r.midFigure);
+  Walk(c, r.classRating);
+}
+
+// The race-data fields in layout order, each beside the game-state table
+// that holds it for a horse of the card: each past-race field for races 1,
+// 2, 3 in turn; each point of call holds its positions, then its lengths
+// texts. The codecs and the card's load and store all walk this one list.
+template <class Record, class Visit>
+void HorseRaceFields(Record& r, Visit&& v) {
+  v(r.ppClass, &GameState::ppClass);
+  v(r.ppJockeyName, &GameState::ppJockeyName);
+  v(r.ppJockeyNo, &GameState::ppJockeyNo);
+  v(r.ppWeight, &GameState::ppWeight);
+  v(r.ppRaceLabel, &GameState::ppRaceLabel);
+  v(r.ppTime1, &GameState::ppTime1);
+  v(r.ppTime2, &GameState::ppTime2);
+  v(r.ppTime3, &GameState::ppTime3);
+  v(r.ppOdds, &GameState::ppOdds);
+  v(r.ppPost, &GameState::ppPost);
+  for (int c = 1; c <= CALLS; ++c) {
+    v(r.ppCallPos[c], &GameState::ppCallPos, c);
+    v(r.ppCallLen[c], &GameState::ppCallLen, c);
+  }
+  v(r.ppRating, &GameState::ppRating);
+  v(r.careerStarts, &GameState::careerStarts);
+  v(r.careerWins, &GameState::careerWins);
+  v(r.careerPlaces, &GameState::careerPlaces);
+  v(r.careerShows, &GameState::careerShows);
+}
+
+template <class Codec>
+void Transfer(Codec& c, RecordOf<Codec, HorseRaceRecord> r) {
+  HorseRaceFields(r, [&c](auto& field, auto&&...) { Walk(c, field); });
+}
+
+// The next slot, then each field for slots 1..50 in turn.
+template <class Codec>
+void Transfer(Codec& c, RecordOf<Codec, HorseCareerRecord> r) {
+  Walk(c, r.nextSlot);
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    Walk(c, r.entries[k].raceLabel);
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    Walk(c, r.entries[k].position);
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    Walk(c, r.entries[k].lengths);
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    Walk(c, r.entries[k].rating);
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    Walk(c, r.entries[k].classLetter);
+}
+
+template <class Codec>
+void Transfer(Codec& c, RecordOf<Codec, JockeyRecord> r) {
+  Walk(c, r.name);
+  Walk(c, r.mounts);
+  Walk(c, r.wins);
+  Walk(c, r.seconds);
+  Walk(c, r.thirds);
+}
+
+template <class Codec>
+void Transfer(Codec& c, RecordOf<Codec, PlayerRecord> r) {
+  Walk(c, r.initials);
+  Walk(c, r.borrowed);
+  Walk(c, r.bankroll);
+  Walk(c, r.daysPlayed);
+  Walk(c, r.racesPlayed);
+  Walk(c, r.highRace);
+  Walk(c, r.highSeason);
+  Walk(c, r.highDay);
+}
+
+template <class Bytes, class Record>
+Bytes Encode(const Record& r) {
+  Bytes b{};
+  ByteWriter w(b.data());
+  Transfer(w, r);
+  return b;
+}
+
+template <class Record, class Bytes>
+Record Decode(const Bytes& b) {
+  Record r;
+  ByteReader rd(b.data());
+  Transfer(rd, r);
+  return r;
+}
+
 }  // namespace
 
-SettingsBytes EncodeSettings(const SettingsRecord& r) {
-  SettingsBytes b{};
-  ByteWriter w(b.data());
-  w.Int16(r.dayNumber);
-  w.Char(r.colorMonitor);
-  w.Char(r.soundOn);
-  w.Char(r.lastField);
-  return b;
-}
-
-SettingsRecord DecodeSettings(const SettingsBytes& b) {
-  ByteReader rd(b.data());
-  SettingsRecord r;
-  r.dayNumber = rd.Int16();
-  r.colorMonitor = rd.Char();
-  r.soundOn = rd.Char();
-  r.lastField = rd.Char();
-  return r;
-}
-
+SettingsBytes EncodeSettings(const SettingsRecord& r) { return Encode<SettingsBytes>(r); }
+SettingsRecord DecodeSettings(const SettingsBytes& b) { return Decode<SettingsRecord>(b); }
 HorsePermanentBytes EncodeHorsePermanent(const HorsePermanentRecord& r) {
-  HorsePermanentBytes b{};
-  ByteWriter w(b.data());
-  w.String(r.horseName);
-  for (int s = 1; s <= 6; ++s)
-    w.Int16(r.segFigure[s]);
-  for (int i = 1; i <= 4; ++i)
-    w.Int16(r.unread[i]);
-  w.Int16(r.lateFigure);
-  w.Int16(r.midFigure);
-  w.Int16(r.classRating);
-  return b;
+  return Encode<HorsePermanentBytes>(r);
 }
-
 HorsePermanentRecord DecodeHorsePermanent(const HorsePermanentBytes& b) {
-  ByteReader rd(b.data());
-  HorsePermanentRecord r;
-  r.horseName = rd.String<15>();
-  for (int s = 1; s <= 6; ++s)
-    r.segFigure[s] = rd.Int16();
-  for (int i = 1; i <= 4; ++i)
-    r.unread[i] = rd.Int16();
-  r.lateFigure = rd.Int16();
-  r.midFigure = rd.Int16();
-  r.classRating = rd.Int16();
-  return r;
+  return Decode<HorsePermanentRecord>(b);
 }
-
-// The race-data layout: each field for past races 1, 2, 3 in turn; the
-// points of call hold their positions, then their lengths texts.
-HorseRaceBytes EncodeHorseRace(const HorseRaceRecord& r) {
-  HorseRaceBytes b{};
-  ByteWriter w(b.data());
-  for (int i = 1; i <= 3; ++i)
-    w.Char(r.ppClass[i]);
-  for (int i = 1; i <= 3; ++i)
-    w.String(r.ppJockeyName[i]);
-  for (int i = 1; i <= 3; ++i)
-    w.Int16(r.ppJockeyNo[i]);
-  for (int i = 1; i <= 3; ++i)
-    w.Int16(r.ppWeight[i]);
-  for (int i = 1; i <= 3; ++i)
-    w.String(r.ppRaceLabel[i]);
-  for (int i = 1; i <= 3; ++i)
-    w.String(r.ppTime1[i]);
-  for (int i = 1; i <= 3; ++i)
-    w.String(r.ppTime2[i]);
-  for (int i = 1; i <= 3; ++i)
-    w.String(r.ppTime3[i]);
-  for (int i = 1; i <= 3; ++i)
-    w.String(r.ppOdds[i]);
-  for (int i = 1; i <= 3; ++i)
-    w.Int16(r.ppPost[i]);
-  for (int c = 1; c <= CALLS; ++c) {
-    for (int i = 1; i <= 3; ++i)
-      w.Int16(r.ppCallPos[c][i]);
-    for (int i = 1; i <= 3; ++i)
-      w.String(r.ppCallLen[c][i]);
-  }
-  for (int i = 1; i <= 3; ++i)
-    w.Int16(r.ppRating[i]);
-  w.Int16(r.careerStarts);
-  w.Int16(r.careerWins);
-  w.Int16(r.careerPlaces);
-  w.Int16(r.careerShows);
-  return b;
-}
-
-HorseRaceRecord DecodeHorseRace(const HorseRaceBytes& b) {
-  ByteReader rd(b.data());
-  HorseRaceRecord r;
-  for (int i = 1; i <= 3; ++i)
-    r.ppClass[i] = rd.Char();
-  for (int i = 1; i <= 3; ++i)
-    r.ppJockeyName[i] = rd.String<5>();
-  for (int i = 1; i <= 3; ++i)
-    r.ppJockeyNo[i] = rd.Int16();
-  for (int i = 1; i <= 3; ++i)
-    r.ppWeight[i] = rd.Int16();
-  for (int i = 1; i <= 3; ++i)
-    r.ppRaceLabel[i] = rd.String<5>();
-  for (int i = 1; i <= 3; ++i)
-    r.ppTime1[i] = rd.String<4>();
-  for (int i = 1; i <= 3; ++i)
-    r.ppTime2[i] = rd.String<6>();
-  for (int i = 1; i <= 3; ++i)
-    r.ppTime3[i] = rd.String<6>();
-  for (int i = 1; i <= 3; ++i)
-    r.ppOdds[i] = rd.String<4>();
-  for (int i = 1; i <= 3; ++i)
-    r.ppPost[i] = rd.Int16();
-  for (int c = 1; c <= CALLS; ++c) {
-    for (int i = 1; i <= 3; ++i)
-      r.ppCallPos[c][i] = rd.Int16();
-    for (int i = 1; i <= 3; ++i)
-      r.ppCallLen[c][i] = rd.String<3>();
-  }
-  for (int i = 1; i <= 3; ++i)
-    r.ppRating[i] = rd.Int16();
-  r.careerStarts = rd.Int16();
-  r.careerWins = rd.Int16();
-  r.careerPlaces = rd.Int16();
-  r.careerShows = rd.Int16();
-  return r;
-}
-
-// The career layout: the next slot, then each field for slots 1..50 in turn.
+HorseRaceBytes EncodeHorseRace(const HorseRaceRecord& r) { return Encode<HorseRaceBytes>(r); }
+HorseRaceRecord DecodeHorseRace(const HorseRaceBytes& b) { return Decode<HorseRaceRecord>(b); }
 HorseCareerBytes EncodeHorseCareer(const HorseCareerRecord& r) {
-  HorseCareerBytes b{};
-  ByteWriter w(b.data());
-  w.Int16(r.nextSlot);
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    w.String(r.entries[k].raceLabel);
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    w.Int16(r.entries[k].position);
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    w.String(r.entries[k].lengths);
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    w.Int16(r.entries[k].rating);
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    w.Char(r.entries[k].classLetter);
-  return b;
+  return Encode<HorseCareerBytes>(r);
 }
-
 HorseCareerRecord DecodeHorseCareer(const HorseCareerBytes& b) {
-  ByteReader rd(b.data());
-  HorseCareerRecord r;
-  r.nextSlot = rd.Int16();
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    r.entries[k].raceLabel = rd.String<5>();
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    r.entries[k].position = rd.Int16();
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    r.entries[k].lengths = rd.String<3>();
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    r.entries[k].rating = rd.Int16();
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    r.entries[k].classLetter = rd.Char();
-  return r;
+  return Decode<HorseCareerRecord>(b);
 }
-
-JockeyBytes EncodeJockey(const JockeyRecord& r) {
-  JockeyBytes b{};
-  ByteWriter w(b.data());
-  w.String(r.name);
-  w.Int16(r.mounts);
-  w.Int16(r.wins);
-  w.Int16(r.seconds);
-  w.Int16(r.thirds);
-  return b;
-}
-
-JockeyRecord DecodeJockey(const JockeyBytes& b) {
-  ByteReader rd(b.data());
-  JockeyRecord r;
-  r.name = rd.String<12>();
-  r.mounts = rd.Int16();
-  r.wins = rd.Int16();
-  r.seconds = rd.Int16();
-  r.thirds = rd.Int16();
-  return r;
-}
-
-PlayerBytes EncodePlayer(const PlayerRecord& r) {
-  PlayerBytes b{};
-  ByteWriter w(b.data());
-  w.String(r.initials);
-  w.Real(r.borrowed);
-  w.Real(r.bankroll);
-  w.Int16(r.daysPlayed);
-  w.Int16(r.racesPlayed);
-  w.Real(r.highRace);
-  w.Real(r.highSeason);
-  w.Real(r.highDay);
-  return b;
-}
-
-PlayerRecord DecodePlayer(const PlayerBytes& b) {
-  ByteReader rd(b.data());
-  PlayerRecord r;
-  r.initials = rd.String<3>();
-  r.borrowed = rd.Real();
-  r.bankroll = rd.Real();
-  r.daysPlayed = rd.Int16();
-  r.racesPlayed = rd.Int16();
-  r.highRace = rd.Real();
-  r.highSeason = rd.Real();
-  r.highDay = rd.Real();
-  return r;
-}
+JockeyBytes EncodeJockey(const JockeyRecord& r) { return Encode<JockeyBytes>(r); }
+JockeyRecord DecodeJockey(const JockeyBytes& b) { return Decode<JockeyRecord>(b); }
+PlayerBytes EncodePlayer(const PlayerRecord& r) { return Encode<PlayerBytes>(r); }
+PlayerRecord DecodePlayer(const PlayerBytes& b) { return Decode<PlayerRecord>(b); }
 
 // --- File access -----------------------------------------------------------
 
@@ -513,53 +451,50 @@ FolderLock LockDataFolder() {
   return FolderLock(fd);
 }
 
-void LoadHorseRace(GameState& gs, int h, const HorseRaceRecord& r) {
-  for (int i = 1; i <= PAST_RACES; ++i) {
-    gs.ppClass[i][h] = r.ppClass[i];
-    gs.ppJockeyName[i][h] = r.ppJockeyName[i];
-    gs.ppJockeyNo[i][h] = r.ppJockeyNo[i];
-    gs.ppWeight[i][h] = r.ppWeight[i];
-    gs.ppRaceLabel[i][h] = r.ppRaceLabel[i];
-    gs.ppTime1[i][h] = r.ppTime1[i];
-    gs.ppTime2[i][h] = r.ppTime2[i];
-    gs.ppTime3[i][h] = r.ppTime3[i];
-    gs.ppOdds[i][h] = r.ppOdds[i];
-    gs.ppPost[i][h] = r.ppPost[i];
-    for (int c = 1; c <= CALLS; ++c) {
-      gs.ppCallPos[c][i][h] = r.ppCallPos[c][i];
-      gs.ppCallLen[c][i][h] = r.ppCallLen[c][i];
+namespace {
+
+// Horse h of the card takes each race-data field from the record (LOAD), or
+// gives it back: a past-race field is one table per race, [r][h] in the game
+// state; a point-of-call field one level more, [c][r][h].
+template <class State, bool LOAD>
+struct HorseRaceCopy {
+  State& gs;
+  int h;
+  template <class Field, class Member>
+  void operator()(Field& field, Member member) const {
+    auto& table = gs.*member;
+    if constexpr (IsTable<std::remove_const_t<Field>>::value) {
+      for (int r = 1; r <= PAST_RACES; ++r)
+        Copy(field[r], table[r][h]);
+    } else {
+      Copy(field, table[h]);
     }
-    gs.ppRating[i][h] = r.ppRating[i];
   }
-  gs.careerStarts[h] = r.careerStarts;
-  gs.careerWins[h] = r.careerWins;
-  gs.careerPlaces[h] = r.careerPlaces;
-  gs.careerShows[h] = r.careerShows;
+  template <class Field, class Member>
+  void operator()(Field& field, Member member, int c) const {
+    auto& table = gs.*member;
+    for (int r = 1; r <= PAST_RACES; ++r)
+      Copy(field[r], table[c][r][h]);
+  }
+  template <class InRecord, class InState>
+  static void Copy(InRecord& inRecord, InState& inState) {
+    if constexpr (LOAD) {
+      inState = inRecord;
+    } else {
+      inRecord = inState;
+    }
+  }
+};
+
+}  // namespace
+
+void LoadHorseRace(GameState& gs, int h, const HorseRaceRecord& r) {
+  HorseRaceFields(r, HorseRaceCopy<GameState, true>{gs, h});
 }
 
 HorseRaceRecord StoreHorseRace(const GameState& gs, int h) {
   HorseRaceRecord r;
-  for (int i = 1; i <= PAST_RACES; ++i) {
-    r.ppClass[i] = gs.ppClass[i][h];
-    r.ppJockeyName[i] = gs.ppJockeyName[i][h];
-    r.ppJockeyNo[i] = gs.ppJockeyNo[i][h];
-    r.ppWeight[i] = gs.ppWeight[i][h];
-    r.ppRaceLabel[i] = gs.ppRaceLabel[i][h];
-    r.ppTime1[i] = gs.ppTime1[i][h];
-    r.ppTime2[i] = gs.ppTime2[i][h];
-    r.ppTime3[i] = gs.ppTime3[i][h];
-    r.ppOdds[i] = gs.ppOdds[i][h];
-    r.ppPost[i] = gs.ppPost[i][h];
-    for (int c = 1; c <= CALLS; ++c) {
-      r.ppCallPos[c][i] = gs.ppCallPos[c][i][h];
-      r.ppCallLen[c][i] = gs.ppCallLen[c][i][h];
-    }
-    r.ppRating[i] = gs.ppRating[i][h];
-  }
-  r.careerStarts = gs.careerStarts[h];
-  r.careerWins = gs.careerWins[h];
-  r.careerPlaces = gs.careerPlaces[h];
-  r.careerShows = gs.careerShows[h];
+  HorseRaceFields(r, HorseRaceCopy<const GameState, false>{gs, h});
   return r;
 }
 

@@ -324,6 +324,45 @@ TEST(RecordLayout, DecodingGivesBackWhatWasEncoded) {
   EXPECT_EQ(DecodeSettings(EncodeSettings(settings)), settings);
 }
 
+// The eight horses of a card each take their race data into their own
+// places of the game state ([r][h], and [c][r][h] for the points of call)
+// and give back exactly the record they took.
+TEST(HorseOfTheCard, TakesEveryRaceDataFieldAndGivesBackTheSameRecord) {
+  Values v;
+  GameState gs;
+  PerHorse<HorseRaceRecord> records;
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    records[h] = SampleRace(v);
+    LoadHorseRace(gs, h, records[h]);
+  }
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    SCOPED_TRACE("horse " + std::to_string(h));
+    const HorseRaceRecord& r = records[h];
+    EXPECT_EQ(StoreHorseRace(gs, h), r);
+    for (int past = 1; past <= PAST_RACES; ++past) {
+      EXPECT_EQ(gs.ppClass[past][h], r.ppClass[past]);
+      EXPECT_EQ(gs.ppJockeyName[past][h], r.ppJockeyName[past]);
+      EXPECT_EQ(gs.ppJockeyNo[past][h], r.ppJockeyNo[past]);
+      EXPECT_EQ(gs.ppWeight[past][h], r.ppWeight[past]);
+      EXPECT_EQ(gs.ppRaceLabel[past][h], r.ppRaceLabel[past]);
+      EXPECT_EQ(gs.ppTime1[past][h], r.ppTime1[past]);
+      EXPECT_EQ(gs.ppTime2[past][h], r.ppTime2[past]);
+      EXPECT_EQ(gs.ppTime3[past][h], r.ppTime3[past]);
+      EXPECT_EQ(gs.ppOdds[past][h], r.ppOdds[past]);
+      EXPECT_EQ(gs.ppPost[past][h], r.ppPost[past]);
+      EXPECT_EQ(gs.ppRating[past][h], r.ppRating[past]);
+      for (int c = 1; c <= CALLS; ++c) {
+        EXPECT_EQ(gs.ppCallPos[c][past][h], r.ppCallPos[c][past]);
+        EXPECT_EQ(gs.ppCallLen[c][past][h], r.ppCallLen[c][past]);
+      }
+    }
+    EXPECT_EQ(gs.careerStarts[h], r.careerStarts);
+    EXPECT_EQ(gs.careerWins[h], r.careerWins);
+    EXPECT_EQ(gs.careerPlaces[h], r.careerPlaces);
+    EXPECT_EQ(gs.careerShows[h], r.careerShows);
+  }
+}
+
 TEST(RecordLayout, IntegersAreLittleEndianTwosComplement) {
   SettingsRecord s;
   for (std::int16_t day : {std::int16_t{1}, std::int16_t{0x1234}, std::int16_t{-2},
