@@ -1,5 +1,7 @@
 #include "settlement_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "data/data_files.h"
@@ -15,6 +17,8 @@ GameState RaceOverState(char colorMonitor) {
   gs.dayNumber = 7;
   gs.raceNumber = 3;
   gs.raceClass = 'C';
+  gs.bettingClosed = 1;
+  gs.oddsFinal = 1;
   const int order[] = {3, 5, 1, 8, 2, 4, 6, 7};
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     const int h = order[k - 1];
@@ -143,6 +147,28 @@ GameState DayWithANewPlayer(std::int16_t day, const char* initials, int recordNo
   SetPlayer(gs, 1, initials, STARTING_STAKE, STARTING_STAKE);
   gs.playerRecordNo[1] = static_cast<std::int16_t>(recordNo);
   return gs;
+}
+
+}  // namespace torvale::testing
+
+namespace torvale::testing {
+
+void ExpectColours(const VirtualConsole& screen, std::initializer_list<CellColour> cells) {
+  for (const CellColour& c : cells)
+    EXPECT_EQ(screen.ColourAt(c.column, c.row), c.colour) << c.column << ", " << c.row;
+}
+
+int ExpectAllInTheScreensColour(const VirtualConsole& screen, int fromRow, int toRow) {
+  int shown = 0;
+  for (int row = fromRow; row <= toRow; ++row) {
+    for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+      if (screen.TextAt(column, row, 1) == " ") continue;
+      EXPECT_EQ(screen.ColourAt(column, row), 14) << column << ", " << row;
+      EXPECT_EQ(screen.CellAt(column, row).bg, 0) << column << ", " << row;
+      ++shown;
+    }
+  }
+  return shown;
 }
 
 }  // namespace torvale::testing

@@ -2,6 +2,9 @@
 // times, for the results, cashing and standings tests.
 #pragma once
 
+#include <initializer_list>
+
+#include "platform/virtual_console.h"
 #include "settlement/settlement.h"
 #include "shell/game_state.h"
 
@@ -26,5 +29,14 @@ GameState DayWithANewPlayer(std::int16_t day, const char* initials, int recordNo
 // (h + raceNumber - 1) mod 8 + 1; made-up calls, lengths, times and ratings
 // (60 + h); horse 2 the favourite at "1.5^", the others at " 9.0".
 void RunToTheFinish(GameState& gs);
+
+// The colour a screen test expects in one cell.
+struct CellColour {
+  int column, row, colour;
+};
+void ExpectColours(const VirtualConsole& screen, std::initializer_list<CellColour> cells);
+// Every cell that shows a character on rows from..to is in 14 on 0, as a
+// monochrome screen has it; the number of such cells.
+int ExpectAllInTheScreensColour(const VirtualConsole& screen, int fromRow, int toRow);
 
 }  // namespace torvale::testing

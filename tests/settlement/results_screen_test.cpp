@@ -1,0 +1,176 @@
+// The results screen and the hub of keys after a race.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "settlement/settlement.h"
+#include "settlement_fixture.h"
+#include "shell/console.h"
+#include "support/test_support.h"
+
+namespace torvale {
+namespace {
+
+class ResultsScreenTest : public ::testing::Test, public testing::ScreenTest {};
+
+TEST_F(ResultsScreenTest, OrderPayoffsFirstFourAndTimeAtTheirPlacesAndColours) {
+  GameState gs = testing::RaceOverState('Y');
+  WriteAt(1, 5, "what the race screen left");
+  WriteAt(1, 14, "stale text below the track");
+  DrawResultsScreen(gs);
+  auto& s = screen;
+
+  EXPECT_EQ(s.TextAt(1, 5, 25), "what the race screen left");
+  EXPECT_EQ(s.RowText(14), std::string(80, ' '));
+  EXPECT_FALSE(s.cursorVisible());
+  EXPECT_EQ(s.TextAt(1, 13, 80),
+            "  THE RACE IS OFFICIAL...                 ORDER OF FINISH  "
+            "3 5 1 8 2 4 6 7      ");
+  EXPECT_EQ(s.ColourAt(3, 13), 12);
+  const int order[] = {3, 5, 1, 8, 2, 4, 6, 7};
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(s.ColourAt(60 + 2 * k, 13), HorseColour(order[k])) << "position " << k + 1;
+
+  EXPECT_EQ(s.TextAt(1, 15, 80),
+            "  WIN     3  $ 11.00   $  3.40   $  4.00  "
+            "HORSE 3 wins by 2 1/2                 ");
+  EXPECT_EQ(s.TextAt(1, 17, 80),
+            "  PLACE   5            $  6.00   $  3.00  "
+            "HORSE 5 is second by a neck           ");
+  EXPECT_EQ(s.TextAt(1, 19, 80),
+            "  SHOW    1                      $  2.60  "
+            "HORSE 1 is third by a head            ");
+  EXPECT_EQ(s.TextAt(1, 21, 80),
+            "  EXACTA  3  &  5      $  52.50          "
+            " HORSE 8 is fourth.                    ");
+  EXPECT_EQ(s.TextAt(1, 23, 40), "  Winning Time:  46.2  1:10.4  1:36.8   ");
+  testing::ExpectColours(s, {{3, 15, 12},
+                             {3, 17, 12},
+                             {3, 19, 12},
+                             {11, 15, 11},
+                             {11, 19, 11},
+                             {14, 15, 14},
+                             {24, 17, 14},
+                             {38, 19, 14},
+                             {43, 15, 10},
+                             {43, 21, 10},
+                             {3, 21, 12},
+                             {11, 21, 11},
+                             {14, 21, 12},
+                             {17, 21, 11},
+                             {24, 21, 14},
+                             {30, 21, 14},
+                             {3, 23, 10}});
+}
+
+TEST_F(ResultsScreenTest, AMonochromeScreenIsAllInTheScreensOwnColour) {
+  GameState gs = testing::RaceOverState('N');
+  SetTextColor(7);
+  int checked = 0;
+  screen.onKeyRead = [&] { checked += testing::ExpectAllInTheScreensColour(screen, 13, 25); };
+  screen.Keys("X");
+  EXPECT_THROW(ShowOfficialResults(gs), ScriptExhausted);  // stopped at the tickets
+  EXPECT_GT(checked, 300);
+}
+
+TEST_F(ResultsScreenTest, TheKeyBarWaitsAtColumn46AndOtherKeysOnlyWriteItAgain) {
+  GameState gs = testing::RaceOverState('Y');
+  int reads = 0;
+  screen.onKeyRead = [&] {
+    ++reads;
+    if (reads == 1) {
+      EXPECT_EQ(screen.WhereX(), 46);
+      EXPECT_EQ(screen.WhereY(), 25);
+      EXPECT_EQ(screen.TextAt(1, 25, 80),
+                " <C> Chart  <F> Racing Form  <T> Tote  <P> Print  <X> Cash Tickets / Next Race  ");
+      EXPECT_EQ(screen.ColourAt(2, 25), 15);
+      EXPECT_EQ(screen.CellAt(2, 25).bg, 1);
+      WriteAt(1, 15, "  MARK ");
+      WriteAt(1, 25, std::string(80, ' '));
+    } else if (reads <= 3) {
+      // Z and ? draw nothing but the bar again.
+      EXPECT_EQ(screen.TextAt(1, 15, 6), "  MARK") << reads;
+      EXPECT_EQ(screen.TextAt(2, 25, 9), "<C> Chart") << reads;
+      EXPECT_EQ(screen.WhereX(), 46);
+    }
+  };
+  screen.Keys("Z?XX*");
+  ShowOfficialResults(gs);
+  EXPECT_EQ(gs.resultsAction, ACTION_GO_ON);
+  EXPECT_EQ(screen.keysLeft(), 0u);
+}
+
+TEST_F(ResultsScreenTest, ChartAndPrintDrawTheResultsAgainUntilTheyAreBuilt) {
+  GameState gs = testing::RaceOverState('Y');
+  int reads = 0;
+  screen.onKeyRead = [&] {
+    ++reads;
+    if (reads == 2 || reads == 3) {
+      EXPECT_EQ(screen.TextAt(1, 15, 5), "  WIN") << reads;
+    }
+    if (reads <= 2) WriteAt(1, 15, "  MARK ");
+  };
+  screen.Keys("CPX X*");
+  ShowOfficialResults(gs);
+}
+
+TEST_F(ResultsScreenTest, TheToteBoardAndBackGiveTheSamePayoffsOverAFreshProgram) {
+  GameState gs = testing::RaceOverState('Y');
+  WriteAt(1, 3, "what the race screen left");
+  DrawResultsScreen(gs);
+  const std::string before = screen.ScreenText().substr(81 * 12, 81 * 12);
+  int reads = 0;
+  std::string afterTote;
+  std::string programRow;
+  screen.onKeyRead = [&] {
+    if (++reads == 3) {  // back at the results after the board
+      afterTote = screen.ScreenText().substr(81 * 12, 81 * 12);
+      programRow = screen.TextAt(1, 3, 25);
+    }
+  };
+  screen.Keys("T XX*");  // T, any key to leave the board, then on
+  ShowOfficialResults(gs);
+  EXPECT_EQ(afterTote, before);
+  EXPECT_EQ(programRow, "Post       Horses Name   ");
+  EXPECT_DOUBLE_EQ(gs.winPayoff, 11.00);
+  EXPECT_DOUBLE_EQ(gs.exactaPayoff, 52.50);
+}
+
+TEST_F(ResultsScreenTest, KeysPressedDuringTheRaceAreDroppedAndTheResultsWaitForAFreshOne) {
+  GameState gs = testing::RaceOverState('Y');
+  screen.TypeAhead("XX*");  // an impatient player during the race
+  int reads = 0;
+  bool resultsOnScreenAtFirstRead = false;
+  screen.onKeyRead = [&] {
+    if (++reads == 1)
+      resultsOnScreenAtFirstRead = screen.TextAt(3, 13, 20) == "THE RACE IS OFFICIAL";
+  };
+  screen.Keys("ZXX*");
+  ShowOfficialResults(gs);
+  EXPECT_TRUE(resultsOnScreenAtFirstRead);
+  EXPECT_EQ(screen.keysLeft(), 0u);  // Z was read, so the keys typed ahead were not
+  EXPECT_EQ(screen.keysRead(), 4);
+}
+
+TEST_F(ResultsScreenTest, BackFromTheTicketsOrTheStandingsRedrawsAndPaysOnce) {
+  GameState gs = testing::RaceOverState('Y');
+  testing::BuyTicket(gs, 1, TicketKind::Win, 3, 10);  // returns 55.00
+  // X: the tickets; R: back; X: the tickets again, not paid twice; X: the
+  // standings; R: back; X, X, Q, Y: quit.
+  int reads = 0;
+  std::string programRowAfterBack;
+  screen.onKeyRead = [&] {
+    if (++reads == 3) programRowAfterBack = screen.TextAt(1, 3, 25);
+  };
+  screen.Keys("XRXXRXXQY");
+  ShowOfficialResults(gs);
+  EXPECT_EQ(programRowAfterBack, "Post       Horses Name   ");
+  EXPECT_DOUBLE_EQ(gs.bankroll[1], 1045);
+  EXPECT_DOUBLE_EQ(gs.amountWon[1], 55);
+  EXPECT_EQ(gs.resultsAction, ACTION_QUIT);
+  EXPECT_EQ(screen.TextAt(1, 1, 9), "GAME OVER");
+  EXPECT_EQ(screen.keysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace torvale
