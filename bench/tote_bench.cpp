@@ -9,7 +9,7 @@
 #include "data/data_files.h"
 #include "data/race_card.h"
 #include "game/game_cycle.h"
-#include "tote/card_fixture.h"
+#include "data/card_fixture.h"
 #include "tote/tote.h"
 
 namespace torvale {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "data/card_fixture.h"
 #include "data/data_files.h"
 #include "support/test_support.h"
 
@@ -16,6 +20,21 @@ using testing::WriteTestDataSet;
 class GameCycleTest : public ::testing::Test, public ScreenTest {
  protected:
   TempDataFolder folder;
+};
+
+// The stage before every race, on the card fixture's small data set.
+class RaceCardStage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gs.playerCount = 2;
+    gs.bankroll[1] = 500;
+    gs.bankroll[2] = 1234.5;
+  }
+  void WriteData() { data.Write(folder.path()); }
+
+  TempDataFolder folder;
+  testing::CardFixture data;
+  GameState gs = testing::MakeGameState();
 };
 
 TEST(NextDay, RunsFrom1To99AndStartsAgain) {
@@ -82,6 +101,77 @@ TEST_F(GameCycleTest, ADayRunsNineRacesAndEnds) {
   EXPECT_TRUE(screen.cursorVisible());  // the game ends with the cursor shown
   EXPECT_EQ(ReadSettings().dayNumber, 13);
   EXPECT_EQ(screen.TextAt(1, 1, 9), "GAME OVER");
+}
+
+TEST_F(RaceCardStage, ADayOfNineRacesNeverRepeatsAHorseOrAJockeyOnACard) {
+  WriteData();
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    GameState day = testing::MakeGameState('Y', seed);
+    day.playerCount = 1;
+    day.bankroll[1] = 1000;
+    for (int race = 1; race <= 9; ++race) {
+      SetUpRaceCard(day);
+      ASSERT_EQ(day.raceNumber, race);
+      ASSERT_EQ(day.usedHorseCount, 8 * race);
+      std::set<int> jockeys;
+      for (int h = 1; h <= FIELD_SIZE; ++h) {
+        const int n = day.horseRecordNo[h];
+        ASSERT_GE(n, 0);
+        ASSERT_LT(n, HORSE_RECORDS);
+        EXPECT_EQ(day.usedHorses[8 * (race - 1) + h],
+                  n);  // the card is the last eight, in post order
+        const auto& perm = data.permanent[static_cast<std::size_t>(n)];
+        const auto& past = data.race[static_cast<std::size_t>(n)];
+        EXPECT_EQ(day.horseName[h], perm.horseName);
+        EXPECT_EQ(day.classRating[h], perm.classRating);
+        EXPECT_EQ(day.segFigure[6][h], perm.segFigure[6]);
+        EXPECT_EQ(day.careerStarts[h], past.careerStarts);
+        EXPECT_EQ(day.ppCallPos[7][3][h], past.ppCallPos[7][3]);
+
+        const int j = day.jockeyRecordNo[h];
+        ASSERT_GE(j, 1);
+        ASSERT_LE(j, JOCKEY_COUNT);
+        jockeys.insert(j);
+        EXPECT_EQ(day.jockeyName[h], data.jockeys[static_cast<std::size_t>(j)].name);
+        EXPECT_EQ(day.jockeyWins[h], data.jockeys[static_cast<std::size_t>(j)].wins);
+        EXPECT_EQ(day.morningLineText[h], day.oddsText[h]);
+        EXPECT_GE(day.winPool[h], 8.1);
+      }
+      EXPECT_EQ(jockeys.size(), 8u);
+    }
+    std::set<int> horses;
+    for (int u = 1; u <= 72; ++u)
+      horses.insert(day.usedHorses[u]);
+    EXPECT_EQ(horses.size(), 72u);
+  }
+}
+
+TEST_F(RaceCardStage, SetUpPreparesPlayersTicketsAndTheTote) {
+  WriteData();
+  gs.bankrollBeforeAdjust[1] = 77;
+  gs.borrowedBeforeAdjust[2] = 88;
+  gs.consensusDone = 1;
+  gs.key = 'X';
+  gs.winBetsLeft[1] = 0;
+  SetUpRaceCard(gs);
+  EXPECT_EQ(gs.raceNumber, 1);
+  for (int p = 1; p <= 2; ++p) {
+    EXPECT_EQ(gs.raceStartBankroll[p], gs.bankroll[p]);
+    EXPECT_EQ(gs.dayStartBankroll[p], gs.bankroll[p]);
+    EXPECT_EQ(gs.bankrollBeforeAdjust[p], 0);
+    EXPECT_EQ(gs.borrowedBeforeAdjust[p], 0);
+  }
+  EXPECT_EQ(gs.consensusDone, 0);
+  EXPECT_EQ(gs.key, ' ');
+  EXPECT_EQ(gs.winBetsLeft[1], 2);
+  EXPECT_NE(gs.raceClass, ' ');
+  EXPECT_GT(gs.winPoolNet, 0);
+
+  gs.bankroll[1] = 10;
+  SetUpRaceCard(gs);
+  EXPECT_EQ(gs.raceStartBankroll[1], 10);
+  EXPECT_EQ(gs.dayStartBankroll[1], 500);  // only race 1 starts the day
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/game_cycle.h"
+#include "platform/cp437.h"
 #include "shell/console.h"
 #include "support/test_support.h"
 
@@ -17,24 +18,27 @@ using testing::ScreenTest;
 
 class TitleTest : public ::testing::Test, public ScreenTest {};
 
-// Every character of the picture: (row, first column, last column, CP437 code).
-struct TrackRun {
-  int row, first, last, ch;
+// The title's top eleven rows as the player sees them (trailing blanks
+// left off).
+const char* const TITLE_ROWS[] = {
+    "                             ╔╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤",
+    "                            ╔╝",
+    "      TORVALE              ╔╝",
+    "                           ║        ╔╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╗        ╔╤╤╤╤╤╤",
+    "                          ╔╝       ╔░░░░░░░░░░░░░░░░░░░░░░░░░░░░╗       ╚╗",
+    "                          ║        ╟░░░░░░░░░░░░░░░░░░░░░░░░░░░░╢        ║",
+    "                          ╚╗       ╚░░░░░░░░░░░░░░░░░░░░░░░░░░░░╝       ╔╝",
+    "                      ╤╤╤╤╤╝        ╚╤╤═╤╤╤╤╤╤╤╤╤═╤╤╤╤╤╤╤╤╤╤╤╤╤╝        ║",
+    "                                       ▓         │                     ╔╝",
+    "                                       ▓         │                    ╔╝",
+    "                      ╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤═╤╤╤╤╤╤╤╤╤═╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╩╤╤╤╤╤╤╤╤╤",
 };
-const std::vector<TrackRun> PICTURE = {
-    {1, 30, 30, 201},  {1, 31, 79, 209},  {2, 29, 29, 201},  {2, 30, 30, 188},  {3, 28, 28, 201},
-    {3, 29, 29, 188},  {4, 28, 28, 186},  {4, 37, 37, 201},  {4, 38, 63, 209},  {4, 64, 64, 187},
-    {4, 73, 73, 201},  {4, 74, 79, 209},  {5, 27, 27, 201},  {5, 28, 28, 188},  {5, 36, 36, 201},
-    {5, 37, 64, 176},  {5, 65, 65, 187},  {5, 73, 73, 200},  {5, 74, 74, 187},  {6, 27, 27, 186},
-    {6, 36, 36, 199},  {6, 37, 64, 176},  {6, 65, 65, 182},  {6, 74, 74, 186},  {7, 27, 27, 200},
-    {7, 28, 28, 187},  {7, 36, 36, 200},  {7, 37, 64, 176},  {7, 65, 65, 188},  {7, 73, 73, 201},
-    {7, 74, 74, 188},  {8, 23, 27, 209},  {8, 28, 28, 188},  {8, 37, 37, 200},  {8, 38, 39, 209},
-    {8, 40, 40, 205},  {8, 41, 49, 209},  {8, 50, 50, 205},  {8, 51, 63, 209},  {8, 64, 64, 188},
-    {8, 73, 73, 186},  {9, 40, 40, 178},  {9, 50, 50, 179},  {9, 72, 72, 201},  {9, 73, 73, 188},
-    {10, 40, 40, 178}, {10, 50, 50, 179}, {10, 71, 71, 201}, {10, 72, 72, 188}, {11, 23, 39, 209},
-    {11, 40, 40, 205}, {11, 41, 49, 209}, {11, 50, 50, 205}, {11, 51, 70, 209}, {11, 71, 71, 202},
-    {11, 72, 80, 209},
-};
+
+std::string ShownRow(const VirtualConsole& screen, int row) {
+  std::string text = Cp437ToUtf8(screen.RowText(row));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
 
 TEST_F(TitleTest, PictureAndTextsStandWhereTheyBelong) {
   GameState gs = MakeGameState();
@@ -44,14 +48,8 @@ TEST_F(TitleTest, PictureAndTextsStandWhereTheyBelong) {
   screen.Keys("q");
   ShowTitle(gs);
 
-  std::vector<std::string> expected(12, std::string(80, ' '));
-  for (const TrackRun& r : PICTURE) {
-    for (int c = r.first; c <= r.last; ++c)
-      expected[r.row][c - 1] = static_cast<char>(r.ch);
-  }
-  expected[3].replace(2, 11, "    TORVALE");
   for (int row = 1; row <= 11; ++row)
-    EXPECT_EQ(screen.RowText(row), expected[row]) << row;
+    EXPECT_EQ(ShownRow(screen, row), TITLE_ROWS[row - 1]) << row;
   EXPECT_EQ(screen.TextAt(30, 21, 21), "Press Any To Continue");
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col)

@@ -1,4 +1,4 @@
-#include "tote/card_fixture.h"
+#include "data/card_fixture.h"
 
 #include <fstream>
 #include <stdexcept>
