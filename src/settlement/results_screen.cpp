@@ -103,6 +103,10 @@ void ShowOfficialResults(GameState& gs) {
   // Keys pressed while the horses ran were meant for the race (or were
   // impatience); the results are read before anyone moves on from them.
   DropTypedAhead();
+  // The race starts the count too; the results come once per race, so the
+  // first X settles the race whatever ran before.
+  gs.cashScreensShown = 0;
+  gs.currentPlayer = 1;
   gs.resultsAction = ACTION_GO_ON;
   DrawResultsScreen(gs);
   for (;;) {

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int PLAYER_RECORD = 7;
 
+// No console is installed here, and a console call without one throws: the
+// update runs headless, as the tools that play whole days need.
 class PostRaceUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override { gs = testing::DayWithANewPlayer(7, "ABC", PLAYER_RECORD); }

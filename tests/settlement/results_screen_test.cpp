@@ -155,6 +155,7 @@ TEST_F(ResultsScreenTest, KeysPressedDuringTheRaceAreDroppedAndTheResultsWaitFor
 TEST_F(ResultsScreenTest, BackFromTheTicketsOrTheStandingsRedrawsAndPaysOnce) {
   GameState gs = testing::RaceOverState('Y');
   testing::BuyTicket(gs, 1, TicketKind::Win, 3, 10);  // returns 55.00
+  gs.cashScreensShown = 1;  // as the last race left it: this race is paid all the same
   // X: the tickets; R: back; X: the tickets again, not paid twice; X: the
   // standings; R: back; X, X, Q, Y: quit.
   int reads = 0;
