@@ -10,6 +10,7 @@
 
 #include "data/data_files.h"
 #include "newdata_set.h"
+#include "shell/commands.h"
 #include "shell/fatal.h"
 #include "shell/random.h"
 
@@ -26,8 +27,7 @@ constexpr const char* USAGE =
     "             seed comes from the clock and is printed.\n"
     "  --force    replace a data set already in DIR (the whole season).\n"
     "  --help     show this text.\n"
-    "\n"
-    "Then play with: cd DIR && torvale\n";
+    "\n";
 
 struct Options {
   std::string folder;
@@ -35,8 +35,17 @@ struct Options {
   bool force = false;
 };
 
+// The game as this player can start it (see shell/commands.h).
+std::string game = "torvale";
+
+void PrintUsage(FILE* to) {
+  std::fputs(USAGE, to);
+  std::fprintf(to, "Then play with: cd DIR && %s\n", game.c_str());
+}
+
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "torvale-newdata: %s\n%s", message.c_str(), USAGE);
+  std::fprintf(stderr, "torvale-newdata: %s\n", message.c_str());
+  PrintUsage(stderr);
   return 2;
 }
 
@@ -52,12 +61,13 @@ std::optional<std::uint64_t> ParseSeed(std::string_view text) {
 
 int main(int argc, char** argv) {
   using namespace torvale;
+  game = CommandFor("torvale", argv[0]);
   Options options;
   bool haveFolder = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(USAGE, stdout);
+      PrintUsage(stdout);
       return 0;
     }
     if (arg == "--force") {
@@ -100,9 +110,9 @@ int main(int argc, char** argv) {
     newdata::WriteDataSet(set, options.force);
     std::printf(
         "Wrote a fresh data set to %s (seed %llu): day 1, %d horses, %d jockeys, "
-        "%d free player records.\nPlay with: cd %s && torvale\n",
+        "%d free player records.\nPlay with: cd %s && %s\n",
         options.folder.c_str(), static_cast<unsigned long long>(seed), HORSE_RECORDS, JOCKEY_COUNT,
-        PLAYER_RECORDS, options.folder.c_str());
+        PLAYER_RECORDS, options.folder.c_str(), game.c_str());
     return 0;
   } catch (const FatalError& e) {
     std::fprintf(stderr, "torvale-newdata: %s\n", e.what());

@@ -228,8 +228,14 @@ PlayerRecord DecodePlayer(const PlayerBytes& b) { return Decode<PlayerRecord>(b)
 
 namespace {
 
-const char* const NO_DATA_HINT =
-    "A fresh data set is made with: torvale-newdata DIR (then play in DIR).";
+std::string& NewDataCommand() {
+  static std::string command = "torvale-newdata";
+  return command;
+}
+
+std::string NoDataHint() {
+  return "A fresh data set is made with: " + NewDataCommand() + " DIR (then play in DIR).";
+}
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -253,7 +259,7 @@ class RecordFile {
     if (fd_ < 0) {
       int err = errno;
       FailFile(Shown(path_), forWriting ? "open for writing" : "open", err,
-               err == ENOENT ? NO_DATA_HINT : "");
+               err == ENOENT ? NoDataHint() : std::string());
     }
   }
   RecordFile(const RecordFile&) = delete;
@@ -273,7 +279,7 @@ class RecordFile {
         throw FatalError("cannot read record " + std::to_string(recordNo) + " of " + Shown(path_) +
                          ": the file is too short (truncated?); it needs " +
                          std::to_string(offset + size) + " bytes for that record.\n" +
-                         NO_DATA_HINT);
+                         NoDataHint());
       }
       got += n;
     }
@@ -331,6 +337,8 @@ std::filesystem::path DataFilePath(const std::string& name) {
   }
   return exact;
 }
+
+void SetNewDataCommand(const std::string& command) { NewDataCommand() = command; }
 
 SettingsRecord ReadSettings() {
   return DecodeSettings(ReadRecord<SettingsBytes>(SETTINGS_FILE, 0));
@@ -419,14 +427,14 @@ void CheckDataSet() {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
       FailFile(Shown(path), "open", errno,
-               std::string("This folder holds no complete data set. ") + NO_DATA_HINT);
+               std::string("This folder holds no complete data set. ") + NoDataHint());
     }
     const long long needed = static_cast<long long>(file.records) * file.size;
     if (info.st_size < needed) {
       throw FatalError(Shown(path) + " is too short (truncated?): it holds " +
                        std::to_string(info.st_size) + " bytes, a data set needs " +
                        std::to_string(needed) + " (" + std::to_string(file.records) +
-                       " records of " + std::to_string(file.size) + ").\n" + NO_DATA_HINT);
+                       " records of " + std::to_string(file.size) + ").\n" + NoDataHint());
     }
   }
 }
@@ -438,7 +446,7 @@ FolderLock::~FolderLock() {
 FolderLock LockDataFolder() {
   const std::filesystem::path path = DataFilePath(PLAYER_FILE);
   int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) FailFile(Shown(path), "open", errno, NO_DATA_HINT);
+  if (fd < 0) FailFile(Shown(path), "open", errno, NoDataHint());
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);

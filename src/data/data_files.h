@@ -172,6 +172,10 @@ void WritePlayer(int recordNo, const PlayerRecord& r);
 // Every file of a playable set is there with its full number of records;
 // otherwise a FatalError that names the file and says how to make a set.
 void CheckDataSet();
+// How the messages about a missing or damaged set tell the player to make
+// one: "torvale-newdata" unless the program says otherwise (it knows how it
+// was started, and so where its torvale-newdata is).
+void SetNewDataCommand(const std::string& command);
 
 // An advisory lock on the player file (a file that is never renamed), held
 // while a game runs, so that a second copy in the same folder cannot corrupt

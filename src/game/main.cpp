@@ -2,24 +2,29 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "data/data_files.h"
 #include "game/game_cycle.h"
 #include "platform/terminal_console.h"
 #include "settlement/settlement.h"
+#include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/fatal.h"
 
 int main(int argc, char** argv) {
   using namespace torvale;
+  const std::string newData = CommandFor("torvale-newdata", argv[0]);
   if (argc > 1) {
     const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
     std::fprintf(help ? stdout : stderr,
                  "usage: torvale\n"
                  "Plays one racing day with the data files of the current folder.\n"
-                 "A fresh data set is made with: torvale-newdata DIR\n");
+                 "A fresh data set is made with: %s DIR\n",
+                 newData.c_str());
     return help ? 0 : 2;
   }
+  SetNewDataCommand(newData);
   GameState gs;
   try {
     // The screen must be a terminal: said at once, before the data set is

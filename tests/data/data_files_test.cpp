@@ -708,6 +708,19 @@ TEST(DataFileAccess, CheckDataSetNamesAMissingOrShortFile) {
   }
 }
 
+// The program says how it was started; the message then names the tool
+// the player can run from there.
+TEST(DataFileAccess, TheMessageNamesTheToolAsTheProgramSaysToRunIt) {
+  TempDataFolder folder;
+  SetNewDataCommand("/home/p/torvale/build/tools/torvale-newdata");
+  const std::string message = FatalMessage([] { CheckDataSet(); });
+  SetNewDataCommand("torvale-newdata");
+  EXPECT_NE(message.find("A fresh data set is made with: "
+                         "/home/p/torvale/build/tools/torvale-newdata DIR (then play in DIR)."),
+            std::string::npos)
+      << message;
+}
+
 TEST(DataFileAccess, CheckDataSetFindsFilesWhateverTheirCase) {
   TempDataFolder folder;
   testing::WriteTestDataSet();

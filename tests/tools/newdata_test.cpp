@@ -476,6 +476,39 @@ TEST(NewDataCommand, AnUnwritableFolderIsAClearError) {
   EXPECT_NE(onFile.err.find("plain"), std::string::npos) << onFile.err;
 }
 
+// "Play with" names the game so that the line works when typed: by its
+// name when the PATH finds it, else by the full path of the game that came
+// with this tool (in the build tree, one folder up).
+TEST(NewDataCommand, SaysHowToPlayInAWayThatWorks) {
+  TempDataFolder scratch;
+  const fs::path game = (ToolPath().parent_path().parent_path() / "torvale").lexically_normal();
+  ASSERT_TRUE(fs::exists(game)) << game;
+  const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  struct Case {
+    std::string pathVariable;
+    std::string command;
+  };
+  const Case cases[] = {
+      {"/usr/bin:/bin", game.string()},
+      {"/usr/bin:" + game.parent_path().string(), "torvale"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pathVariable);
+    const fs::path dir = scratch.path() / ("season" + std::to_string(++n));
+    ::setenv("PATH", c.pathVariable.c_str(), 1);
+    const ToolRun run = RunTool({dir.string(), "--seed", "1"}, scratch.path());
+    const ToolRun help = RunTool({"--help"}, scratch.path());
+    ::setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Play with: cd " + dir.string() + " && " + c.command + "\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(help.out.find("Then play with: cd DIR && " + c.command + "\n"), std::string::npos)
+        << help.out;
+  }
+}
+
 TEST(NewDataCommand, HelpAndMistakenArguments) {
   TempDataFolder scratch;
   const ToolRun help = RunTool({"--help"}, scratch.path());
