@@ -3,6 +3,7 @@
 #include <array>
 
 #include "race/race.h"
+#include "race/race_internal.h"
 #include "shell/console.h"
 
 namespace torvale {

@@ -51,12 +51,21 @@ static_assert(LastMatchingRow(BEHIND_LEADER_ROWS, 165, "old") == "old");
 static_assert(LastMatchingRow(BEHIND_LEADER_ROWS, 7, "") == "-hf");
 static_assert(LastMatchingRow(NEXT_HORSE_ROWS, -3, "") == "-ns");
 
+// Both are read for every horse at every call, so by index.
+constexpr MarginTable<Text<3>, BEHIND_LEADER_ROWS.size()> BEHIND_LEADER{BEHIND_LEADER_ROWS};
+constexpr MarginTable<Text<4>, NEXT_HORSE_ROWS.size()> NEXT_HORSE{NEXT_HORSE_ROWS};
+static_assert(BEHIND_LEADER.AgreesWithItsRows());
+static_assert(NEXT_HORSE.AgreesWithItsRows());
+
 }  // namespace
 
-Text<3> BehindLeaderText(int m, const Text<3>& previous) {
-  return LastMatchingRow(BEHIND_LEADER_ROWS, m, previous.view());
+const Text<3>& BehindLeaderText(int m, const Text<3>& previous) {
+  return BEHIND_LEADER.Read(m, previous);
 }
 
-Text<4> NextHorseMarginText(int m) { return LastMatchingRow(NEXT_HORSE_ROWS, m, ""); }
+const Text<4>& NextHorseMarginText(int m) {
+  static constexpr Text<4> NONE;  // every margin matches a row
+  return NEXT_HORSE.Read(m, NONE);
+}
 
 }  // namespace torvale

@@ -1,8 +1,13 @@
-// The race: seven segments run row by row, a point of call after each, the
-// race call, the incidents (slow break, lost jockey, photo finish, inquiry)
-// and the race screen that shows it all.
+// The race: seven segments, a point of call after each, the slow break, the
+// lost jockey, the photo finish and the inquiry, and the final pass that
+// makes the result official.
 //
-// Progress is counted in tenths of a length everywhere in the race.
+// The race is decided first and shown afterwards. The simulation writes the
+// race-result data into the game state and keeps a record of what happened
+// at every point of call; the race screen then plays that record back with
+// its texts, animation, delays and tones. Without the screen (SimulateRace)
+// the very same race is decided with the very same draws, and no console
+// function is called at all.
 #pragma once
 
 #include <array>
@@ -13,57 +18,65 @@
 
 namespace torvale {
 
-inline constexpr int CALL_DELAY_MS = 2000;  // the race's standard wait
-inline constexpr int FINAL_PASS = 8;        // callIndex of the official pass
-
 inline constexpr std::array<std::string_view, CALLS> CALL_LABELS = {
     "START", "1ST TURN", "1/2 MILE", "FAR TURN", "STRETCH", "DRIVING", "FINISH"};
 
-// What only the running race needs; made at the start of RunRace and gone
-// at its end.
-struct RaceState {
-  PerHorse<std::int16_t> progress;     // tenths of a length; higher is ahead
-  PerHorse<std::int16_t> positionSum;  // positions at calls 2, 3 and 4
-  int callIndex = 1;                   // 1..7, then FINAL_PASS
-  PerHorse<double> lengthsBehind;      // the leader's: its lead over second
-  PerHorse<std::int16_t> prevRank;     // position at the previous call
-  bool jockeyLost = false;
-  PerHorse<Text<3>> behindLeaderText;
+// What happened at one point of call, in running order. Horses are program
+// numbers, 0 where nobody; positions count from 1, the leader.
+struct CallRecord {
+  std::int16_t slowBreak = 0;   // call 1: the horse that broke slowly
+  std::int16_t lostJockey = 0;  // calls 2, 4, 6: lost its jockey on the way here
+  bool jockeyLost = false;      // a horse ran without its jockey at this call
+  // Up to two horses that came from behind ("Here Comes"), front first.
+  std::array<std::int16_t, 2> movers{};
+  PerHorse<std::int16_t> order;  // the horse at each position
+  // The call of each position: its phrase, then the margin text after it
+  // (empty where the line has none). Both point into the race's own tables.
+  PerHorse<std::string_view> phrase;
+  PerHorse<std::string_view> margin;
+  PerHorse<std::int16_t> tenthsBehind;  // behind the leader, by position
+  // The fractions as they stood at this call (blank before they are timed).
+  Text<4> halfMileTime;
+  Text<6> stretchTime;
+  Text<6> winningTime;
 };
 
-// --- Engine ----------------------------------------------------------------
-// The race stage: the race screen, the start, seven segments with their
-// calls, photo and inquiry, the final pass. With the null console it runs
-// headless at full speed.
+// The photo finish, judged on the order of the FINISH call.
+struct PhotoRecord {
+  PerHorse<std::int16_t> standing;  // that order, before the stewards' look
+  int kind = 0;        // 0 none, 1 for first, 2 for second, 3 for third, 4 first and third
+  int tiedFirst = 0;   // horses with the leader in its photo (0..2)
+  int tiedSecond = 0;  // with the second, looked for only without a photo for first
+  int tiedThird = 0;   // with the third
+  bool lookedForThird = false;
+};
+
+// The stewards' inquiry after the photo.
+struct InquiryRecord {
+  bool held = false;    // the one race in three: rows 13 and 15 are cleared
+  bool lodged = false;  // a foul was lodged against `horse`
+  bool upheld = false;  // and it was disqualified and placed fourth
+  std::int16_t horse = 0;
+  int position = 0;  // where it had finished, 1..3
+};
+
+struct RaceRecord {
+  PerCall<CallRecord> calls;
+  PhotoRecord photo;
+  InquiryRecord inquiry;
+};
+
+// The race stage of the game cycle: the race screen, the start at the gate
+// with the late money and the final odds, the race decided and played back.
 void RunRace(GameState& gs);
-void ApplySegmentDrag(GameState& gs, RaceState& race, int h);
-void RankField(GameState& gs, RaceState& race);
-void ComputeFractions(GameState& gs, RaceState& race);
-void RecordCall(GameState& gs, const RaceState& race, int c);
 
-// The two margin tables, from a margin in tenths. The lengths-behind text
-// keeps `previous` where no row matches (165 and 166 tenths).
-Text<3> BehindLeaderText(int m, const Text<3>& previous);
-Text<4> NextHorseMarginText(int m);
+// Whether a race without a screen first takes the late money of the start,
+// as the race screen does once the flag is up. A caller whose tote has
+// already been closed skips it.
+enum class LateMoney { Skip, Take };
 
-// --- Race call -------------------------------------------------------------
-void CallMovers(GameState& gs, RaceState& race);
-void CallRace(GameState& gs, RaceState& race, int c);
-
-// --- Incidents -------------------------------------------------------------
-void BreakSlowly(GameState& gs, RaceState& race);
-void CheckLostJockey(GameState& gs, RaceState& race);
-void JudgePhoto(GameState& gs, RaceState& race);
-void HoldInquiry(GameState& gs, RaceState& race);
-
-// --- Race screen -------------------------------------------------------
-void DrawTrack(GameState& gs);
-void PlayBugleCall(GameState& gs);
-void RunStartSequence(GameState& gs);
-// The commentary line on row 13; the first one of the race comes without
-// the call delay before it.
-void ShowCommentary(GameState& gs, std::string_view text, bool callDelayFirst = true);
-void AnimateField(GameState& gs, int c);
-void AssignShownSlots(GameState& gs);
+// The race without a screen: what RunRace decides, draw for draw, for tools,
+// simulations and tests. Leaves the race-result data in the game state.
+RaceRecord SimulateRace(GameState& gs, LateMoney lateMoney);
 
 }  // namespace torvale

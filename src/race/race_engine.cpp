@@ -1,34 +1,60 @@
-// The race stage: the start, seven segments each ranked at a point of call,
-// the photo and the inquiry, and the final pass that makes the result
-// official. With the null console the same code runs headless.
+// The race decided: the start, seven segments each ranked at a point of
+// call, the photo and the inquiry, and the final pass that makes the result
+// official. Nothing here shows anything; the record it leaves is what the
+// race screen plays back.
+#include <algorithm>
 #include <array>
-#include <string>
+#include <cassert>
+#include <cstdlib>
 #include <string_view>
 
 #include "race/race.h"
 #include "race/race_internal.h"
-#include "shell/console.h"
 #include "shell/ranking.h"
+#include "tote/tote.h"
 
 namespace torvale {
 
 namespace {
 
-// The commentary line before each call.
-constexpr std::array<std::string_view, CALLS> COMMENTARY = {
-    "AND THERE THEY GO...",   "AROUND THE FIRST TURN",       "DOWN THE BACK STRETCH...",
-    "AROUND THE FAR TURN...", "TURNING INTO THE STRETCH...", "TORVALE...",
-    "AND AT THE WIRE..."};
-
-constexpr std::string_view HOLD_TICKETS = "PLEASE HOLD ALL TICKETS...  ";
 constexpr std::string_view BLANK_LENGTHS = "   ";
 
 // The distances, in tenths, at which the fractions are timed: the leader's
-// half mile and stretch, everybody's finish. Fifty tenths are one second.
+// half mile and stretch, everybody's finish. Fifty tenths are one second,
+// so a time in tenths of a second is a distance in fifths of a length.
 constexpr int HALF_MILE_MARK = 4500;
 constexpr int STRETCH_MARK = 7750;
 constexpr int FINISH_MARK = 10500;
-constexpr double TENTHS_PER_SECOND = 50.0;
+constexpr int TENTHS_PER_TENTH_SECOND = 5;
+constexpr int ONE_MINUTE = 600;  // tenths of a second
+
+// The speed rating is progress / 5 - 1000: 100 at 5500 tenths, 0 at 5000.
+constexpr int RATING_ZERO = 5000;
+constexpr int RATING_CAP = 99;
+
+// n / 5 to the nearest whole number. A fifth never falls on a half, so
+// there is no tie to break.
+constexpr int NearestFifth(int n) {
+  return n >= 0 ? (n + 2) / TENTHS_PER_TENTH_SECOND : -((-n + 2) / TENTHS_PER_TENTH_SECOND);
+}
+static_assert(NearestFifth(2360) == 472 && NearestFifth(2359) == 472 && NearestFifth(2357) == 471);
+static_assert(NearestFifth(-3) == -1 && NearestFifth(-2) == 0);
+
+// "1:" and a time of a minute and more, cut to the six characters of the
+// time fields.
+void SetMinuteAnd(Text<6>& time, int tenthsOfASecond) {
+  std::array<char, 2 + ONE_DECIMAL_MAX> text{'1', ':'};
+  const int n = 2 + WriteOneDecimal(tenthsOfASecond - ONE_MINUTE, 2, text.data() + 2);
+  time = std::string_view(text.data(), static_cast<std::size_t>(std::min(n, 6)));
+}
+
+// The favourite keeps its price on the board with a '^' in front.
+Text<4> MarkedFavourite(std::string_view odds) {
+  std::array<char, 4> text{'^'};
+  const std::size_t n = odds.empty() ? 0 : std::min<std::size_t>(3, odds.size() - 1);
+  if (n > 0) std::copy_n(odds.begin() + 1, n, text.begin() + 1);
+  return std::string_view(text.data(), n + 1);
+}
 
 // Tenths behind the leader of the horse at position k; the leader's own is
 // its lead over the second horse.
@@ -40,45 +66,51 @@ int MarginBehindLeader(const GameState& gs, const RaceState& race, int k) {
 bool CountsForClosingBonus(int c) { return c >= 2 && c <= 4; }
 bool JockeyCanBeLostBefore(int c) { return c == 2 || c == 4 || c == 6; }
 
-// The wait after the FINISH call: the field pulls up, and the stewards
-// ask the crowd to keep its tickets.
-void ShowHoldTickets(GameState& gs) {
-  ClearColumns(14, 1, SCREEN_COLUMNS);
-  ClearColumns(15, 1, 32);
-  Delay(CALL_DELAY_MS);
-  Delay(CALL_DELAY_MS);
-  ClearColumns(13, 3, SCREEN_COLUMNS);
-  Delay(250);
-  GotoXY(3, 13);
-  InColour(gs, 12);
-  Write(HOLD_TICKETS);
-  SetTextColor(14);
-  Delay(CALL_DELAY_MS);
-}
-
 }  // namespace
 
-int Tenths(double lengths) { return static_cast<int>(Nearest(lengths * 10)); }
+int WriteOneDecimal(int tenths, int width, char* out) {
+  assert(tenths > -1000000 && tenths < 1000000 && "the race's tenths fit in eight characters");
+  // The digits from the right: tenths, the point, then the whole number.
+  std::array<char, ONE_DECIMAL_MAX> digits{};
+  int d = 0;
+  const unsigned magnitude = static_cast<unsigned>(std::abs(tenths));
+  digits[static_cast<std::size_t>(d++)] = static_cast<char>('0' + magnitude % 10);
+  digits[static_cast<std::size_t>(d++)] = '.';
+  unsigned whole = magnitude / 10;
+  do {
+    digits[static_cast<std::size_t>(d++)] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (tenths < 0) digits[static_cast<std::size_t>(d++)] = '-';
 
-std::string Fmt(double seconds) { return Real(seconds, 2, 1); }
+  int n = 0;
+  for (int pad = std::min(width, ONE_DECIMAL_MAX) - d; pad > 0; --pad)
+    out[n++] = ' ';
+  while (d > 0)
+    out[n++] = digits[static_cast<std::size_t>(--d)];
+  return n;
+}
 
-void RunRace(GameState& gs) {
-  RaceState race;
+Text<ONE_DECIMAL_MAX> OneDecimal(int tenths, int width) {
+  std::array<char, ONE_DECIMAL_MAX> text{};
+  const int n = WriteOneDecimal(tenths, width, text.data());
+  return std::string_view(text.data(), static_cast<std::size_t>(n));
+}
+
+void StartRace(GameState& gs) {
   gs.currentPlayer = 1;
   gs.turnsTaken = 1;
   gs.cashScreensShown = 0;
+}
+
+void TakeLateMoney(GameState& gs) { UpdateTotePools(gs); }
+
+void DecideRace(GameState& gs, RaceState& race) {
   race.callIndex = 1;
   race.jockeyLost = false;
   race.behindLeaderText.Fill(BLANK_LENGTHS);
 
-  DrawTrack(gs);
-  if (gs.soundOn == 'Y') PlayBugleCall(gs);
-  RunStartSequence(gs);
-
   RunSegment(gs, race, 1);
-  ShowCommentary(gs, COMMENTARY[0], false);
-  WriteAt(48, 9, " ");  // the flag comes down
-  WriteAt(48, 10, " ");
   BreakSlowly(gs, race);
   RankField(gs, race);
   RecordCall(gs, race, 1);
@@ -86,7 +118,6 @@ void RunRace(GameState& gs) {
   for (int c = 2; c <= CALLS; ++c) {
     race.callIndex = c;
     RunSegment(gs, race, c);
-    ShowCommentary(gs, COMMENTARY[static_cast<std::size_t>(c - 1)]);
     if (JockeyCanBeLostBefore(c)) CheckLostJockey(gs, race);
     RankField(gs, race);
     if (c == CALLS) break;  // the FINISH call is recorded by the final pass
@@ -98,7 +129,6 @@ void RunRace(GameState& gs) {
     }
   }
 
-  ShowHoldTickets(gs);
   JudgePhoto(gs, race);
   HoldInquiry(gs, race);
 
@@ -107,9 +137,14 @@ void RunRace(GameState& gs) {
   RecordCall(gs, race, CALLS);
   race.behindLeaderText.Fill(BLANK_LENGTHS);
   CallRace(gs, race, FINAL_PASS);
+}
 
-  ClearColumns(13, 3, SCREEN_COLUMNS);
-  Delay(CALL_DELAY_MS);
+RaceRecord SimulateRace(GameState& gs, LateMoney lateMoney) {
+  StartRace(gs);
+  if (lateMoney == LateMoney::Take) TakeLateMoney(gs);
+  RaceState race;
+  DecideRace(gs, race);
+  return race.record;
 }
 
 void RankField(GameState& gs, RaceState& race) {
@@ -123,7 +158,8 @@ void RankField(GameState& gs, RaceState& race) {
     CallMovers(gs, race);
 
     for (int k = 1; k <= FIELD_SIZE; ++k)
-      race.lengthsBehind[gs.finishOrder[k]] = MarginBehindLeader(gs, race, k) / 10.0;
+      race.lengthsBehind[gs.finishOrder[k]] =
+          static_cast<std::int16_t>(MarginBehindLeader(gs, race, k));
 
     const int c = race.callIndex;
     if (c == 3 || c == 5 || c == CALLS) ComputeFractions(gs, race);
@@ -156,32 +192,29 @@ void ComputeFractions(GameState& gs, RaceState& race) {
   const int leader = gs.finishOrder[1];
   switch (race.callIndex) {
     case 3: {
-      const Text<4> time = Fmt((HALF_MILE_MARK - race.progress[leader]) / TENTHS_PER_SECOND);
-      gs.halfMileTime.Fill(time);
+      std::array<char, ONE_DECIMAL_MAX> text{};
+      const int n =
+          WriteOneDecimal(NearestFifth(HALF_MILE_MARK - race.progress[leader]), 2, text.data());
+      gs.halfMileTime.Fill(std::string_view(text.data(), static_cast<std::size_t>(n)));
       // The favourite, the horse with the most win money, is marked on
       // the board.
       const int favourite = OrderOfStandings(RankByValue(gs.winPool))[1];
-      const std::string_view odds = gs.oddsDecimalText[favourite].view();
-      std::string marked(1, '^');
-      if (!odds.empty()) marked += odds.substr(1);
-      gs.oddsDecimalText[favourite] = marked;
+      gs.oddsDecimalText[favourite] = MarkedFavourite(gs.oddsDecimalText[favourite].view());
       break;
     }
     case 5: {
-      const double t = (STRETCH_MARK - race.progress[leader]) / TENTHS_PER_SECOND - 60;
-      gs.stretchTime.Fill(Text<6>("1:" + Fmt(t)));
+      Text<6> time;
+      SetMinuteAnd(time, NearestFifth(STRETCH_MARK - race.progress[leader]));
+      gs.stretchTime.Fill(time);
       break;
     }
     case CALLS: {
       for (int k = 1; k <= FIELD_SIZE; ++k) {
         const int h = gs.finishOrder[k];
-        const double t = (FINISH_MARK - race.progress[h]) / TENTHS_PER_SECOND - 60;
-        gs.finalTime[h] = "1:" + Fmt(t);
-        double x = 100 - ((60 + t) * 10 - 1000);
-        if (x <= 0) x = 0;
-        std::int64_t rating = Nearest(x);
-        if (rating > 99) rating = 99;
-        gs.todayRating[h] = static_cast<std::int16_t>(rating);
+        SetMinuteAnd(gs.finalTime[h], NearestFifth(FINISH_MARK - race.progress[h]));
+        const int rating = race.progress[h] - RATING_ZERO;
+        gs.todayRating[h] =
+            static_cast<std::int16_t>(rating <= 0 ? 0 : std::min(RATING_CAP, NearestFifth(rating)));
       }
       if (race.jockeyLost) gs.finalTime[gs.finishOrder[FIELD_SIZE]] = " fell ";
       gs.winningTime.Fill(gs.finalTime[leader]);

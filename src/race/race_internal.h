@@ -1,17 +1,78 @@
-// What the race's own files share, and what their tests look into: the
-// margin-row lookup, the race call's texts and the pieces of a segment.
+// What the race's own files share, and what their tests look into: the race
+// state, the steps of the simulation, the margin tables, and the race screen
+// that plays a decided race back.
+//
+// Progress is counted in tenths of a length everywhere in the race. The
+// simulation files never include the console; only the screen files do.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "race/race.h"
 
 namespace torvale {
 
-// --- Margin rows -------------------------------------------------------
+inline constexpr int CALL_DELAY_MS = 2000;  // the race's standard wait
+inline constexpr int FINAL_PASS = 8;        // callIndex of the official pass
+
+// What only the running race needs; made at the start of the race and gone
+// at its end, apart from the record it hands to the screen.
+struct RaceState {
+  PerHorse<std::int16_t> progress;       // tenths of a length; higher is ahead
+  PerHorse<std::int16_t> positionSum;    // positions at calls 2, 3 and 4
+  int callIndex = 1;                     // 1..7, then FINAL_PASS
+  PerHorse<std::int16_t> lengthsBehind;  // tenths; the leader's: its lead over second
+  PerHorse<std::int16_t> prevRank;       // position at the previous call
+  bool jockeyLost = false;
+  PerHorse<Text<3>> behindLeaderText;
+  RaceRecord record;
+};
+
+// ===========================================================================
+// The simulation: computes and records, never shows.
+// ===========================================================================
+
+// --- The race from the start -------------------------------------------
+// The turns of the betting stage start over for the results.
+void StartRace(GameState& gs);
+// Betting is closed: the late money, and with it the prices the race is
+// run at.
+void TakeLateMoney(GameState& gs);
+// Segment 1 to the final pass: the race-result data in the game state and
+// the record of every call, the photo and the inquiry.
+void DecideRace(GameState& gs, RaceState& race);
+
+// --- Points of call ------------------------------------------------------
+void RankField(GameState& gs, RaceState& race);
+void ComputeFractions(GameState& gs, RaceState& race);
+void RecordCall(GameState& gs, const RaceState& race, int c);
+
+// --- Segments ------------------------------------------------------------
+// Runs segment s (1..7) for the eight horses in post order.
+void RunSegment(GameState& gs, RaceState& race, int s);
+void ApplySegmentDrag(GameState& gs, RaceState& race, int h);
+// The drag of horses that ran far back at call s in their past races.
+int PastPositionDrag(GameState& gs, int s, int h, double d);
+// The career in-the-money bonus of segment 4, 0..5.
+int InTheMoneyBonus(const GameState& gs, int h);
+
+// --- Race call -----------------------------------------------------------
+// The horses coming from behind, into the record of the call.
+void CallMovers(GameState& gs, RaceState& race);
+// The phrases of call c (1..7) into callPhrase and the record of the call;
+// after the final pass (FINAL_PASS) the margin phrases of the first three.
+void CallRace(GameState& gs, RaceState& race, int c);
+
+// --- Incidents -----------------------------------------------------------
+void BreakSlowly(GameState& gs, RaceState& race);
+void CheckLostJockey(GameState& gs, RaceState& race);
+void JudgePhoto(GameState& gs, RaceState& race);
+void HoldInquiry(GameState& gs, RaceState& race);
+
+// --- Margin tables -------------------------------------------------------
 // A margin table is read top to bottom and every row that holds overwrites
 // the text, so the last matching row wins. Written that way the tables read
 // exactly like the old charts they come from.
@@ -46,23 +107,64 @@ constexpr std::string_view LastMatchingRow(const std::array<MarginRow, N>& rows,
   return text;
 }
 
-// --- Race call texts ---------------------------------------------------
+// The same table read by index: the rows are read once, at compile time,
+// for every margin from just below the smallest limit to just above the
+// largest. Beyond those margins no row changes its mind, so any margin
+// outside is read at the nearer end. The texts are kept as T, the type the
+// readers store them in, so that a lookup is a plain copy.
+template <class T, std::size_t N>
+class MarginTable {
+ public:
+  static constexpr int LOWEST = -1;
+  static constexpr int HIGHEST = 168;
+
+  constexpr explicit MarginTable(const std::array<MarginRow, N>& rows) : rows_(rows) {
+    for (std::size_t r = 0; r < N; ++r)
+      texts_[r] = T(rows[r].text);
+    for (int m = LOWEST; m <= HIGHEST; ++m) {
+      int last = -1;
+      for (std::size_t r = 0; r < N; ++r)
+        if (RowHolds(rows[r], m)) last = static_cast<int>(r);
+      rowAt_[Slot(m)] = static_cast<std::int8_t>(last);
+    }
+  }
+
+  // A reference into the table (or to `none`), so that the reader copies the
+  // text straight into its own field.
+  constexpr const T& Read(int m, const T& none) const {
+    const int r = rowAt_[Slot(std::clamp(m, LOWEST, HIGHEST))];
+    return r < 0 ? none : texts_[static_cast<std::size_t>(r)];
+  }
+
+  // Every limit lies strictly inside the span, and every margin from far
+  // below to far above reads as the rows themselves read.
+  constexpr bool AgreesWithItsRows() const {
+    for (const MarginRow& row : rows_)
+      if (row.limit <= LOWEST || row.limit >= HIGHEST) return false;
+    for (int m = -1000; m <= 1000; ++m)
+      if (std::string_view(Read(m, T("?"))) != LastMatchingRow(rows_, m, "?")) return false;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t Slot(int m) { return static_cast<std::size_t>(m - LOWEST); }
+
+  std::array<MarginRow, N> rows_;
+  std::array<T, N> texts_{};
+  std::array<std::int8_t, HIGHEST - LOWEST + 1> rowAt_{};
+};
+
+// The two chart tables, from a margin in tenths. The lengths-behind text
+// keeps `previous` where no row matches (165 and 166 tenths).
+const Text<3>& BehindLeaderText(int m, const Text<3>& previous);
+const Text<4>& NextHorseMarginText(int m);
+
+// The race call's texts.
 std::string_view PositionPhrase(int k);     // " out in front" .. " trails."
 std::string_view RunningMarginText(int m);  // calls 1..6, over the next horse
 std::string_view FinalMarginPhrase(int m);  // after the race, first three
-// The lengths column of the call panel for a horse `lengths` behind the
-// leader (not used for the leader or a horse without its jockey).
-std::string LengthsColumnText(double lengths);
 
-// --- Pieces of a segment -----------------------------------------------
-// Runs segment s (1..7) for the eight horses in post order.
-void RunSegment(GameState& gs, RaceState& race, int s);
-// The drag of horses that ran far back at call s in their past races.
-int PastPositionDrag(GameState& gs, int s, int h, double d);
-// The career in-the-money bonus of segment 4, 0..5.
-int InTheMoneyBonus(const GameState& gs, int h);
-
-// --- Small shared helpers ----------------------------------------------
+// --- Small shared helpers ------------------------------------------------
 // A one-in-n event: random(n) + 1 = 2.
 inline bool OneIn(GameState& gs, int n) { return Random(gs, n) + 1 == 2; }
 
@@ -72,11 +174,46 @@ inline void AddProgress(RaceState& race, int h, int amount) {
   race.progress[h] = static_cast<std::int16_t>(race.progress[h] + amount);
 }
 
-// Lengths are whole tenths held in a real; comparing them in tenths keeps a
-// gain of exactly one and a half lengths from reading as a hair more.
-int Tenths(double lengths);
+// A number of tenths with one decimal, right-aligned in at least `width`:
+// 472 is "47.2", -4 is "-0.4", 0 is "0.0". Written digit by digit into
+// `out`, which has room for ONE_DECIMAL_MAX characters; gives the length.
+inline constexpr int ONE_DECIMAL_MAX = 8;
+int WriteOneDecimal(int tenths, int width, char* out);
+Text<ONE_DECIMAL_MAX> OneDecimal(int tenths, int width);
 
-// A time in seconds with one decimal, right-aligned in at least 2.
-std::string Fmt(double seconds);
+// ===========================================================================
+// The race screen: shows what the simulation recorded, and paces it.
+// ===========================================================================
+
+void DrawTrack(GameState& gs);
+void PlayBugleCall(GameState& gs);
+// Up to the gate, into it, the flag, the late money and the final odds.
+void RunStartSequence(GameState& gs);
+void ShowApproachAndFlag(GameState& gs);
+void ShowFinalOdds(GameState& gs);
+// The commentary line on row 13; the first one of the race comes without
+// the call delay before it.
+void ShowCommentary(GameState& gs, std::string_view text, bool callDelayFirst = true);
+// The field moves round the track to the order of call c.
+void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order);
+// The order shown in the first half of the move, lagging behind `order`.
+void AssignShownSlots(GameState& gs, const PerHorse<std::int16_t>& order);
+
+// The call panel and what comes with it.
+void ShowMovers(const GameState& gs, const CallRecord& call, int c);
+void ShowCall(GameState& gs, const CallRecord& call, int c);
+// The lengths column of the call panel for a horse `tenths` behind the
+// leader (not used for the leader or a horse without its jockey).
+Text<8> LengthsColumnText(int tenths);
+
+// The incidents as they come up on rows 13 to 15.
+void ShowSlowBreak(const GameState& gs, int h);
+void ShowLostJockey(const GameState& gs, int h);
+void ShowHoldTickets(const GameState& gs);
+void ShowPhoto(const GameState& gs, const PhotoRecord& photo);
+void ShowInquiry(const GameState& gs, const InquiryRecord& inquiry);
+
+// The decided race from "AND THERE THEY GO..." to the official result.
+void PlayRace(GameState& gs, const RaceRecord& record);
 
 }  // namespace torvale

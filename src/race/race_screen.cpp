@@ -7,8 +7,8 @@
 #include <string>
 
 #include "race/race.h"
+#include "race/race_internal.h"
 #include "shell/console.h"
-#include "tote/tote.h"
 
 namespace torvale {
 
@@ -158,6 +158,12 @@ void DrawTrack(GameState& gs) {
 }
 
 void RunStartSequence(GameState& gs) {
+  ShowApproachAndFlag(gs);
+  TakeLateMoney(gs);
+  ShowFinalOdds(gs);
+}
+
+void ShowApproachAndFlag(GameState& gs) {
   // Up to the gate. The first line of the race comes straight after the
   // call delay; there is nothing on row 13 yet to clear.
   Delay(CALL_DELAY_MS);
@@ -190,10 +196,11 @@ void RunStartSequence(GameState& gs) {
     Delay(FLAG_TONE_MS);
     ToneOff();
   }
+}
 
-  // Betting is closed: this is the late money, and these are the prices the
-  // race is run at.
-  UpdateTotePools(gs);
+// Betting is closed and the late money is in: these are the prices the
+// race is run at.
+void ShowFinalOdds(GameState& gs) {
   InColour(gs, HEADLINE);
   WriteAt(13, 1, "FINAL ODDS");
   for (int h = 1; h <= FIELD_SIZE; ++h) {
@@ -215,17 +222,17 @@ void ShowCommentary(GameState& gs, std::string_view text, bool callDelayFirst) {
   SetTextColor(NORMAL);
 }
 
-void AnimateField(GameState& gs, int c) {
+void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order) {
   SetTextColor(NORMAL);
   if (c == 1) {
     for (int s = 1; s <= FIELD_SIZE; ++s)
-      WriteAt(P1[s], Num(gs.finishOrder[s]));
+      WriteAt(P1[s], Num(order[s]));
   } else {
     // The first half of the move shows the field as it stood, drifting
     // towards the new order; the second half lands on the order of the call.
     // On the way down the back stretch to the half mile the field is still
     // shown as it stood at the first turn, with no drift at all.
-    if (c != 3) AssignShownSlots(gs);
+    if (c != 3) AssignShownSlots(gs, order);
     if (c == 2) {
       WriteAt(40, 9, " ");
       WriteAt(40, 10, " ");
@@ -234,7 +241,7 @@ void AnimateField(GameState& gs, int c) {
       MoveSlot(AT_CALL[c - 1][s], HALFWAY[c][s], gs.shownOrder[s]);
     Delay(c == CALLS ? HALFWAY_WAIT_FINISH_MS : HALFWAY_WAIT_MS);
     for (int s = 1; s <= FIELD_SIZE; ++s)
-      MoveSlot(HALFWAY[c][s], AT_CALL[c][s], gs.finishOrder[s]);
+      MoveSlot(HALFWAY[c][s], AT_CALL[c][s], order[s]);
     if (c == 2) {
       // The field has just run over the finish line on its way out; put the
       // post back up, in white even on a monochrome screen.
@@ -245,17 +252,17 @@ void AnimateField(GameState& gs, int c) {
     }
   }
   for (int s = 1; s <= FIELD_SIZE; ++s) {
-    gs.shownOrder[s] = gs.finishOrder[s];
-    gs.shownSlot[gs.finishOrder[s]] = static_cast<std::int16_t>(s);
+    gs.shownOrder[s] = order[s];
+    gs.shownSlot[order[s]] = static_cast<std::int16_t>(s);
   }
 }
 
-void AssignShownSlots(GameState& gs) {
+void AssignShownSlots(GameState& gs, const PerHorse<std::int16_t>& order) {
   PerHorse<std::int16_t> given{};  // horse in slot s; 0 = still empty
 
   // A horse that holds its place keeps its slot.
   for (int s = 1; s <= FIELD_SIZE; ++s)
-    if (gs.finishOrder[s] == gs.shownOrder[s]) given[s] = gs.finishOrder[s];
+    if (order[s] == gs.shownOrder[s]) given[s] = order[s];
 
   // A horse that moved up creeps one free slot ahead of where it was shown;
   // one that dropped back fills the first free slot, front first. A horse
@@ -263,7 +270,7 @@ void AssignShownSlots(GameState& gs) {
   // most k - 1 horses ahead of it in the new order and the o - k - 1 keepers
   // between can have taken the o - 1 slots.
   for (int k = 1; k <= FIELD_SIZE; ++k) {
-    const std::int16_t h = gs.finishOrder[k];
+    const std::int16_t h = order[k];
     const int o = gs.shownSlot[h];
     if (o > k) {
       for (int t = o - 1; t >= 1; --t)

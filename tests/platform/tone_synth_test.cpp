@@ -14,7 +14,7 @@
 #include <numbers>
 #include <vector>
 
-#include "race/race.h"
+#include "race/race_internal.h"
 #include "support/test_support.h"
 #include "tote/tote.h"
 

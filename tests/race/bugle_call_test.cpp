@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "race/race.h"
+#include "race/race_internal.h"
 #include "support/test_support.h"
 
 namespace torvale {

@@ -1,19 +1,23 @@
 // Whole races without a screen: thousands of plausible cards run to a sound
-// result, and a headless race is the very race the screen shows.
+// result, a headless race never touches the console, and it is the very race
+// the screen shows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
 #include "race/race.h"
 #include "race/race_fixture.h"
 #include "race/race_internal.h"
+#include "shell/console.h"
 #include "support/test_support.h"
+#include "tote/tote.h"
 
 namespace torvale {
 namespace {
 
-using testing::Headless;
 using testing::IsPermutation;
 using testing::MakeRaceCard;
 
@@ -66,25 +70,88 @@ void CheckResult(const GameState& gs, Tally& tally, std::uint64_t seed) {
   tally.disqualified += inquiry;
 }
 
-TEST(HeadlessRace, TenThousandCardsAllRunToASoundResult) {
-  Headless headless;
-  constexpr int RACES = 10000;
+// Ten thousand cards in shards of a thousand, which ctest runs side by side.
+constexpr int SHARDS = 10;
+constexpr int RACES_PER_SHARD = 1000;
+
+class TenThousandCards : public ::testing::TestWithParam<int> {};
+
+TEST_P(TenThousandCards, AllRunToASoundResult) {
+  const std::uint64_t first = static_cast<std::uint64_t>(GetParam()) * RACES_PER_SHARD + 1;
   Tally tally;
-  for (std::uint64_t seed = 1; seed <= RACES; ++seed) {
+  for (std::uint64_t seed = first; seed < first + RACES_PER_SHARD; ++seed) {
     GameState gs = MakeRaceCard(seed);
-    RunRace(gs);
+    SimulateRace(gs, LateMoney::Take);
     CheckResult(gs, tally, seed);
     if (::testing::Test::HasFatalFailure()) return;
   }
   // Three one-in-24 chances a race: about one race in eight loses a jockey.
-  EXPECT_GT(tally.lostJockeys, RACES * 8 / 100);
-  EXPECT_LT(tally.lostJockeys, RACES * 16 / 100);
+  EXPECT_GT(tally.lostJockeys, RACES_PER_SHARD * 8 / 100);
+  EXPECT_LT(tally.lostJockeys, RACES_PER_SHARD * 16 / 100);
   // An inquiry in one race in three, against a horse that came from behind,
   // upheld one time in two.
-  EXPECT_GT(tally.disqualified, RACES / 100);
-  EXPECT_LT(tally.disqualified, RACES / 6);
+  EXPECT_GT(tally.disqualified, RACES_PER_SHARD / 100);
+  EXPECT_LT(tally.disqualified, RACES_PER_SHARD / 6);
 }
 
+INSTANTIATE_TEST_SUITE_P(HeadlessRace, TenThousandCards, ::testing::Range(0, SHARDS));
+
+// A console that stops the program at its first use: a headless race must
+// never get that far.
+class AbortingConsole : public ConsoleBackend {
+ public:
+  void ClearScreen() override { Abort("ClearScreen"); }
+  void ClearToEol() override { Abort("ClearToEol"); }
+  void GotoXY(int, int) override { Abort("GotoXY"); }
+  void Write(std::string_view) override { Abort("Write"); }
+  void SetTextColor(int) override { Abort("SetTextColor"); }
+  void SetBackground(int) override { Abort("SetBackground"); }
+  int WhereX() const override { Abort("WhereX"); }
+  int WhereY() const override { Abort("WhereY"); }
+  char ReadKey() override { Abort("ReadKey"); }
+  bool KeyWaiting() override { Abort("KeyWaiting"); }
+  std::string ReadLine(int) override { Abort("ReadLine"); }
+  void Delay(int) override { Abort("Delay"); }
+  void Beep() override { Abort("Beep"); }
+  void Tone(int) override { Abort("Tone"); }
+  void ToneOff() override { Abort("ToneOff"); }
+  void SetCursorVisible(bool) override { Abort("SetCursorVisible"); }
+  void PrintLine(std::string_view) override { Abort("PrintLine"); }
+  void PrintFormFeed() override { Abort("PrintFormFeed"); }
+
+ private:
+  [[noreturn]] static void Abort(const char* call) {
+    std::fprintf(stderr, "a headless race called the console: %s\n", call);
+    std::abort();
+  }
+};
+
+TEST(HeadlessRace, NeverCallsTheConsole) {
+  AbortingConsole console;
+  ScopedConsole installed(console);
+  // Cards enough for every incident: slow breaks, lost jockeys, photos of
+  // every kind, inquiries upheld and not.
+  std::set<int> photoKinds;
+  bool lostJockey = false;
+  bool upheld = false;
+  bool noFoul = false;
+  for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+    GameState gs = MakeRaceCard(seed);
+    const RaceRecord record = SimulateRace(gs, LateMoney::Take);
+    photoKinds.insert(record.photo.kind);
+    for (int c = 1; c <= CALLS; ++c)
+      lostJockey = lostJockey || record.calls[c].lostJockey != 0;
+    upheld = upheld || record.inquiry.upheld;
+    noFoul = noFoul || (record.inquiry.lodged && !record.inquiry.upheld);
+  }
+  EXPECT_EQ(photoKinds, (std::set<int>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(lostJockey);
+  EXPECT_TRUE(upheld);
+  EXPECT_TRUE(noFoul);
+}
+
+// The screen plays back what the simulation decided: the same draws, the
+// same result, and the screen's own state left as the last call showed it.
 TEST(HeadlessRace, IsTheSameRaceTheScreenShows) {
   for (std::uint64_t seed : {3u, 77u, 1234u}) {
     GameState onScreen = MakeRaceCard(seed);
@@ -93,11 +160,11 @@ TEST(HeadlessRace, IsTheSameRaceTheScreenShows) {
       testing::ScreenTest test;
       RunRace(onScreen);
     }
-    {
-      Headless none;
-      RunRace(headless);
-    }
+    const RaceRecord record = SimulateRace(headless, LateMoney::Take);
     EXPECT_EQ(onScreen.rng.drawCount(), headless.rng.drawCount()) << seed;
+    EXPECT_EQ(onScreen.winPool, headless.winPool) << seed;
+    EXPECT_EQ(onScreen.oddsText, headless.oddsText) << seed;
+    EXPECT_EQ(onScreen.oddsDecimalText, headless.oddsDecimalText) << seed;
     EXPECT_EQ(onScreen.finishOrder, headless.finishOrder) << seed;
     EXPECT_EQ(onScreen.todayCallPos, headless.todayCallPos) << seed;
     EXPECT_EQ(onScreen.todayCallLen, headless.todayCallLen) << seed;
@@ -105,7 +172,32 @@ TEST(HeadlessRace, IsTheSameRaceTheScreenShows) {
     EXPECT_EQ(onScreen.finalTime, headless.finalTime) << seed;
     EXPECT_EQ(onScreen.todayRating, headless.todayRating) << seed;
     EXPECT_EQ(onScreen.callPhrase, headless.callPhrase) << seed;
+    EXPECT_EQ(onScreen.currentPlayer, headless.currentPlayer) << seed;
+    EXPECT_EQ(onScreen.shownOrder, record.calls[CALLS].order) << seed;
   }
+}
+
+// Taking the late money is the tote's update with betting closed, before the
+// race; a tool that has made that update itself skips it.
+TEST(HeadlessRace, TheLateMoneyIsTheToteUpdateBeforeTheRace) {
+  const GameState card = MakeRaceCard(55);
+  GameState taken = card;
+  SimulateRace(taken, LateMoney::Take);
+  GameState byHand = card;
+  UpdateTotePools(byHand);
+  SimulateRace(byHand, LateMoney::Skip);
+  EXPECT_EQ(taken.rng.drawCount(), byHand.rng.drawCount());
+  EXPECT_EQ(taken.winPool, byHand.winPool);
+  EXPECT_EQ(taken.oddsText, byHand.oddsText);
+  EXPECT_EQ(taken.finishOrder, byHand.finishOrder);
+  EXPECT_EQ(taken.todayCallLen, byHand.todayCallLen);
+  EXPECT_EQ(taken.finalTime, byHand.finalTime);
+
+  GameState skipped = card;
+  SimulateRace(skipped, LateMoney::Skip);
+  EXPECT_EQ(skipped.winPool, card.winPool);
+  EXPECT_EQ(skipped.oddsText, card.oddsText);
+  EXPECT_NE(taken.winPool, card.winPool);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace {
 using testing::Headless;
 using testing::MakePlainCard;
 using testing::RaceAt;
+using testing::RankAndShow;
 using testing::ScreenTest;
 
 void OrderInPostOrder(GameState& gs) {
@@ -60,6 +61,8 @@ TEST(BreakSlowly, OneHorseLosesOneAndAHalfToFourLengths) {
     RaceState race = RaceAt(1, {500, 500, 500, 500, 500, 500, 500, 500});
     Script(gs, c.draws);
     BreakSlowly(gs, race);
+    EXPECT_EQ(race.record.calls[1].slowBreak, c.horse);
+    if (c.horse != 0) ShowSlowBreak(gs, c.horse);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     for (int h = 1; h <= FIELD_SIZE; ++h)
       EXPECT_EQ(race.progress[h], h == c.horse ? 500 - c.loss : 500) << h;
@@ -95,6 +98,7 @@ TEST(CheckLostJockey, TheLooseHorseHampersEverySecondHorseBehindIt) {
     RaceState race = RaceAt(2, {2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000});
     Script(gs, {5, c.position - 1});
     CheckLostJockey(gs, race);
+    ShowLostJockey(gs, race.record.calls[2].lostJockey);
 
     EXPECT_TRUE(race.jockeyLost);
     const int lost = gs.finishOrder[c.position];
@@ -145,13 +149,15 @@ TEST(CheckLostJockey, TheRestOfTheRaceDisqualifiesTheLastHorse) {
   GameState gs = MakePlainCard();
   SetTextColor(14);
   RaceState race = RaceAt(1, {2000, 1990, 1980, 1970, 1960, 1950, 1940, 1930});
-  RankField(gs, race);
+  RankAndShow(gs, race);
   RecordCall(gs, race, 1);
 
   race.callIndex = 2;
   Script(gs, {5, 2});  // horse 3, third at the start
   CheckLostJockey(gs, race);
-  RankField(gs, race);
+  ASSERT_EQ(race.record.calls[2].lostJockey, 3);
+  ShowLostJockey(gs, 3);
+  RankAndShow(gs, race);
   ASSERT_EQ(gs.finishOrder[8], 3);
   EXPECT_EQ(race.behindLeaderText[3], "-dq");
   EXPECT_EQ(gs.callMargin[2][3], "-dq");
@@ -163,7 +169,7 @@ TEST(CheckLostJockey, TheRestOfTheRaceDisqualifiesTheLastHorse) {
   race.callIndex = CALLS;
   for (int h = 1; h <= FIELD_SIZE; ++h)
     AddProgress(race, h, 3500);
-  RankField(gs, race);
+  RankAndShow(gs, race);
   EXPECT_EQ(test.screen.TextAt(3, 25, 31), "# 3  CHARLIE was disqualified. ");
   EXPECT_EQ(gs.finalTime[3], " fell ");
   EXPECT_EQ(gs.winningTime[3], gs.finalTime[gs.finishOrder[1]]);
@@ -256,6 +262,7 @@ TEST(JudgePhoto, KindsAndSwaps) {
     Script(gs, c.draws);
     const auto before = gs.rng.drawCount();
     JudgePhoto(gs, race);
+    ShowPhoto(gs, race.record.photo);
 
     EXPECT_EQ(gs.rng.drawCount() - before, c.draws.size());
     EXPECT_TRUE(gs.rng.ScriptEmpty());
@@ -300,6 +307,7 @@ TEST(JudgePhoto, TheSignAndTheHorsesInThePhoto) {
     test.screen.onDelay = [&](int) { during = test.screen.TextAt(35, 13, 46); };
     Script(gs, {0, 0});
     JudgePhoto(gs, race);
+    ShowPhoto(gs, race.record.photo);
 
     EXPECT_EQ(during, "PHOTO FINISH  1 & 2   3 & 4   5   6   7   8   ");
     const bool colour = monitor == 'Y';
@@ -374,6 +382,7 @@ TEST(JudgePhoto, EachPhotoListsItsHorsesFromItsOwnColumn) {
     test.screen.onDelay = [&](int) { during = test.screen.TextAt(35, 13, 46); };
     Script(gs, c.draws);
     JudgePhoto(gs, race);
+    ShowPhoto(gs, race.record.photo);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     EXPECT_EQ(during, c.row13);
     if (c.listColumn != 0) {
@@ -408,6 +417,7 @@ TEST(HoldInquiry, ADisqualifiedHorseIsPlacedFourth) {
     test.screen.onDelay = [&](int) { row15.push_back(test.screen.TextAt(1, 15, 60)); };
     Script(gs, {1, c.position - 1, 5});
     HoldInquiry(gs, race);
+    ShowInquiry(gs, race.record.inquiry);
 
     const int h = c.position;
     const std::vector<int> order = Order(gs);
@@ -455,6 +465,7 @@ TEST(HoldInquiry, TheBannerAndTheVerdictColours) {
     };
     Script(gs, {1, 1, 9});
     HoldInquiry(gs, race);
+    ShowInquiry(gs, race.record.inquiry);
     ASSERT_EQ(bannerColour.size(), 2u);
     EXPECT_EQ(bannerColour[0], monitor == 'Y' ? 27 : 30);
     // On a monochrome screen the banner's colour is the only one set.
@@ -478,6 +489,7 @@ TEST(HoldInquiry, NoFoulAllowed) {
   };
   Script(gs, {1, 0, 4});
   HoldInquiry(gs, race);
+  ShowInquiry(gs, race.record.inquiry);
   EXPECT_EQ(Order(gs), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(race.behindLeaderText[1], "   ");
   ASSERT_EQ(row15.size(), 5u);
@@ -497,6 +509,7 @@ TEST(HoldInquiry, NoFoulIsLodgedAgainstAHorseThatWasNoFurtherBackAtTheStretch) {
     WriteAt(48, 15, "RACE TIME|  46.0");
     Script(gs, {1, 1});  // the inquiry is about the horse in second
     HoldInquiry(gs, race);
+    ShowInquiry(gs, race.record.inquiry);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     EXPECT_EQ(Order(gs), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(test.screen.delays(), std::vector<int>{CALL_DELAY_MS});
@@ -514,6 +527,7 @@ TEST(HoldInquiry, TwoRacesInThreeHaveNone) {
     WriteAt(3, 13, "PLEASE HOLD ALL TICKETS...  ");
     Script(gs, {draw});
     HoldInquiry(gs, race);
+    ShowInquiry(gs, race.record.inquiry);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     EXPECT_TRUE(test.screen.delays().empty());
     EXPECT_EQ(test.screen.TextAt(3, 13, 7), "PLEASE ");

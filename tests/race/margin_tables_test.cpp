@@ -6,6 +6,7 @@
 
 #include "race/race.h"
 #include "race/race_internal.h"
+#include "shell/console.h"
 
 namespace torvale {
 namespace {
@@ -73,14 +74,28 @@ TEST(FinalMarginPhrase, ForTheResultsScreen) {
 
 TEST(LengthsColumnText, WordsForTheShortMarginsOneDecimalOtherwise) {
   const struct {
-    double lengths;
+    int tenths;
     const char* text;
   } cases[] = {
-      {0.0, "Nose"}, {0.2, "Nose"}, {0.3, "Head"}, {0.4, "Head"},  {0.6, "Neck"},  {0.7, "Half"},
-      {0.9, "Half"}, {1.0, " 1.0"}, {2.5, " 2.5"}, {12.0, "12.0"}, {51.3, "51.3"},
+      {0, "Nose"},   {2, "Nose"},   {3, "Head"},     {4, "Head"},  {6, "Neck"},
+      {7, "Half"},   {9, "Half"},   {10, " 1.0"},    {25, " 2.5"}, {120, "12.0"},
+      {513, "51.3"}, {999, "99.9"}, {1000, "100.0"},  // a loose horse far out widens it
   };
   for (const auto& c : cases)
-    EXPECT_EQ(LengthsColumnText(c.lengths), c.text) << c.lengths;
+    EXPECT_EQ(LengthsColumnText(c.tenths), c.text) << c.tenths;
+}
+
+// The lengths column and the times are written digit by digit; they read
+// exactly as the screens' own number format writes them.
+TEST(OneDecimal, WritesWhatTheScreensNumberFormatWrites) {
+  for (int width : {2, 4}) {
+    for (int tenths = -12000; tenths <= 12000; ++tenths) {
+      ASSERT_EQ(OneDecimal(tenths, width).str(), Real(tenths / 10.0, width, 1))
+          << tenths << " in " << width;
+    }
+  }
+  EXPECT_EQ(OneDecimal(-32768, 2), "-3276.8");
+  EXPECT_EQ(OneDecimal(32767, 4), "3276.7");
 }
 
 }  // namespace

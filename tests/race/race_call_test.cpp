@@ -17,6 +17,7 @@ namespace {
 using testing::Headless;
 using testing::MakePlainCard;
 using testing::RaceAt;
+using testing::RankAndShow;
 using testing::ScreenTest;
 
 // The panel line of position k as it should read from column 3.
@@ -42,7 +43,7 @@ class CallPanel : public ::testing::Test {
     gs = MakePlainCard(colorMonitor);
     SetTextColor(14);
     race = RaceAt(1, {590, 585, 600, 500, 500, 480, 470, 100});
-    RankField(gs, race);
+    RankAndShow(gs, race);
   }
   ScreenTest test;
   GameState gs;
@@ -183,7 +184,7 @@ TEST(CallRace, TheFinishCallsTheCloseOnes) {
     GameState gs = MakePlainCard();
     RaceState race =
         RaceAt(CALLS, {c.top[0], c.top[1], c.top[2], c.top[3], 5000, 4990, 4980, 4970});
-    RankField(gs, race);
+    RankAndShow(gs, race);
     SCOPED_TRACE(c.name);
     ExpectPanelLines(test.screen, gs,
                      {c.lines[0], c.lines[1], c.lines[2], c.lines[3], " fifth", " sixth,",
@@ -199,13 +200,14 @@ TEST(CallMovers, AtMostTwoHorsesComeFromBehind) {
   RaceState race = RaceAt(4, {3000, 2995, 2993, 2970, 2960, 2950, 2940, 2930});
   for (int k = 1; k <= FIELD_SIZE; ++k)
     gs.finishOrder[k] = static_cast<std::int16_t>(k);
-  const std::array<double, FIELD_SIZE> oldLengths = {0.5, 2.5, 2.2, 4.6, 6.0, 9.0, 0.0, 20.0};
+  const std::array<int, FIELD_SIZE> oldLengths = {5, 25, 22, 46, 60, 90, 0, 200};  // tenths
   const std::array<int, FIELD_SIZE> oldRank = {1, 2, 5, 6, 7, 8, 3, 4};
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    race.lengthsBehind[h] = oldLengths[h - 1];
+    race.lengthsBehind[h] = static_cast<std::int16_t>(oldLengths[h - 1]);
     race.prevRank[h] = static_cast<std::int16_t>(oldRank[h - 1]);
   }
   CallMovers(gs, race);
+  ShowMovers(gs, race.record.calls[4], 4);
 
   // Horse 2 gained but held its place; horse 3 gained exactly a length and
   // a half; horse 6 was third in line.
@@ -221,6 +223,7 @@ TEST(CallMovers, AtMostTwoHorsesComeFromBehind) {
   ScreenTest early;
   race.callIndex = 3;
   CallMovers(gs, race);
+  ShowMovers(gs, race.record.calls[3], 3);
   EXPECT_EQ(early.screen.RowText(14), std::string(80, ' '));
   EXPECT_TRUE(early.screen.delays().empty());
 }
@@ -243,7 +246,7 @@ TEST(CallRace, TheRaceTimeLineGrowsWithTheFractions) {
     race.progress[1] = c.call == 3 ? 2200 : c.call == 5 ? 4190 : 5450;
     WriteAt(10, 15, "x");  // the commentary rows are cleared up to column 32
     WriteAt(40, 15, "y");
-    RankField(gs, race);
+    RankAndShow(gs, race);
     EXPECT_EQ(test.screen.TextAt(48, 15, 32), c.line) << c.call;
     if (c.call >= 3) {
       EXPECT_EQ(test.screen.ColourAt(48, 15), 10);

@@ -43,8 +43,8 @@ TEST(RankField, EqualProgressPutsTheHigherNumberAheadByANose) {
   EXPECT_EQ(race.behindLeaderText[1], "-10");
   EXPECT_EQ(gs.callMargin[1][2], "-10");
   EXPECT_EQ(gs.callMargin[1][8], "   ");  // nobody behind the last horse
-  EXPECT_DOUBLE_EQ(race.lengthsBehind[3], 0.0);
-  EXPECT_DOUBLE_EQ(race.lengthsBehind[1], 10.0);
+  EXPECT_EQ(race.lengthsBehind[3], 0);    // tenths
+  EXPECT_EQ(race.lengthsBehind[1], 100);
   for (int k = 1; k <= FIELD_SIZE; ++k)
     EXPECT_EQ(race.prevRank[gs.finishOrder[k]], k);
 }
@@ -55,7 +55,7 @@ TEST(RankField, TheLeaderShowsItsOwnLead) {
   RaceState race = RaceAt(2, {1000, 980, 979, 900, 850, 800, 700, 600});
   RankField(gs, race);
   EXPECT_EQ(race.behindLeaderText[1], "-2 ");
-  EXPECT_DOUBLE_EQ(race.lengthsBehind[1], 2.0);
+  EXPECT_EQ(race.lengthsBehind[1], 20);
   EXPECT_EQ(race.behindLeaderText[2], "-2 ");
   EXPECT_EQ(gs.callMargin[2][2], "-ns");  // one tenth over horse 3
   EXPECT_EQ(race.behindLeaderText[3], "-2 ");
@@ -104,9 +104,21 @@ TEST(ComputeFractions, HalfMileAndStretchTimesOfTheLeader) {
     int leaderProgress;
     const char* text;
   } cases[] = {
-      {3, 2140, "47.2"},   {3, 4520, "-0.4"},  {3, 4500, "0.0"},
+      {3, 2140, "47.2"},
+      {3, 4520, "-0.4"},
+      {3, 4500, "0.0"},
       {3, -500, "100."},  // 100 seconds or more keeps its first four characters
-      {5, 4055, "1:13.9"}, {5, 4275, "1:9.5"}, {5, 4770, "1:-0.4"},
+      {5, 4055, "1:13.9"},
+      {5, 4275, "1:9.5"},
+      {5, 4770, "1:-0.4"},
+      // A distance that is not a whole tenth of a second is rounded to the
+      // nearest one, on either side of zero.
+      {3, 2141, "47.2"},
+      {3, 2143, "47.1"},
+      {3, 4502, "0.0"},
+      {3, 4503, "-0.1"},
+      {5, 4056, "1:13.9"},
+      {5, 4058, "1:13.8"},
   };
   for (const auto& c : cases) {
     GameState gs = MakePlainCard();

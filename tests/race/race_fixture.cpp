@@ -113,6 +113,11 @@ RaceState RaceAt(int callIndex, const std::array<int, FIELD_SIZE>& progress) {
   return race;
 }
 
+void RankAndShow(GameState& gs, RaceState& race) {
+  RankField(gs, race);
+  ShowCall(gs, race.record.calls[race.callIndex], race.callIndex);
+}
+
 bool IsPermutation(const PerHorse<std::int16_t>& t) {
   std::array<int, FIELD_SIZE + 1> seen{};
   for (int k = 1; k <= FIELD_SIZE; ++k) {

@@ -7,6 +7,7 @@
 
 #include "platform/null_console.h"
 #include "race/race.h"
+#include "race/race_internal.h"
 #include "shell/console.h"
 #include "shell/game_state.h"
 
@@ -34,6 +35,10 @@ GameState MakePlainCard(char colorMonitor = 'Y');
 
 // A race standing at call `callIndex` with these progress values (post order).
 RaceState RaceAt(int callIndex, const std::array<int, FIELD_SIZE>& progress);
+
+// Ranks the field at race.callIndex (1..7) and shows that call as the race
+// screen plays it back: the horses on the move, the field, the panel.
+void RankAndShow(GameState& gs, RaceState& race);
 
 // True when t[1..8] holds each of 1..8 once.
 bool IsPermutation(const PerHorse<std::int16_t>& t);

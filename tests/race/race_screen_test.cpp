@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "race/race.h"
+#include "race/race_internal.h"
 #include "shell/console.h"
 #include "support/test_support.h"
 #include "tote/tote.h"
@@ -386,7 +387,7 @@ TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
     };
     const std::int64_t before = screen.clockMs();
 
-    AnimateField(gs, c);
+    AnimateField(gs, c, gs.finishOrder);
 
     EXPECT_EQ(halfwaySeen, c > 1);
     EXPECT_EQ(screen.clockMs() - before, c == 1 ? 0 : 16 * 150 + (c == 7 ? 4000 : 3000));
@@ -422,7 +423,7 @@ TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
 
 TEST_F(RaceScreenTest, EachMoveBlanksWaitsAndWrites) {
   SetOrder(gs, "12345678");
-  AnimateField(gs, 1);
+  AnimateField(gs, 1, gs.finishOrder);
   SetOrder(gs, "21345678");
   // During the wait of slot s: its old spot is blank, its new spot not yet
   // written, and the slot before it has already arrived.
@@ -433,7 +434,7 @@ TEST_F(RaceScreenTest, EachMoveBlanksWaitsAndWrites) {
       waits.push_back(
           std::string{At(AT_CALL[0][s]), At(HALFWAY[1][s]), s > 0 ? At(HALFWAY[1][s - 1]) : '-'});
   };
-  AnimateField(gs, 2);
+  AnimateField(gs, 2, gs.finishOrder);
   // Halfway the new leader 2 has crept into slot 1 and 1 dropped to slot 2.
   EXPECT_EQ(waits, (std::vector<std::string>{"  -", "  2", "  1"}));
 }
@@ -442,8 +443,8 @@ TEST_F(RaceScreenTest, FinishLineIsRedrawnInWhiteOnMonochromeToo) {
   Start('N');
   DrawTrack(gs);
   SetOrder(gs, "12345678");
-  AnimateField(gs, 1);
-  AnimateField(gs, 2);
+  AnimateField(gs, 1, gs.finishOrder);
+  AnimateField(gs, 2, gs.finishOrder);
   EXPECT_EQ(screen.TextAt(50, 9, 1), "\xB3");
   EXPECT_EQ(screen.ColourAt(50, 9), 15);
   EXPECT_EQ(screen.ColourAt(50, 10), 15);
@@ -475,7 +476,7 @@ TEST_F(RaceScreenTest, MonochromeRaceStaysYellowButForTheFinishLine) {
   screen.onDelay = [&](int) { expectYellow("on the track"); };
   for (int c = 1; c <= CALLS; ++c) {
     SetOrder(gs, RACE[c - 1].order);
-    AnimateField(gs, c);
+    AnimateField(gs, c, gs.finishOrder);
   }
   expectYellow("at the wire");
 }
@@ -511,7 +512,7 @@ TEST(AssignShownSlots, LagsBehindTheTrueOrder) {
     }
     SetOrder(gs, c.order);
     const PerHorse<std::int16_t> slotsBefore = gs.shownSlot;
-    AssignShownSlots(gs);
+    AssignShownSlots(gs, gs.finishOrder);
     EXPECT_EQ(Shown(gs), c.result);
     EXPECT_EQ(gs.shownSlot, slotsBefore);  // left for the end of the call
   }
@@ -531,7 +532,7 @@ TEST(AssignShownSlots, AlwaysShowsEveryHorseOnce) {
       gs.shownSlot[shown[s - 1]] = static_cast<std::int16_t>(s);
       gs.finishOrder[s] = static_cast<std::int16_t>(order[s - 1]);
     }
-    AssignShownSlots(gs);
+    AssignShownSlots(gs, gs.finishOrder);
     std::array<int, 8> result{};
     for (int s = 1; s <= FIELD_SIZE; ++s)
       result[s - 1] = gs.shownOrder[s];

@@ -1,0 +1,127 @@
+// The call panel below the track: every horse's line of the call in running
+// order, the call's label, the lengths column, and before it the horses on
+// the move and the race-time line.
+#include <array>
+#include <string>
+
+#include "race/race.h"
+#include "race/race_internal.h"
+#include "shell/console.h"
+
+namespace torvale {
+
+namespace {
+
+using enum MarginTest;
+using namespace std::string_literals;
+
+// The lengths column, in tenths behind the leader.
+// clang-format off
+constexpr auto LENGTHS_ROWS = std::to_array<MarginRow>({
+    {AtMost, 9, "Half"},
+    {AtMost, 6, "Neck"},
+    {AtMost, 4, "Head"},
+    {AtMost, 2, "Nose"},
+});
+// clang-format on
+constexpr MarginTable<std::string_view, LENGTHS_ROWS.size()> LENGTHS{LENGTHS_ROWS};
+static_assert(LENGTHS.AgreesWithItsRows());
+
+constexpr int PANEL_TOP = 17;
+constexpr int PANEL_BOTTOM = 25;
+constexpr int PANEL_DIVIDER_COLUMN = 67;
+constexpr int PANEL_LINE_COLUMN = 3;
+constexpr int PANEL_LAST_LINE_COLUMN = 65;
+constexpr int MOVERS_ROW = 14;
+
+void ShowRaceTime(const GameState& gs, const CallRecord& call, int c) {
+  if (c < 3) return;
+  GotoXY(48, 15);
+  InColour(gs, 10);
+  Write("RACE TIME|  "s + call.halfMileTime);
+  if (c >= 5) Write("  "s + call.stretchTime);
+  if (c == CALLS) Write("  "s + call.winningTime);
+  SetTextColor(14);
+}
+
+Text<8> PanelLengths(const CallRecord& call, int k) {
+  if (k == 1) return "----";
+  if (k == FIELD_SIZE && call.jockeyLost) return "disq";
+  return LengthsColumnText(call.tenthsBehind[k]);
+}
+
+void ShowCallPanel(const GameState& gs, const CallRecord& call, int c) {
+  if (c == 1) {
+    GotoXY(1, 16);
+    InColour(gs, 3);
+    Write(std::string(SCREEN_COLUMNS, '\xD1'));
+  }
+  Delay(1000);
+  for (int row = PANEL_TOP; row <= PANEL_BOTTOM; ++row)
+    ClearColumns(row, 1, PANEL_LAST_LINE_COLUMN);
+  Delay(1000);
+
+  for (int k = 1; k <= FIELD_SIZE; ++k) {
+    const int h = call.order[k];
+    GotoXY(PANEL_LINE_COLUMN, PANEL_TOP + k);
+    SetTextColor(14);
+    Write("# ");
+    WriteHorseNumber(gs, h);
+    SetTextColor(14);
+    Write("  ");
+    InColour(gs, 11);
+    Write(gs.horseNameTrim[h]);
+    SetTextColor(14);
+    Write(std::string(call.phrase[k]) + std::string(call.margin[k]));
+    Delay(500);
+  }
+
+  ClearColumns(PANEL_TOP, 71, SCREEN_COLUMNS);
+  InColour(gs, 12);
+  Write(CALL_LABELS[static_cast<std::size_t>(c - 1)]);
+  InColour(gs, 3);
+  for (int row = PANEL_TOP; row <= PANEL_BOTTOM; ++row)
+    WriteAt(PANEL_DIVIDER_COLUMN, row, "\xB3");
+
+  for (int k = 1; k <= FIELD_SIZE; ++k) {
+    GotoXY(70, PANEL_TOP + k);
+    WriteHorseNumber(gs, call.order[k]);
+    SetTextColor(14);
+    WriteAt(73, PANEL_TOP + k, "- "s + PanelLengths(call, k));
+  }
+
+  Delay(CALL_DELAY_MS);
+  ClearColumns(14, 1, SCREEN_COLUMNS);
+  ClearColumns(15, 1, 32);  // the race-time line stays
+}
+
+}  // namespace
+
+Text<8> LengthsColumnText(int tenths) {
+  const std::string_view word = LENGTHS.Read(tenths, "");
+  return word.empty() ? OneDecimal(tenths, 4) : Text<8>(word);
+}
+
+void ShowMovers(const GameState& gs, const CallRecord& call, int c) {
+  if (c <= 3) return;
+  int row = MOVERS_ROW;
+  for (const std::int16_t h : call.movers) {
+    if (h == 0) break;
+    GotoXY(3, row);
+    InColour(gs, 11);
+    Write("Here Comes "s + gs.horseNameTrim[h] + " !");
+    ++row;
+    Delay(CALL_DELAY_MS);
+  }
+  SetTextColor(14);
+}
+
+void ShowCall(GameState& gs, const CallRecord& call, int c) {
+  ShowMovers(gs, call, c);
+  Delay(CALL_DELAY_MS);
+  AnimateField(gs, c, call.order);
+  ShowRaceTime(gs, call, c);
+  ShowCallPanel(gs, call, c);
+}
+
+}  // namespace torvale

@@ -1,0 +1,114 @@
+// The incidents on the race screen: the slow break and the lost jockey on
+// the commentary row, the photo finish with the order it is judged on, the
+// inquiry and its verdict on row 15.
+#include <string>
+
+#include "race/race.h"
+#include "race/race_internal.h"
+#include "shell/console.h"
+
+namespace torvale {
+
+namespace {
+
+constexpr int PHOTO_WAIT_MS = 10000;
+constexpr int INQUIRY_MESSAGE_MS = 6000;
+constexpr int INQUIRY_VERDICT_WAIT_MS = 5000;
+
+// The blinking banners of the photo and the inquiry: a set-always colour on
+// a monochrome screen so that they blink there too.
+void BlinkingBanner(const GameState& gs) { SetTextColor(gs.colorMonitor == 'Y' ? 27 : 30); }
+
+void ShowPhotoSign(const GameState& gs) {
+  GotoXY(35, 13);
+  BlinkingBanner(gs);
+  Write("PHOTO FINISH  ");
+  SetTextColor(gs.colorMonitor == 'Y' ? 11 : 14);
+}
+
+// The horses in the photo, from position `from` to `to`, blinking.
+void ShowTied(const GameState& gs, const PhotoRecord& photo, int column, int from, int to) {
+  GotoXY(column, 13);
+  InColour(gs, 28);
+  Write(Num(photo.standing[from]));
+  for (int k = from + 1; k <= to; ++k)
+    Write(" & " + Num(photo.standing[k]));
+}
+
+// Once for every horse found in a photo, as the stewards find them.
+void ShowPhotoSigns(const GameState& gs, int tied) {
+  for (int i = 0; i < tied; ++i)
+    ShowPhotoSign(gs);
+}
+
+}  // namespace
+
+void ShowSlowBreak(const GameState& gs, int h) {
+  ClearColumns(13, 30, SCREEN_COLUMNS);
+  InColour(gs, 11);
+  Write("#");
+  Write(Num(h));
+  Write(" ");
+  Write(gs.horseNameTrim[h]);
+  Write(" Broke Slowly Out Of The Gate!");
+  SetTextColor(14);
+}
+
+void ShowLostJockey(const GameState& gs, int h) {
+  GotoXY(38, 13);
+  InColour(gs, 11);
+  Write("# " + Num(h) + " " + gs.horseNameTrim[h].str() + "," + " HAS LOST HIS JOCKEY !");
+  SetTextColor(14);
+  Delay(CALL_DELAY_MS);
+}
+
+void ShowPhoto(const GameState& gs, const PhotoRecord& photo) {
+  InColour(gs, 10);
+  for (int k = 1; k <= FIELD_SIZE; ++k)
+    WriteAt(49 + 4 * (k - 1), 13, Num(photo.standing[k]));
+
+  ShowPhotoSigns(gs, photo.tiedFirst);
+  if (photo.tiedFirst >= 1) {
+    ShowTied(gs, photo, 49, 1, 1 + photo.tiedFirst);
+  } else {
+    ShowPhotoSigns(gs, photo.tiedSecond);
+    if (photo.tiedSecond >= 1) ShowTied(gs, photo, 53, 2, 2 + photo.tiedSecond);
+  }
+  if (photo.lookedForThird) {
+    ShowPhotoSigns(gs, photo.tiedThird);
+    if (photo.tiedThird >= 1) ShowTied(gs, photo, 57, 3, 3 + photo.tiedThird);
+  }
+  SetTextColor(14);
+  Delay(PHOTO_WAIT_MS);
+}
+
+void ShowInquiry(const GameState& gs, const InquiryRecord& inquiry) {
+  if (!inquiry.held) return;
+  if (inquiry.lodged) {
+    const int h = inquiry.horse;
+    ClearColumns(15, 1, SCREEN_COLUMNS);
+    BlinkingBanner(gs);
+    Write(" INQUIRY... ");
+    InColour(gs, 11);
+    Write("A Foul Has Been Lodged Against  # " + Num(h) + "  " + gs.horseNameTrim[h].str());
+    SetTextColor(14);
+    Delay(INQUIRY_MESSAGE_MS);
+
+    const std::string verdict = inquiry.upheld ? "  # " + Num(h) + " " + gs.horseNameTrim[h].str() +
+                                                     " Has Been Disqualified And Placed 4th"
+                                               : "  NO FOUL ALLOWED";
+    Delay(INQUIRY_VERDICT_WAIT_MS);
+    ClearColumns(15, 1, SCREEN_COLUMNS);
+    Delay(CALL_DELAY_MS);
+    InColour(gs, 11);
+    Write(verdict);
+    SetTextColor(14);
+    Delay(INQUIRY_MESSAGE_MS);
+  }
+
+  ClearColumns(13, 1, SCREEN_COLUMNS);
+  ClearColumns(15, 1, SCREEN_COLUMNS);
+  Delay(CALL_DELAY_MS);
+}
+
+}  // namespace torvale

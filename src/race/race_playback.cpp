@@ -1,0 +1,74 @@
+// The race stage: the race screen and the start, the race decided, then
+// played back call by call with the commentary, the incidents as they came
+// up, the photo and the inquiry.
+#include <array>
+#include <string_view>
+
+#include "race/race.h"
+#include "race/race_internal.h"
+#include "shell/console.h"
+
+namespace torvale {
+
+namespace {
+
+// The commentary line before each call.
+constexpr std::array<std::string_view, CALLS> COMMENTARY = {
+    "AND THERE THEY GO...",   "AROUND THE FIRST TURN",       "DOWN THE BACK STRETCH...",
+    "AROUND THE FAR TURN...", "TURNING INTO THE STRETCH...", "TORVALE...",
+    "AND AT THE WIRE..."};
+
+constexpr std::string_view HOLD_TICKETS = "PLEASE HOLD ALL TICKETS...  ";
+
+}  // namespace
+
+void RunRace(GameState& gs) {
+  StartRace(gs);
+  DrawTrack(gs);
+  if (gs.soundOn == 'Y') PlayBugleCall(gs);
+  RunStartSequence(gs);
+
+  RaceState race;
+  DecideRace(gs, race);
+  PlayRace(gs, race.record);
+}
+
+void PlayRace(GameState& gs, const RaceRecord& record) {
+  for (int c = 1; c <= CALLS; ++c) {
+    const CallRecord& call = record.calls[c];
+    ShowCommentary(gs, COMMENTARY[static_cast<std::size_t>(c - 1)], c > 1);
+    if (c == 1) {
+      WriteAt(48, 9, " ");  // the flag comes down
+      WriteAt(48, 10, " ");
+      if (call.slowBreak != 0) ShowSlowBreak(gs, call.slowBreak);
+    }
+    if (call.lostJockey != 0) ShowLostJockey(gs, call.lostJockey);
+    ShowCall(gs, call, c);
+  }
+
+  ShowHoldTickets(gs);
+  ShowPhoto(gs, record.photo);
+  ShowInquiry(gs, record.inquiry);
+
+  // The official result is in.
+  ClearColumns(13, 3, SCREEN_COLUMNS);
+  Delay(CALL_DELAY_MS);
+}
+
+// The wait after the FINISH call: the field pulls up, and the stewards
+// ask the crowd to keep its tickets.
+void ShowHoldTickets(const GameState& gs) {
+  ClearColumns(14, 1, SCREEN_COLUMNS);
+  ClearColumns(15, 1, 32);
+  Delay(CALL_DELAY_MS);
+  Delay(CALL_DELAY_MS);
+  ClearColumns(13, 3, SCREEN_COLUMNS);
+  Delay(250);
+  GotoXY(3, 13);
+  InColour(gs, 12);
+  Write(HOLD_TICKETS);
+  SetTextColor(14);
+  Delay(CALL_DELAY_MS);
+}
+
+}  // namespace torvale
