@@ -30,8 +30,11 @@ static_assert(LENGTHS.AgreesWithItsRows());
 constexpr int PANEL_TOP = 17;
 constexpr int PANEL_BOTTOM = 25;
 constexpr int PANEL_DIVIDER_COLUMN = 67;
+// The longest line, a fifteen-letter name that takes the lead and draws
+// away, runs from column 3 over the divider to column 68. The divider is
+// drawn again after the lines, so the whole width is blanked before them.
 constexpr int PANEL_LINE_COLUMN = 3;
-constexpr int PANEL_LAST_LINE_COLUMN = 65;
+constexpr int PANEL_LAST_LINE_COLUMN = 68;
 constexpr int MOVERS_ROW = 14;
 
 void ShowRaceTime(const GameState& gs, const CallRecord& call, int c) {

@@ -114,6 +114,33 @@ TEST_F(CallPanel, AMonochromeScreenShowsItAllInTheRaceColour) {
   EXPECT_EQ(s.TextAt(71, 17, 5), "START");
 }
 
+// The longest line there is, a fifteen-letter name that takes the lead and
+// draws away, runs over the divider to column 68; the next call's shorter
+// line leaves no letter of it behind.
+TEST_F(CallPanel, TheLongestLineLeavesNothingBehindAtTheNextCall) {
+  gs = MakePlainCard();
+  gs.horseName[1] = "SILVER WHISTLER";
+  gs.horseNameTrim[1] = "SILVER WHISTLER";
+  SetTextColor(14);
+  race = RaceAt(2, {1000, 960, 955, 950, 945, 940, 935, 930});
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    race.prevRank[h] = static_cast<std::int16_t>(h == 1 ? 5 : h);
+  RankAndShow(gs, race);
+
+  std::string longest = PanelLine(gs, 1, " takes the lead and draws aways from the rest,");
+  ASSERT_EQ(longest.size(), 66u);  // columns 3 to 68
+  longest[64] = '\xB3';            // the divider is drawn over column 67
+  EXPECT_EQ(test.screen.TextAt(3, 18, 66), longest);
+
+  race.callIndex = 3;
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    race.progress[h] = static_cast<std::int16_t>(h == 1 ? 1500 : 1500 - 2 * h);
+  RankAndShow(gs, race);
+  const std::string line = PanelLine(gs, 1, " out in front by a head, ");
+  EXPECT_EQ(test.screen.TextAt(3, 18, 66),
+            line + std::string(64 - line.size(), ' ') + "\xB3" + " ");
+}
+
 TEST(CallRace, PhrasesFollowThePositionsAndTheirChanges) {
   Headless headless;
   const struct {
