@@ -140,6 +140,14 @@ std::string ReadField(int column, int row, int width) {
   return ReadLine(width);
 }
 
+void WaitForPrinter() {
+  WriteAt(3, 6, "Prepare Printer and Hit RETURN");
+  SetCursorVisible(true);
+  ReadLine(0);  // only the RETURN counts
+  SetCursorVisible(false);
+  WriteAt(3, 10, "Printing");
+}
+
 std::string Num(long long value) { return std::to_string(value); }
 
 std::string Num(long long value, int width) {

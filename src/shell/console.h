@@ -129,6 +129,10 @@ int FieldNumber(std::string_view text, int previous);
 // Read a field of `width` characters at (column, row), echoed where typed.
 std::string ReadField(int column, int row, int width);
 
+// Before anything is printed: "Prepare Printer and Hit RETURN" at column 3
+// of row 6, a line ended by Enter, then "Printing" at column 3 of row 10.
+void WaitForPrinter();
+
 // Numbers as the screens write them: plain decimals without leading blanks,
 // or right-aligned in `width` columns (wider when they need it) with
 // `decimals` digits, halves rounded away from zero.

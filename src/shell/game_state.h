@@ -143,6 +143,16 @@ struct GameState {
   PerHorse<std::int16_t> shownOrder;  // race screen: horse drawn in slot s
   PerHorse<std::int16_t> shownSlot;   // race screen: slot of horse h
 
+  // --- Handicapping of the current race ----------------------------------
+  // Handicapper k: 1 "Dependable Kolt" (recent finishes and career),
+  // 2 "Never Miss Brun" (class figure), 3 "Reliable Tib" (speed ratings).
+  // Worked out once per race (consensusDone), because two of the scores
+  // draw random numbers and the picks must not change between showings.
+  Table<PerHorse<std::int16_t>, 3> handicapScore;  // [k][h]
+  Table<PerHorse<std::int16_t>, 3> handicapPick;   // [k][n]: handicapper k's pick n
+  PerHorse<std::int16_t> consensusPoints;          // [h], 0..15
+  PerHorse<std::int16_t> consensusPick;            // [n]: the horse of consensus pick n
+
   // --- Results -----------------------------------------------------------
   double winPayoff = 0.0;
   double placePayoffFirst = 0.0;

@@ -93,7 +93,7 @@ TEST_F(GameCycleTest, ADayRunsNineRacesAndEnds) {
   // standings.
   screen.Keys(" 2nX");
   for (int race = 1; race <= RACES_PER_DAY; ++race)
-    screen.Keys(" X*");
+    screen.Keys("X X*");
   EXPECT_EQ(RunGame(gs), 0);
   EXPECT_EQ(gs.raceNumber, RACES_PER_DAY);
   EXPECT_EQ(gs.usedHorseCount, 8 * RACES_PER_DAY);

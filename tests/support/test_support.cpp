@@ -36,6 +36,26 @@ void WriteTestDataSet(std::int16_t day, std::uint64_t seed) {
   newdata::WriteDataSet(set, true);
 }
 
+std::string Placed(const std::vector<std::pair<int, std::string>>& texts) {
+  std::string row(SCREEN_COLUMNS, ' ');
+  for (const auto& [column, text] : texts)
+    row.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  row.resize(SCREEN_COLUMNS);
+  return row;
+}
+
+std::vector<std::vector<std::string>> PrintedPages(const std::vector<std::string>& printed) {
+  std::vector<std::vector<std::string>> pages(1);
+  for (const std::string& line : printed) {
+    if (line == "\f") {
+      pages.emplace_back();
+    } else {
+      pages.back().push_back(line);
+    }
+  }
+  return pages;
+}
+
 std::string FatalMessage(const std::function<void()>& f) {
   try {
     f();

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/virtual_console.h"
 #include "shell/console.h"
@@ -37,6 +39,14 @@ class TempDataFolder {
 // Writes a fresh data set into the data folder, made by the same builder as
 // torvale-newdata, with the settings holding day `day`.
 void WriteTestDataSet(std::int16_t day = 1, std::uint64_t seed = 7);
+
+// An 80-column screen row with each text placed at its column (1-based),
+// blanks elsewhere: what VirtualConsole::RowText shows for such a row.
+std::string Placed(const std::vector<std::pair<int, std::string>>& texts);
+
+// What was printed, split into pages at each form feed; the last entry is
+// what came after the last form feed (empty when every page was ended).
+std::vector<std::vector<std::string>> PrintedPages(const std::vector<std::string>& printed);
 
 // The message of the FatalError that f throws; a test failure if it throws
 // none.
