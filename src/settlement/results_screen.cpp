@@ -111,8 +111,12 @@ void ShowOfficialResults(GameState& gs) {
   DrawResultsScreen(gs);
   for (;;) {
     switch (ReadKeyBar(gs, RESULTS_BAR, RESULTS_BAR_CURSOR)) {
-      case 'C':  // the racing chart is not built yet
-      case 'P':  // nor the printed results
+      case 'C':
+        ShowRacingChart(gs);
+        DrawResultsScreen(gs);
+        break;
+      case 'P':
+        PrintResults(gs);  // leaves the program and the odds line redrawn
         DrawResultsScreen(gs);
         break;
       case 'F':

@@ -32,6 +32,13 @@ int CashTickets(GameState& gs);
 // ACTION_GO_ON, ACTION_BACK_TO_RESULTS or ACTION_QUIT.
 int ShowStandings(GameState& gs);
 
+// --- Racing chart and printed results -----------------------------------
+// The chart over rows 13 to 25 of the results screen; returns after a key.
+void ShowRacingChart(GameState& gs);
+// One or two printed copies of the race result (or none on C); returns with
+// the screen cleared and the program and the odds line drawn again.
+void PrintResults(GameState& gs);
+
 // --- Post-race update ------------------------------------------------------
 // The race goes into the horse, jockey, player and career files, all four or
 // none of them (through the journal), and a quit makes this race the last.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
@@ -100,18 +101,25 @@ TEST_F(ResultsScreenTest, TheKeyBarWaitsAtColumn46AndOtherKeysOnlyWriteItAgain) 
   EXPECT_EQ(screen.keysLeft(), 0u);
 }
 
-TEST_F(ResultsScreenTest, ChartAndPrintDrawTheResultsAgainUntilTheyAreBuilt) {
+TEST_F(ResultsScreenTest, ChartAndPrintLeadBackToTheResults) {
   GameState gs = testing::RaceOverState('Y');
-  int reads = 0;
+  std::vector<std::string> seen;
   screen.onKeyRead = [&] {
-    ++reads;
-    if (reads == 2 || reads == 3) {
-      EXPECT_EQ(screen.TextAt(1, 15, 5), "  WIN") << reads;
-    }
-    if (reads <= 2) WriteAt(1, 15, "  MARK ");
+    seen.push_back(screen.TextAt(3, 13, 12) + "|" + screen.TextAt(34, 13, 12) + "|" +
+                   screen.TextAt(1, 3, 4));
   };
-  screen.Keys("CPX X*");
+  // C, any key to leave the chart, P, C typed to cancel the printing, then on.
+  screen.Keys("C P").Line("c").Keys("XX*");
   ShowOfficialResults(gs);
+  ASSERT_GE(seen.size(), 6u);
+  EXPECT_EQ(seen[0], "THE RACE IS |         ORD|    ");
+  EXPECT_EQ(seen[1], "            |RACING CHART|    ");
+  EXPECT_EQ(seen[2], "THE RACE IS |         ORD|    ");  // drawn again over what was there
+  EXPECT_EQ(seen[3].substr(0, 26), "            |            |");  // the copies question
+  // Back from the printing: the program on top again and the results below.
+  EXPECT_EQ(seen[5], "THE RACE IS |         ORD|Post");
+  EXPECT_TRUE(screen.printed().empty());
+  EXPECT_EQ(screen.keysLeft(), 0u);
 }
 
 TEST_F(ResultsScreenTest, TheToteBoardAndBackGiveTheSamePayoffsOverAFreshProgram) {

@@ -1,0 +1,153 @@
+// The printed race result: the program, the tote board, the probable exacta
+// payoffs, the official result and the racing chart, a page a copy.
+#include <string>
+#include <vector>
+
+#include "settlement/settlement.h"
+#include "settlement/settlement_internal.h"
+#include "shell/console.h"
+#include "tote/tote.h"
+
+namespace torvale {
+
+namespace {
+
+constexpr int COPIES_FIELD = 5;  // characters taken; only the first counts
+
+// 1 or 2 copies, or 0 when the player cancels with C.
+int AskResultCopies() {
+  for (;;) {
+    ClearScreen();
+    WriteAt(3, 3, "Number of Race Result Copies... 1 or 2 or <C> to Cancel : ");
+    SetCursorVisible(true);
+    const std::string answer = ReadLine(COPIES_FIELD);
+    SetCursorVisible(false);
+    const char first = answer.empty() ? ' ' : UpperCase(answer[0]);
+    if (first == 'C') return 0;
+    if (first == '1' || first == '2') return first - '0';
+  }
+}
+
+std::string Money(double amount) { return "$ " + Real(amount, 5, 2); }
+std::string Dollars(double amount, int width) { return Real(amount, width, 0); }
+
+std::string ProgramHalf(const GameState& gs, int h) {
+  return Num(h) + "  " + gs.horseName[h] + "  " + gs.morningLineText[h] + "  " +
+         Num(gs.careerStarts[h]) + " = " + Num(gs.careerWins[h]) + " " + Num(gs.careerPlaces[h]) +
+         " " + Num(gs.careerShows[h]);
+}
+
+std::string PoolLine(const char* label, double net, const PerHorse<double>& pool) {
+  std::string s = std::string(label) + Dollars(net, 6) + "   ";
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    s += Dollars(pool[h], 5) + "  ";
+  return s;
+}
+
+// Line r of the grid: for each first horse i its r-th partner, counting
+// 1..8 and passing over i itself.
+std::string ExactaGridLine(const GameState& gs, int r) {
+  std::string s;
+  for (int i = 1; i <= FIELD_SIZE; ++i) {
+    const int j = r < i ? r : r + 1;
+    if (i > 1) s += "  ";
+    s += Num(j) + " " + Real(ProbableExactaPayoff(gs, ExactaIndex(i, j)), 6, 2);
+  }
+  return s;
+}
+
+std::vector<std::string> ResultPage(const GameState& gs) {
+  std::vector<std::string> page;
+  const auto line = [&page](std::string text) { page.push_back(std::move(text)); };
+  const int a = gs.finishOrder[1];
+  const int b = gs.finishOrder[2];
+  const int c = gs.finishOrder[3];
+  const int d = gs.finishOrder[4];
+
+  line("   DAY " + Num(gs.dayNumber) + "                           PROGRAM         CLASS " +
+       std::string(1, gs.raceClass) + "         RACE " + Num(gs.raceNumber));
+  line("");
+  line("Post       Horses Name       Probable Odds       Record  Races = W P S");
+  line("");
+  for (int i = 1; i <= 4; ++i)
+    line(ProgramHalf(gs, i) + "     " + ProgramHalf(gs, i + 4));
+
+  line("");
+  line("TRACK IS FAST                      TOTE BOARD");
+  line("");
+  std::string heading = "POOL    TOTAL      ";
+  std::string odds = "ODDS             ";
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    heading += Num(h) + "      ";
+    odds += gs.oddsText[h] + "   ";
+  }
+  line(heading);
+  line(odds);
+  line(PoolLine("WIN    ", gs.winPoolNet, gs.winPool));
+  line(PoolLine("PLACE  ", gs.placePoolNet, gs.placePool));
+  line(PoolLine("SHOW   ", gs.showPoolNet, gs.showPool));
+  line("EXACTA " + Dollars(gs.exactaPoolNet, 6));
+  line("");
+
+  line("Probable $5.00 Exacta Payoffs");
+  line("");
+  std::string with;
+  for (int i = 1; i <= FIELD_SIZE; ++i)
+    with += Num(i) + " With    ";
+  line(with);
+  for (int r = 1; r < FIELD_SIZE; ++r)
+    line(ExactaGridLine(gs, r));
+  line("");
+
+  std::string order = "THE RACE IS OFFICIAL...                 ORDER OF FINISH  ";
+  for (int pos = 1; pos <= FIELD_SIZE; ++pos)
+    order += Num(gs.finishOrder[pos]) + " ";
+  line(order);
+  line("");
+  line("WIN     " + Num(a) + "  " + Money(gs.winPayoff) + "  " + Money(gs.placePayoffFirst) + "  " +
+       Money(gs.showPayoffFirst) + "   " + gs.horseNameTrim[a] + " is the winner" +
+       gs.callPhrase[a]);
+  line("PLACE   " + Num(b) + "           " + Money(gs.placePayoffSecond) + "  " +
+       Money(gs.showPayoffSecond) + "   " + gs.horseNameTrim[b] + " is second" + gs.callPhrase[b]);
+  line("SHOW    " + Num(c) + "                    " + Money(gs.showPayoffThird) + "   " +
+       gs.horseNameTrim[c] + " is third" + gs.callPhrase[c]);
+  line("EXACTA  " + Num(a) + "  &  " + Num(b) + "     " + Money(gs.exactaPayoff) + "           " +
+       gs.horseNameTrim[d] + " is fourth");
+  line("");
+  line("Winning Time:  " + gs.halfMileTime[a] + "  " + gs.stretchTime[a] + "  " +
+       gs.winningTime[a]);
+  line("");
+
+  line("RACING CHART");
+  line("");
+  line("Order Of Finish  Time  Jockey  Lbs  Odds PP Start 1/4  1/2  Far  3/4  Str  Fin");
+  line("");
+  for (int pos = 1; pos <= FIELD_SIZE; ++pos) {
+    const int h = gs.finishOrder[pos];
+    line(gs.horseName[h] + "  " + gs.finalTime[h] + "  " + ChartJockey(gs, h) + " " +
+         Num(gs.weightCarried[h]) + " " + Real(gs.oddsValue[h], 4, 1) + "  " + Num(h) + "  " +
+         ChartCalls(gs, h));
+  }
+  return page;
+}
+
+}  // namespace
+
+void PrintResults(GameState& gs) {
+  const int copies = AskResultCopies();
+  if (copies > 0) {
+    WaitForPrinter();
+    const std::vector<std::string> page = ResultPage(gs);
+    for (int copy = 1; copy <= copies; ++copy) {
+      for (const std::string& text : page)
+        PrintLine(text);
+      PrintFormFeed();
+    }
+  }
+  gs.key = ' ';
+  ClearScreen();
+  ShowProgram(gs);
+  ShowOddsLine(gs);
+}
+
+}  // namespace torvale

@@ -1,0 +1,16 @@
+// What the racing chart on the screen and the printed one share.
+#pragma once
+
+#include <string>
+
+#include "shell/game_state.h"
+
+namespace torvale {
+
+// Horse h's position and margin at each of the seven points of call, each
+// followed by a blank.
+std::string ChartCalls(const GameState& gs, int h);
+// The first five letters of horse h's jockey, as the chart has room for.
+std::string ChartJockey(const GameState& gs, int h);
+
+}  // namespace torvale
