@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <type_traits>
 
@@ -250,6 +251,44 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 std::string Shown(const std::filesystem::path& path) { return path.string(); }
 
+// A file that allows no writing at all is not written, even by a user whom
+// the system would let: a player who made a file read-only meant it.
+bool ReadOnlyByItsMode(const struct stat& info) {
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A folder or a device of a data file's name is no data file, whatever its
+// size says: why not, or nothing for a regular file.
+const char* NotADataFile(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return nullptr;
+  return S_ISDIR(info.st_mode) ? "it is a folder, not a data file" : "it is not a regular file";
+}
+
+// Why the game cannot use the file at `path` as it is going to (read it, or
+// read and write it); empty when it can. Opened without waiting, so that a
+// pipe or a device in the way cannot hold the game up.
+std::string UnusableBecause(const std::filesystem::path& path, bool forWriting) {
+  const int fd = ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::strerror(errno);
+  struct stat info {};
+  std::string why;
+  if (::fstat(fd, &info) != 0) {
+    why = std::strerror(errno);
+  } else if (const char* notAFile = NotADataFile(info)) {
+    why = notAFile;
+  } else if (forWriting && ReadOnlyByItsMode(info)) {
+    why = "it is read-only, and the game writes it";
+  }
+  ::close(fd);
+  return why;
+}
+
+// Where a rewrite of the settings file is written before it is renamed over
+// the old one.
+std::filesystem::path SettingsTempPath() {
+  return DataFolder() / (std::string(SETTINGS_FILE) + ".new");
+}
+
 // Opens, positions, transfers one record and closes; every step that fails
 // is reported with the file and the operation.
 class RecordFile {
@@ -346,24 +385,39 @@ SettingsRecord ReadSettings() {
 
 void WriteSettings(const SettingsRecord& r) {
   const std::filesystem::path target = DataFilePath(SETTINGS_FILE);
-  const std::filesystem::path temp = DataFolder() / (std::string(SETTINGS_FILE) + ".new");
+  const std::filesystem::path temp = SettingsTempPath();
   const SettingsBytes bytes = EncodeSettings(r);
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // The new file takes the old one's permissions; one the game may not
+  // write is not replaced behind the player's back.
+  std::optional<mode_t> oldMode;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    const std::string why = UnusableBecause(target, true);
+    if (!why.empty()) throw FatalError("cannot write " + Shown(target) + ": " + why);
+    oldMode = old.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    FailFile(Shown(target), "look at", errno);
+  }
+
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, oldMode ? 0600 : 0644);
   if (fd < 0) FailFile(Shown(temp), "create", errno);
+  // Whatever goes wrong from here, the half-made file goes with it.
+  const auto fail = [&](const std::filesystem::path& file, const std::string& operation, int err) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    FailFile(Shown(file), operation, err);
+  };
+  if (oldMode && ::fchmod(fd, *oldMode) != 0) fail(temp, "set the permissions of", errno);
   if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-    int err = errno;
-    ::close(fd);
-    FailFile(Shown(temp), "write", err);
+    fail(temp, "write", errno);
   }
-  if (::fsync(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    FailFile(Shown(temp), "flush", err);
-  }
-  if (::close(fd) != 0) FailFile(Shown(temp), "close", errno);
+  if (::fsync(fd) != 0) fail(temp, "flush", errno);
+  const int closing = fd;
+  fd = -1;
+  if (::close(closing) != 0) fail(temp, "close", errno);
   if (::rename(temp.c_str(), target.c_str()) != 0) {
-    FailFile(Shown(target), "replace (rename " + Shown(temp) + " over)", errno);
+    fail(target, "replace (rename " + Shown(temp) + " over)", errno);
   }
   int dir = ::open(DataFolder().c_str(), O_RDONLY | O_DIRECTORY);
   if (dir >= 0) {  // the rename itself is durable once the folder is flushed
@@ -413,14 +467,15 @@ void CheckDataSet() {
     const char* name;
     int records;
     int size;
+    bool written;  // by the game, which otherwise only reads the file
   };
   static constexpr Required SET[] = {
-      {SETTINGS_FILE, 1, SETTINGS_RECORD_SIZE},
-      {HORSE_PERMANENT_FILE, HORSE_RECORDS, HORSE_PERMANENT_RECORD_SIZE},
-      {HORSE_RACE_FILE, HORSE_RECORDS, HORSE_RACE_RECORD_SIZE},
-      {HORSE_CAREER_FILE, HORSE_RECORDS, HORSE_CAREER_RECORD_SIZE},
-      {JOCKEY_FILE, JOCKEY_RECORDS, JOCKEY_RECORD_SIZE},
-      {PLAYER_FILE, PLAYER_RECORDS, PLAYER_RECORD_SIZE},
+      {SETTINGS_FILE, 1, SETTINGS_RECORD_SIZE, true},
+      {HORSE_PERMANENT_FILE, HORSE_RECORDS, HORSE_PERMANENT_RECORD_SIZE, false},
+      {HORSE_RACE_FILE, HORSE_RECORDS, HORSE_RACE_RECORD_SIZE, true},
+      {HORSE_CAREER_FILE, HORSE_RECORDS, HORSE_CAREER_RECORD_SIZE, true},
+      {JOCKEY_FILE, JOCKEY_RECORDS, JOCKEY_RECORD_SIZE, true},
+      {PLAYER_FILE, PLAYER_RECORDS, PLAYER_RECORD_SIZE, true},
   };
   for (const Required& file : SET) {
     const std::filesystem::path path = DataFilePath(file.name);
@@ -429,6 +484,9 @@ void CheckDataSet() {
       FailFile(Shown(path), "open", errno,
                std::string("This folder holds no complete data set. ") + NoDataHint());
     }
+    if (const char* notAFile = NotADataFile(info)) {
+      throw FatalError("cannot use " + Shown(path) + ": " + notAFile + ".\n" + NoDataHint());
+    }
     const long long needed = static_cast<long long>(file.records) * file.size;
     if (info.st_size < needed) {
       throw FatalError(Shown(path) + " is too short (truncated?): it holds " +
@@ -436,6 +494,18 @@ void CheckDataSet() {
                        std::to_string(needed) + " (" + std::to_string(file.records) +
                        " records of " + std::to_string(file.size) + ").\n" + NoDataHint());
     }
+    // Opened as the game will use it, before anything is changed: a file
+    // that fails only at its first write would fail after the day had
+    // been moved on.
+    const std::string why = UnusableBecause(path, file.written);
+    if (!why.empty()) {
+      throw FatalError("cannot " + std::string(file.written ? "write " : "read ") + Shown(path) +
+                       ": " + why);
+    }
+  }
+  // The settings file is replaced through a new file beside it.
+  if (::access(DataFolder().c_str(), W_OK | X_OK) != 0) {
+    FailFile(Shown(DataFolder()), "create the new settings file in", errno);
   }
 }
 
@@ -456,6 +526,10 @@ FolderLock LockDataFolder() {
     }
     FailFile(Shown(path), "lock", err);
   }
+  // The folder is this game's now: a new settings file that a game killed
+  // in the middle of its rewrite left behind goes. (Before the lock it could
+  // be the rewrite of a game still running.)
+  ::unlink(SettingsTempPath().c_str());
   return FolderLock(fd);
 }
 

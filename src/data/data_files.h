@@ -157,7 +157,10 @@ std::filesystem::path DataFilePath(const std::string& name);
 SettingsRecord ReadSettings();
 // Creates the settings file anew with exactly this record. It is written to a
 // temporary file that is then renamed over the old one, so a crash leaves
-// either the old settings or the new ones, never an empty file.
+// either the old settings or the new ones, never an empty file. The new file
+// keeps the old one's permissions; a settings file that is read-only is a
+// FatalError, as any file the game cannot write, and a rewrite that fails
+// leaves no temporary file behind.
 void WriteSettings(const SettingsRecord& r);
 HorsePermanentRecord ReadHorsePermanent(int recordNo);
 HorseRaceRecord ReadHorseRace(int recordNo);
@@ -169,8 +172,10 @@ void WriteJockey(int recordNo, const JockeyRecord& r);
 PlayerRecord ReadPlayer(int recordNo);
 void WritePlayer(int recordNo, const PlayerRecord& r);
 
-// Every file of a playable set is there with its full number of records;
-// otherwise a FatalError that names the file and says how to make a set.
+// Every file of a playable set is there, a regular file (or a link to one)
+// with its full number of records that can be opened for what the game does
+// with it (read, or read and write), and the folder takes the new settings
+// file; otherwise a FatalError that names the file and what is wrong.
 void CheckDataSet();
 // How the messages about a missing or damaged set tell the player to make
 // one: "torvale-newdata" unless the program says otherwise (it knows how it
@@ -179,7 +184,9 @@ void SetNewDataCommand(const std::string& command);
 
 // An advisory lock on the player file (a file that is never renamed), held
 // while a game runs, so that a second copy in the same folder cannot corrupt
-// the season. Fails with a FatalError when another game holds it.
+// the season. Fails with a FatalError when another game holds it. Once held,
+// a temporary settings file left by a game killed during its rewrite is
+// removed.
 class FolderLock {
  public:
   explicit FolderLock(int fd) : fd_(fd) {}

@@ -7,10 +7,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -761,6 +764,140 @@ TEST(DataFileAccess, LockingAFolderWithoutAPlayerFileIsFatal) {
   const std::string message = FatalMessage([] { LockDataFolder(); });
   EXPECT_NE(message.find(PLAYER_FILE), std::string::npos) << message;
   EXPECT_NE(message.find("torvale-newdata"), std::string::npos) << message;
+}
+
+const char* const SIX_FILES[] = {SETTINGS_FILE,     HORSE_PERMANENT_FILE, HORSE_RACE_FILE,
+                                 HORSE_CAREER_FILE, JOCKEY_FILE,          PLAYER_FILE};
+
+TEST(DataFileAccess, CheckDataSetRefusesWhatIsNoDataFileBeforeAnythingIsRead) {
+  struct Case {
+    const char* what;
+    void (*spoil)(const fs::path& file);
+    const char* says;
+  };
+  const Case cases[] = {
+      // A folder of the name: its size says nothing about records.
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); },
+       "it is a folder, not a data file"},
+      {"a folder with files in it",
+       [](const fs::path& f) {
+         fs::create_directories(f / "inside");
+         PutFile(f / "inside" / "big", std::vector<std::uint8_t>(100000, 1));
+       },
+       "it is a folder, not a data file"},
+      // A pipe would hold the game up at its first read.
+      {"a pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+       "it is not a regular file"},
+      {"a link to nothing", [](const fs::path& f) { fs::create_symlink("gone", f); },
+       "cannot open"},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : SIX_FILES) {
+      SCOPED_TRACE(std::string(c.what) + " named " + name);
+      TempDataFolder folder;
+      testing::WriteTestDataSet();
+      fs::remove(folder.path() / name);
+      c.spoil(folder.path() / name);
+      const std::string message = FatalMessage([] { CheckDataSet(); });
+      EXPECT_NE(message.find(name), std::string::npos) << message;
+      EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(DataFileAccess, CheckDataSetOpensEachFileAsTheGameWillUseIt) {
+  for (const char* name : SIX_FILES) {
+    SCOPED_TRACE(name);
+    TempDataFolder folder;
+    testing::WriteTestDataSet();
+    const fs::path path = folder.path() / name;
+    // A link to a complete file elsewhere is that file.
+    const fs::path elsewhere = folder.path() / "kept" / name;
+    fs::create_directory(elsewhere.parent_path());
+    fs::rename(path, elsewhere);
+    fs::create_symlink(elsewhere, path);
+    EXPECT_NO_THROW(CheckDataSet());
+
+    // Read-only: only the horses' permanent data is never written.
+    fs::permissions(elsewhere,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (std::string(name) == HORSE_PERMANENT_FILE) {
+      EXPECT_NO_THROW(CheckDataSet());
+    } else {
+      const std::string message = FatalMessage([] { CheckDataSet(); });
+      EXPECT_NE(message.find(name), std::string::npos) << message;
+      EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+    }
+  }
+}
+
+fs::perms ModeOf(const fs::path& path) { return fs::status(path).permissions(); }
+
+TEST(DataFileAccess, WriteSettingsKeepsTheFilesPermissionsAndRefusesAReadOnlyOne) {
+  using P = fs::perms;
+  const P modes[] = {
+      P::owner_read | P::owner_write,
+      P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read,
+      P::owner_all | P::group_read};
+  for (P mode : modes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    TempDataFolder folder;
+    const fs::path path = folder.path() / SETTINGS_FILE;
+    PutFile(path, Repeat(EncodeSettings({5, 'Y', 'Y', 'Y'}), 1));
+    fs::permissions(path, mode);
+    WriteSettings(SettingsRecord{6, 'Y', 'N', 'Y'});
+    EXPECT_EQ(ReadSettings().dayNumber, 6);
+    EXPECT_EQ(ModeOf(path), mode);
+  }
+
+  TempDataFolder folder;
+  const fs::path path = folder.path() / SETTINGS_FILE;
+  const SettingsBytes old = EncodeSettings({5, 'Y', 'Y', 'Y'});
+  PutFile(path, Repeat(old, 1));
+  fs::permissions(path, P::owner_read | P::group_read | P::others_read);
+  const std::string message = FatalMessage([] { WriteSettings(SettingsRecord{6, 'Y', 'N', 'Y'}); });
+  EXPECT_NE(message.find(SETTINGS_FILE), std::string::npos) << message;
+  EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+  EXPECT_EQ(FileBytes(path), std::vector<std::uint8_t>(old.begin(), old.end()));
+  EXPECT_EQ(ModeOf(path), P::owner_read | P::group_read | P::others_read);
+  EXPECT_EQ(Listing(folder.path()), std::set<std::string>{SETTINGS_FILE});
+}
+
+TEST(DataFileAccess, ASettingsRewriteThatFailsTakesItsTemporaryFileWithIt) {
+  TempDataFolder folder;
+  const fs::path path = folder.path() / SETTINGS_FILE;
+  const SettingsBytes old = EncodeSettings({5, 'Y', 'Y', 'Y'});
+  PutFile(path, Repeat(old, 1));
+  // A full disk, as far as this process can tell: no file may grow.
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit none = {0, limit.rlim_max};
+  void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+  const std::string message = FatalMessage([] { WriteSettings(SettingsRecord{6, 'Y', 'N', 'Y'}); });
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_NE(message.find("R1.DAT.new"), std::string::npos) << message;
+  EXPECT_EQ(FileBytes(path), std::vector<std::uint8_t>(old.begin(), old.end()));
+  EXPECT_EQ(Listing(folder.path()), std::set<std::string>{SETTINGS_FILE}) << "no temporary left";
+}
+
+TEST(DataFileAccess, TheGameThatHoldsTheFolderRemovesAStaleSettingsTemporary) {
+  TempDataFolder folder;
+  testing::WriteTestDataSet();
+  const fs::path stale = folder.path() / "R1.DAT.new";
+  {
+    FolderLock first = LockDataFolder();
+    // A rewrite in progress of the game that holds the folder is not touched
+    // by a second game that fails to start.
+    PutFile(stale, {1, 2, 3});
+    EXPECT_THROW(LockDataFolder(), FatalError);
+    EXPECT_TRUE(fs::exists(stale));
+  }
+  // Left by a game killed in its rewrite: gone when the next game starts.
+  FolderLock next = LockDataFolder();
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_EQ(ReadSettings().dayNumber, 1);
 }
 
 }  // namespace

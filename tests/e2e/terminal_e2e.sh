@@ -316,6 +316,15 @@ MISSING="$WORK/missing"
 cp -r "$DAY" "$MISSING"
 rm "$MISSING/J1.dat"
 check_broken_set "a missing jockey file" "$MISSING" "J1.dat"
+# Folders of the files' names, large enough by their size: refused before
+# the day is moved on.
+for file in P1.DAT J1.dat; do
+  FOLDER_SET="$WORK/folder-$file"
+  cp -r "$DAY" "$FOLDER_SET"
+  rm "$FOLDER_SET/$file"
+  mkdir "$FOLDER_SET/$file"
+  check_broken_set "a folder named $file" "$FOLDER_SET" "$file: it is a folder"
+done
 
 echo "$PASSES passed, $FAILURES failed"
 ((FAILURES == 0))
