@@ -17,9 +17,11 @@ std::int16_t NextDayNumber(std::int16_t day) {
   return static_cast<std::int16_t>(day + 1 >= 100 ? 1 : day + 1);
 }
 
+std::int16_t DayInSeason(std::int16_t stored) { return stored >= 1 && stored <= 99 ? stored : 1; }
+
 void StartDay(GameState& gs) {
   const SettingsRecord settings = ReadSettings();
-  gs.dayNumber = settings.dayNumber;
+  gs.dayNumber = DayInSeason(settings.dayNumber);
   gs.colorMonitor = settings.colorMonitor;
   gs.soundOn = settings.soundOn;
   gs.key = ' ';

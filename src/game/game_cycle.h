@@ -20,6 +20,10 @@ void TitleAndSetup(GameState& gs);
 void ShowTitle(GameState& gs);
 void RunSetup(GameState& gs);
 
+// The day a stored number is played as: a season runs 1..99, and a number
+// outside it (a damaged or hand-edited settings file) starts a new season at
+// day 1, as the day after day 99 does.
+std::int16_t DayInSeason(std::int16_t stored);
 // The day's next number: 1..99, and 100 becomes 1 again.
 std::int16_t NextDayNumber(std::int16_t day);
 

@@ -46,9 +46,14 @@ TEST(NextDay, RunsFrom1To99AndStartsAgain) {
 TEST_F(GameCycleTest, StartDayPlaysTheStoredDayAndStoresTheNext) {
   struct Case {
     std::int16_t stored;
+    std::int16_t played;
     std::int16_t next;
   };
-  for (Case c : {Case{1, 2}, Case{42, 43}, Case{99, 1}}) {
+  // A stored day outside 1..99 starts the season again, and no day out of
+  // it is ever played or stored.
+  for (Case c : {Case{1, 1, 2}, Case{42, 42, 43}, Case{99, 99, 1}, Case{0, 1, 2}, Case{-1, 1, 2},
+                 Case{100, 1, 2}, Case{-32768, 1, 2}, Case{32767, 1, 2}}) {
+    SCOPED_TRACE(c.stored);
     WriteTestDataSet(c.stored);
     GameState gs;
     screen.Keys(" 2nX");  // any key past the title; sound off; leave the setup
@@ -58,7 +63,7 @@ TEST_F(GameCycleTest, StartDayPlaysTheStoredDayAndStoresTheNext) {
       // Registration asks for keys the script does not have: the settings
       // must already be written by then.
     }
-    EXPECT_EQ(gs.dayNumber, c.stored);
+    EXPECT_EQ(gs.dayNumber, c.played);
     const SettingsRecord stored = ReadSettings();
     EXPECT_EQ(stored.dayNumber, c.next);
     EXPECT_EQ(stored.colorMonitor, 'Y');
