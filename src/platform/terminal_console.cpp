@@ -220,6 +220,18 @@ std::size_t resetLength = 0;
 // Per signal number: what was there before ours, and whether ours is in.
 struct sigaction previousAction[NSIG];
 bool ours[NSIG];
+// Signals that were ignored when the game started, as the player's shell
+// wanted (nohup, a background job). Noted before any library is loaded: an
+// audio library ignores SIGPIPE for its own sake, which is no reason for
+// the game to go on after a SIGPIPE sent to it.
+bool ignoredAtStart[NSIG];
+
+void NoteSignalsIgnoredAtStart() {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction now {};
+    ignoredAtStart[sig] = ::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+  }
+}
 
 void OnStopSignal(int sig) {
   const int savedErrno = errno;
@@ -260,11 +272,19 @@ void AddResetString(const char* capability) {
   }
 }
 
-void TakeSignal(int sig, const struct sigaction& action) {
+// The signal mask the game found; what it unblocks is blocked again when
+// it gives the terminal back.
+sigset_t maskBefore;
+bool maskSaved = false;
+
+void TakeSignal(int sig, const struct sigaction& action, sigset_t& taken) {
   if (sig <= 0 || sig >= NSIG || ours[sig]) return;
   if (::sigaction(sig, nullptr, &previousAction[sig]) != 0) return;
-  if (previousAction[sig].sa_handler == SIG_IGN) return;  // ignored, as the shell wanted
-  if (::sigaction(sig, &action, nullptr) == 0) ours[sig] = true;
+  if (ignoredAtStart[sig]) return;
+  if (::sigaction(sig, &action, nullptr) == 0) {
+    ours[sig] = true;
+    sigaddset(&taken, sig);
+  }
 }
 
 void InstallSignalHandlers() {
@@ -283,22 +303,30 @@ void InstallSignalHandlers() {
   stop.sa_handler = OnStopSignal;
   sigemptyset(&stop.sa_mask);
   stop.sa_flags = 0;  // no SA_RESTART: a signal ends a wait at once
+  sigset_t taken;
+  sigemptyset(&taken);
   for (int sig : STOP_SIGNALS)
-    TakeSignal(sig, stop);
+    TakeSignal(sig, stop, taken);
 #ifdef SIGRTMIN
   // The real-time signals end the program by default too.
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
-    TakeSignal(sig, stop);
+    TakeSignal(sig, stop, taken);
 #endif
   struct sigaction crash {};
   crash.sa_sigaction = OnCrashSignal;
   sigemptyset(&crash.sa_mask);
   crash.sa_flags = SA_SIGINFO | SA_NODEFER;
   for (int sig : CRASH_SIGNALS)
-    TakeSignal(sig, crash);
+    TakeSignal(sig, crash, taken);
+  // A library may leave a signal blocked (with the sound output open,
+  // SIGPIPE has been found so): one of ours that stayed blocked would wait,
+  // unseen, for as long as the game runs.
+  maskSaved = ::pthread_sigmask(SIG_UNBLOCK, &taken, &maskBefore) == 0;
 }
 
 void RemoveSignalHandlers() {
+  if (maskSaved) ::pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+  maskSaved = false;
   for (int sig = 1; sig < NSIG; ++sig) {
     if (!ours[sig]) continue;
     ::sigaction(sig, &previousAction[sig], nullptr);
@@ -344,6 +372,7 @@ TerminalConsole::TerminalConsole() {
 
   // The sound output is opened before the screen is taken, so that nothing
   // an audio library says at start can land on the game's screen.
+  NoteSignalsIgnoredAtStart();
   speaker_ = OpenSpeaker();
 
   for (int fd : {STDOUT_FILENO, STDIN_FILENO}) {
