@@ -6,6 +6,7 @@
 
 #include "race/race.h"
 #include "race/race_internal.h"
+#include "shell/colours.h"
 #include "shell/console.h"
 
 namespace torvale {
@@ -27,6 +28,11 @@ constexpr auto LENGTHS_ROWS = std::to_array<MarginRow>({
 constexpr MarginTable<std::string_view, LENGTHS_ROWS.size()> LENGTHS{LENGTHS_ROWS};
 static_assert(LENGTHS.AgreesWithItsRows());
 
+// The panel's own colours: cyan lines, names in light cyan, the call's label
+// as a heading, the race time in the figures' colour.
+constexpr int PANEL_LINES = colour::CYAN;
+constexpr int NAMES = colour::LIGHT_CYAN;
+
 constexpr int PANEL_TOP = 17;
 constexpr int PANEL_BOTTOM = 25;
 constexpr int PANEL_DIVIDER_COLUMN = 67;
@@ -40,11 +46,11 @@ constexpr int MOVERS_ROW = 14;
 void ShowRaceTime(const GameState& gs, const CallRecord& call, int c) {
   if (c < 3) return;
   GotoXY(48, 15);
-  InColour(gs, 10);
+  InColour(gs, colour::LABEL);
   Write("RACE TIME|  "s + call.halfMileTime);
   if (c >= 5) Write("  "s + call.stretchTime);
   if (c == CALLS) Write("  "s + call.winningTime);
-  SetTextColor(14);
+  SetTextColor(colour::TEXT);
 }
 
 Text<8> PanelLengths(const CallRecord& call, int k) {
@@ -56,7 +62,7 @@ Text<8> PanelLengths(const CallRecord& call, int k) {
 void ShowCallPanel(const GameState& gs, const CallRecord& call, int c) {
   if (c == 1) {
     GotoXY(1, 16);
-    InColour(gs, 3);
+    InColour(gs, PANEL_LINES);
     Write(std::string(SCREEN_COLUMNS, '\xD1'));
   }
   Delay(1000);
@@ -67,29 +73,29 @@ void ShowCallPanel(const GameState& gs, const CallRecord& call, int c) {
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     const int h = call.order[k];
     GotoXY(PANEL_LINE_COLUMN, PANEL_TOP + k);
-    SetTextColor(14);
+    SetTextColor(colour::TEXT);
     Write("# ");
     WriteHorseNumber(gs, h);
-    SetTextColor(14);
+    SetTextColor(colour::TEXT);
     Write("  ");
-    InColour(gs, 11);
+    InColour(gs, NAMES);
     Write(gs.horseNameTrim[h]);
-    SetTextColor(14);
+    SetTextColor(colour::TEXT);
     Write(std::string(call.phrase[k]) + std::string(call.margin[k]));
     Delay(500);
   }
 
   ClearColumns(PANEL_TOP, 71, SCREEN_COLUMNS);
-  InColour(gs, 12);
+  InColour(gs, colour::HEADING);
   Write(CALL_LABELS[static_cast<std::size_t>(c - 1)]);
-  InColour(gs, 3);
+  InColour(gs, PANEL_LINES);
   for (int row = PANEL_TOP; row <= PANEL_BOTTOM; ++row)
     WriteAt(PANEL_DIVIDER_COLUMN, row, "\xB3");
 
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     GotoXY(70, PANEL_TOP + k);
     WriteHorseNumber(gs, call.order[k]);
-    SetTextColor(14);
+    SetTextColor(colour::TEXT);
     WriteAt(73, PANEL_TOP + k, "- "s + PanelLengths(call, k));
   }
 
@@ -111,12 +117,12 @@ void ShowMovers(const GameState& gs, const CallRecord& call, int c) {
   for (const std::int16_t h : call.movers) {
     if (h == 0) break;
     GotoXY(3, row);
-    InColour(gs, 11);
+    InColour(gs, NAMES);
     Write("Here Comes "s + gs.horseNameTrim[h] + " !");
     ++row;
     Delay(CALL_DELAY_MS);
   }
-  SetTextColor(14);
+  SetTextColor(colour::TEXT);
 }
 
 void ShowCall(GameState& gs, const CallRecord& call, int c) {

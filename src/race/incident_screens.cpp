@@ -5,6 +5,7 @@
 
 #include "race/race.h"
 #include "race/race_internal.h"
+#include "shell/colours.h"
 #include "shell/console.h"
 
 namespace torvale {
@@ -15,21 +16,27 @@ constexpr int PHOTO_WAIT_MS = 10000;
 constexpr int INQUIRY_MESSAGE_MS = 6000;
 constexpr int INQUIRY_VERDICT_WAIT_MS = 5000;
 
+constexpr int MESSAGE = colour::LIGHT_CYAN;  // the incidents' own texts
+constexpr int IN_THE_PHOTO = colour::LIGHT_RED + colour::BLINK;
+
 // The blinking banners of the photo and the inquiry: a set-always colour on
 // a monochrome screen so that they blink there too.
-void BlinkingBanner(const GameState& gs) { SetTextColor(gs.colorMonitor == 'Y' ? 27 : 30); }
+void BlinkingBanner(const GameState& gs) {
+  SetTextColor(gs.colorMonitor == 'Y' ? colour::LIGHT_CYAN + colour::BLINK
+                                      : colour::TEXT + colour::BLINK);
+}
 
 void ShowPhotoSign(const GameState& gs) {
   GotoXY(35, 13);
   BlinkingBanner(gs);
   Write("PHOTO FINISH  ");
-  SetTextColor(gs.colorMonitor == 'Y' ? 11 : 14);
+  SetTextColor(gs.colorMonitor == 'Y' ? MESSAGE : colour::TEXT);
 }
 
 // The horses in the photo, from position `from` to `to`, blinking.
 void ShowTied(const GameState& gs, const PhotoRecord& photo, int column, int from, int to) {
   GotoXY(column, 13);
-  InColour(gs, 28);
+  InColour(gs, IN_THE_PHOTO);
   Write(Num(photo.standing[from]));
   for (int k = from + 1; k <= to; ++k)
     Write(" & " + Num(photo.standing[k]));
@@ -45,25 +52,25 @@ void ShowPhotoSigns(const GameState& gs, int tied) {
 
 void ShowSlowBreak(const GameState& gs, int h) {
   ClearColumns(13, 30, SCREEN_COLUMNS);
-  InColour(gs, 11);
+  InColour(gs, MESSAGE);
   Write("#");
   Write(Num(h));
   Write(" ");
   Write(gs.horseNameTrim[h]);
   Write(" Broke Slowly Out Of The Gate!");
-  SetTextColor(14);
+  SetTextColor(colour::TEXT);
 }
 
 void ShowLostJockey(const GameState& gs, int h) {
   GotoXY(38, 13);
-  InColour(gs, 11);
+  InColour(gs, MESSAGE);
   Write("# " + Num(h) + " " + gs.horseNameTrim[h].str() + "," + " HAS LOST HIS JOCKEY !");
-  SetTextColor(14);
+  SetTextColor(colour::TEXT);
   Delay(CALL_DELAY_MS);
 }
 
 void ShowPhoto(const GameState& gs, const PhotoRecord& photo) {
-  InColour(gs, 10);
+  InColour(gs, colour::LABEL);  // the order the photo is judged on
   for (int k = 1; k <= FIELD_SIZE; ++k)
     WriteAt(49 + 4 * (k - 1), 13, Num(photo.standing[k]));
 
@@ -78,7 +85,7 @@ void ShowPhoto(const GameState& gs, const PhotoRecord& photo) {
     ShowPhotoSigns(gs, photo.tiedThird);
     if (photo.tiedThird >= 1) ShowTied(gs, photo, 57, 3, 3 + photo.tiedThird);
   }
-  SetTextColor(14);
+  SetTextColor(colour::TEXT);
   Delay(PHOTO_WAIT_MS);
 }
 
@@ -89,9 +96,9 @@ void ShowInquiry(const GameState& gs, const InquiryRecord& inquiry) {
     ClearColumns(15, 1, SCREEN_COLUMNS);
     BlinkingBanner(gs);
     Write(" INQUIRY... ");
-    InColour(gs, 11);
+    InColour(gs, MESSAGE);
     Write("A Foul Has Been Lodged Against  # " + Num(h) + "  " + gs.horseNameTrim[h].str());
-    SetTextColor(14);
+    SetTextColor(colour::TEXT);
     Delay(INQUIRY_MESSAGE_MS);
 
     const std::string verdict = inquiry.upheld ? "  # " + Num(h) + " " + gs.horseNameTrim[h].str() +
@@ -100,9 +107,9 @@ void ShowInquiry(const GameState& gs, const InquiryRecord& inquiry) {
     Delay(INQUIRY_VERDICT_WAIT_MS);
     ClearColumns(15, 1, SCREEN_COLUMNS);
     Delay(CALL_DELAY_MS);
-    InColour(gs, 11);
+    InColour(gs, MESSAGE);
     Write(verdict);
-    SetTextColor(14);
+    SetTextColor(colour::TEXT);
     Delay(INQUIRY_MESSAGE_MS);
   }
 

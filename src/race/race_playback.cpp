@@ -6,6 +6,7 @@
 
 #include "race/race.h"
 #include "race/race_internal.h"
+#include "shell/colours.h"
 #include "shell/console.h"
 
 namespace torvale {
@@ -65,9 +66,9 @@ void ShowHoldTickets(const GameState& gs) {
   ClearColumns(13, 3, SCREEN_COLUMNS);
   Delay(250);
   GotoXY(3, 13);
-  InColour(gs, 12);
+  InColour(gs, colour::HEADING);
   Write(HOLD_TICKETS);
-  SetTextColor(14);
+  SetTextColor(colour::TEXT);
   Delay(CALL_DELAY_MS);
 }
 

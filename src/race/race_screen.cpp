@@ -1,67 +1,39 @@
 // Race screen: the oval track, the field's numbers going round it, the horse
 // list with its odds, the commentary line and the start at the gate.
 //
-// Everything here is in colour 14 unless a colour is named; the named ones
-// show on a colour monitor only, so a monochrome screen draws the race in 14.
+// Everything here is in the race's own colour (TEXT, yellow) unless a colour
+// is named; the named ones show on a colour monitor only, so a monochrome
+// screen draws the race in yellow.
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "race/race.h"
 #include "race/race_internal.h"
+#include "shell/colours.h"
 #include "shell/console.h"
+#include "shell/track_picture.h"
 
 namespace torvale {
 
 namespace {
 
-constexpr int NORMAL = 14;      // the race's own colour, set always
-constexpr int TRACK = 3;        // the rails
-constexpr int INFIELD = 2;      // the grass inside the rails
-constexpr int POSTS = 15;       // the starting gate and the finish line
-constexpr int HEADLINE = 12;    // "RACE n", the odds heading, the commentary
-constexpr int ODDS_BOARD = 10;  // the final odds as they come in
+constexpr int NORMAL = colour::TEXT;       // the race's own colour, set always
+constexpr int HEADLINE = colour::HEADING;  // "RACE n", the odds heading, the commentary
+constexpr int ODDS_BOARD = colour::LABEL;  // the final odds as they come in
 
-// One stretch of a row of the picture: columns from..to drawn with one
-// code page 437 character.
-struct TrackRun {
-  int row;
-  int from;
-  int to;
-  std::uint8_t ch;
-  int colour;
-};
-
-// The track, row by row. The field starts at the gate (column 40) on the
-// home stretch, runs right past the finish line (column 50) into the first
-// turn, back along the top from right to left, round the far turn on the
-// left and down the stretch to the wire.
+// The field starts at the gate on the home stretch, runs right past the
+// finish line into the first turn, back along the top from right to left,
+// round the far turn on the left and down the stretch to the wire. Round
+// the horse list the race screen has a rail of its own: down column 23,
+// joining the track at rows 8 and 11, and the home rail carried on to the
+// left edge. Drawn over the track, it changes two of its cells.
 // clang-format off
-constexpr TrackRun TRACK_PICTURE[] = {
-    {1, 23, 23, 0xB3, TRACK}, {1, 30, 30, 0xC9, TRACK}, {1, 31, 79, 0xD1, TRACK},
-    {2, 23, 23, 0xB3, TRACK}, {2, 29, 29, 0xC9, TRACK}, {2, 30, 30, 0xBC, TRACK},
-    {3, 23, 23, 0xB3, TRACK}, {3, 28, 28, 0xC9, TRACK}, {3, 29, 29, 0xBC, TRACK},
-    {4, 23, 23, 0xB3, TRACK}, {4, 28, 28, 0xBA, TRACK}, {4, 37, 37, 0xC9, TRACK},
-    {4, 38, 63, 0xD1, TRACK}, {4, 64, 64, 0xBB, TRACK}, {4, 73, 73, 0xC9, TRACK},
-    {4, 74, 79, 0xD1, TRACK},
-    {5, 23, 23, 0xB3, TRACK}, {5, 27, 27, 0xC9, TRACK}, {5, 28, 28, 0xBC, TRACK},
-    {5, 36, 36, 0xC9, TRACK}, {5, 37, 64, 0xB0, INFIELD}, {5, 65, 65, 0xBB, TRACK},
-    {5, 73, 73, 0xC8, TRACK}, {5, 74, 74, 0xBB, TRACK},
-    {6, 23, 23, 0xB3, TRACK}, {6, 27, 27, 0xBA, TRACK}, {6, 36, 36, 0xC7, TRACK},
-    {6, 37, 64, 0xB0, INFIELD}, {6, 65, 65, 0xB6, TRACK}, {6, 74, 74, 0xBA, TRACK},
-    {7, 23, 23, 0xB3, TRACK}, {7, 27, 27, 0xC8, TRACK}, {7, 28, 28, 0xBB, TRACK},
-    {7, 36, 36, 0xC8, TRACK}, {7, 37, 64, 0xB0, INFIELD}, {7, 65, 65, 0xBC, TRACK},
-    {7, 73, 73, 0xC9, TRACK}, {7, 74, 74, 0xBC, TRACK},
-    {8, 22, 23, 0xC6, TRACK}, {8, 24, 27, 0xD1, TRACK}, {8, 28, 28, 0xBC, TRACK},
-    {8, 37, 37, 0xC8, TRACK}, {8, 38, 39, 0xD1, TRACK}, {8, 40, 40, 0xCD, TRACK},
-    {8, 41, 49, 0xD1, TRACK}, {8, 50, 50, 0xCD, TRACK}, {8, 51, 63, 0xD1, TRACK},
-    {8, 64, 64, 0xBC, TRACK}, {8, 73, 73, 0xBA, TRACK},
-    {9, 23, 23, 0xB3, TRACK}, {9, 40, 40, 0xB2, POSTS}, {9, 50, 50, 0xB3, POSTS},
-    {9, 72, 72, 0xC9, TRACK}, {9, 73, 73, 0xBC, TRACK},
-    {10, 23, 23, 0xB3, TRACK}, {10, 40, 40, 0xB2, POSTS}, {10, 50, 50, 0xB3, POSTS},
-    {10, 71, 71, 0xC9, TRACK}, {10, 72, 72, 0xBC, TRACK},
-    {11, 1, 22, 0xD1, TRACK}, {11, 23, 23, 0xCF, TRACK}, {11, 24, 39, 0xD1, TRACK},
-    {11, 40, 40, 0xCD, TRACK}, {11, 41, 49, 0xD1, TRACK}, {11, 50, 50, 0xCD, TRACK},
-    {11, 51, 70, 0xD1, TRACK}, {11, 71, 71, 0xCA, TRACK}, {11, 72, 80, 0xD1, TRACK},
+constexpr PictureRun HORSE_LIST_RAIL[] = {
+    {1, 23, 23, 0xB3, RAILS}, {2, 23, 23, 0xB3, RAILS}, {3, 23, 23, 0xB3, RAILS},
+    {4, 23, 23, 0xB3, RAILS}, {5, 23, 23, 0xB3, RAILS}, {6, 23, 23, 0xB3, RAILS},
+    {7, 23, 23, 0xB3, RAILS}, {8, 22, 23, 0xC6, RAILS}, {9, 23, 23, 0xB3, RAILS},
+    {10, 23, 23, 0xB3, RAILS}, {11, 1, 22, 0xD1, RAILS}, {11, 23, 23, 0xCF, RAILS},
 };
 // clang-format on
 
@@ -121,12 +93,18 @@ constexpr int COMMENTARY_PAUSE_MS = 250;
 
 void WriteAt(Spot at, std::string_view text) { torvale::WriteAt(at.x, at.y, text); }
 
-void DrawTrackPicture(const GameState& gs) {
-  for (const TrackRun& run : TRACK_PICTURE) {
+void DrawRuns(const GameState& gs, std::span<const PictureRun> runs) {
+  for (const PictureRun& run : runs) {
     InColour(gs, run.colour);
-    GotoXY(run.from, run.row);
-    Write(std::string(static_cast<std::size_t>(run.to - run.from + 1), static_cast<char>(run.ch)));
+    GotoXY(run.firstColumn, run.row);
+    Write(std::string(static_cast<std::size_t>(run.lastColumn - run.firstColumn + 1),
+                      static_cast<char>(run.ch)));
   }
+}
+
+void DrawTrackPicture(const GameState& gs) {
+  DrawRuns(gs, TRACK_PICTURE);
+  DrawRuns(gs, HORSE_LIST_RAIL);
   SetTextColor(NORMAL);
 }
 
