@@ -24,7 +24,7 @@ build: $(BUILD)/CMakeCache.txt
 play: build
 	@if [ ! -e "$(DATA_DIR)/P1.DAT" ]; then \
 	  $(BUILD)/tools/torvale-newdata "$(DATA_DIR)" && \
-	  echo "Or, from here, play the season on with: make play"; \
+	  echo "Or, from this folder, play on with: make play"; \
 	else \
 	  echo "Playing with the data set in $(DATA_DIR)"; \
 	fi
