@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "race/race.h"
 #include "race/race_internal.h"
 #include "shell/console.h"
@@ -74,53 +75,53 @@ class RaceScreenTest : public ::testing::Test {
   GameState gs;
 };
 
-std::string Ch(int code) { return std::string(1, static_cast<char>(code)); }
-
 // --- The track and the horse list ----------------------------------------
 
-struct TrackCell {
-  int col;
-  int row;
-  int ch;
-  int colour;
+// The track from column 23 as the player sees it, row by row, and the colour
+// of every cell drawn there (a hexadecimal digit; '.' where it is blank).
+const char* const TRACK_ROWS[] = {
+    "│      ╔╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤ ",
+    "│     ╔╝                                                  ",
+    "│    ╔╝                                                   ",
+    "│    ║        ╔╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╗        ╔╤╤╤╤╤╤ ",
+    "│   ╔╝       ╔░░░░░░░░░░░░░░░░░░░░░░░░░░░░╗       ╚╗      ",
+    "│   ║        ╟░░░░░░░░░░░░░░░░░░░░░░░░░░░░╢        ║      ",
+    "│   ╚╗       ╚░░░░░░░░░░░░░░░░░░░░░░░░░░░░╝       ╔╝      ",
+    "╞╤╤╤╤╝        ╚╤╤═╤╤╤╤╤╤╤╤╤═╤╤╤╤╤╤╤╤╤╤╤╤╤╝        ║       ",
+    "│                ▓         │                     ╔╝       ",
+    "│                ▓         │                    ╔╝        ",
+    "╧╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤═╤╤╤╤╤╤╤╤╤═╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╤╩╤╤╤╤╤╤╤╤╤",
+};
+const char* const TRACK_COLOURS[] = {
+    "3......33333333333333333333333333333333333333333333333333.",
+    "3.....33..................................................",
+    "3....33...................................................",
+    "3....3........3333333333333333333333333333........3333333.",
+    "3...33.......322222222222222222222222222223.......33......",
+    "3...3........322222222222222222222222222223........3......",
+    "3...33.......322222222222222222222222222223.......33......",
+    "333333........3333333333333333333333333333........3.......",
+    "3................F.........F.....................33.......",
+    "3................F.........F....................33........",
+    "3333333333333333333333333333333333333333333333333333333333",
 };
 
-// Both ends of every stretch of the picture, and a cell inside the long ones.
-const TrackCell TRACK_CELLS[] = {
-    {23, 1, 0xB3, 3},  {30, 1, 0xC9, 3},   {31, 1, 0xD1, 3},   {79, 1, 0xD1, 3},  {23, 2, 0xB3, 3},
-    {29, 2, 0xC9, 3},  {30, 2, 0xBC, 3},   {23, 3, 0xB3, 3},   {28, 3, 0xC9, 3},  {29, 3, 0xBC, 3},
-    {23, 4, 0xB3, 3},  {28, 4, 0xBA, 3},   {37, 4, 0xC9, 3},   {38, 4, 0xD1, 3},  {63, 4, 0xD1, 3},
-    {64, 4, 0xBB, 3},  {73, 4, 0xC9, 3},   {74, 4, 0xD1, 3},   {79, 4, 0xD1, 3},  {23, 5, 0xB3, 3},
-    {27, 5, 0xC9, 3},  {28, 5, 0xBC, 3},   {36, 5, 0xC9, 3},   {37, 5, 0xB0, 2},  {64, 5, 0xB0, 2},
-    {65, 5, 0xBB, 3},  {73, 5, 0xC8, 3},   {74, 5, 0xBB, 3},   {23, 6, 0xB3, 3},  {27, 6, 0xBA, 3},
-    {36, 6, 0xC7, 3},  {37, 6, 0xB0, 2},   {50, 6, 0xB0, 2},   {64, 6, 0xB0, 2},  {65, 6, 0xB6, 3},
-    {74, 6, 0xBA, 3},  {23, 7, 0xB3, 3},   {27, 7, 0xC8, 3},   {28, 7, 0xBB, 3},  {36, 7, 0xC8, 3},
-    {37, 7, 0xB0, 2},  {64, 7, 0xB0, 2},   {65, 7, 0xBC, 3},   {73, 7, 0xC9, 3},  {74, 7, 0xBC, 3},
-    {23, 8, 0xC6, 3},  {24, 8, 0xD1, 3},   {27, 8, 0xD1, 3},   {28, 8, 0xBC, 3},  {37, 8, 0xC8, 3},
-    {38, 8, 0xD1, 3},  {39, 8, 0xD1, 3},   {40, 8, 0xCD, 3},   {41, 8, 0xD1, 3},  {49, 8, 0xD1, 3},
-    {50, 8, 0xCD, 3},  {51, 8, 0xD1, 3},   {63, 8, 0xD1, 3},   {64, 8, 0xBC, 3},  {73, 8, 0xBA, 3},
-    {23, 9, 0xB3, 3},  {40, 9, 0xB2, 15},  {50, 9, 0xB3, 15},  {72, 9, 0xC9, 3},  {73, 9, 0xBC, 3},
-    {23, 10, 0xB3, 3}, {40, 10, 0xB2, 15}, {50, 10, 0xB3, 15}, {71, 10, 0xC9, 3}, {72, 10, 0xBC, 3},
-    {1, 11, 0xD1, 3},  {22, 11, 0xD1, 3},  {23, 11, 0xCF, 3},  {24, 11, 0xD1, 3}, {39, 11, 0xD1, 3},
-    {40, 11, 0xCD, 3}, {41, 11, 0xD1, 3},  {49, 11, 0xD1, 3},  {50, 11, 0xCD, 3}, {51, 11, 0xD1, 3},
-    {70, 11, 0xD1, 3}, {71, 11, 0xCA, 3},  {72, 11, 0xD1, 3},  {80, 11, 0xD1, 3},
-};
-
-// Drawn cells per row from column 23 on; everything else there is blank.
-constexpr std::array<int, 11> DRAWN_FROM_23 = {51, 3, 3, 37, 35, 33, 35, 35, 5, 5, 58};
+// The colour a cell of TRACK_COLOURS names.
+int NamedColour(char digit) { return digit <= '9' ? digit - '0' : digit - 'A' + 10; }
 
 TEST_F(RaceScreenTest, TrackPictureHasEveryCharacterInItsColour) {
   DrawTrack(gs);
-  for (const TrackCell& c : TRACK_CELLS) {
-    SCOPED_TRACE(::testing::Message() << "column " << c.col << " row " << c.row);
-    EXPECT_EQ(screen.TextAt(c.col, c.row, 1), Ch(c.ch));
-    EXPECT_EQ(screen.ColourAt(c.col, c.row), c.colour);
-  }
   for (int row = 1; row <= 11; ++row) {
-    int drawn = 0;
-    for (int col = 23; col <= 80; ++col)
-      drawn += screen.CellAt(col, row).ch != ' ';
-    EXPECT_EQ(drawn, DRAWN_FROM_23[static_cast<std::size_t>(row - 1)]) << "row " << row;
+    SCOPED_TRACE(::testing::Message() << "row " << row);
+    EXPECT_EQ(Cp437ToUtf8(screen.TextAt(23, row, 58)), TRACK_ROWS[row - 1]);
+    const std::string_view colours = TRACK_COLOURS[row - 1];
+    for (int col = 23; col <= 80; ++col) {
+      const char named = colours[static_cast<std::size_t>(col - 23)];
+      EXPECT_EQ(screen.CellAt(col, row).ch == ' ', named == '.') << "column " << col;
+      if (named != '.') {
+        EXPECT_EQ(screen.ColourAt(col, row), NamedColour(named)) << "column " << col;
+      }
+    }
   }
   // The bottom rail runs the full width; nothing below it yet.
   EXPECT_EQ(screen.RowText(11), std::string(22, '\xD1') + "\xCF" + std::string(16, '\xD1') +
@@ -370,6 +371,9 @@ const CallCase RACE[] = {
 
 TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
   DrawTrack(gs);
+  std::vector<std::string> track;
+  for (int row = 1; row <= 11; ++row)
+    track.push_back(screen.RowText(row));
   for (int c = 1; c <= CALLS; ++c) {
     SCOPED_TRACE(::testing::Message() << "call " << c);
     const CallCase& cc = RACE[c - 1];
@@ -415,9 +419,12 @@ TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
   EXPECT_EQ(screen.TextAt(50, 9, 1), "1");
   EXPECT_EQ(screen.TextAt(50, 10, 1), "8");
   // The rest of the track came through the race untouched.
-  for (const TrackCell& c : TRACK_CELLS)
-    if (!(c.row >= 9 && c.row <= 10 && (c.col == 40 || c.col == 50))) {
-      EXPECT_EQ(screen.TextAt(c.col, c.row, 1), Ch(c.ch)) << c.col << "," << c.row;
+  for (int row = 1; row <= 11; ++row)
+    for (int col = 23; col <= 80; ++col) {
+      const char drawn =
+          track[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
+      if (drawn == ' ' || (row >= 9 && row <= 10 && (col == 40 || col == 50))) continue;
+      EXPECT_EQ(screen.TextAt(col, row, 1), std::string(1, drawn)) << col << "," << row;
     }
 }
 
