@@ -37,7 +37,6 @@ constexpr PictureRun HORSE_LIST_RAIL[] = {
 };
 // clang-format on
 
-constexpr char GATE = '\xB2';
 constexpr char FINISH_LINE = '\xB3';
 constexpr char FLAG_TOP = '\xDC';
 constexpr char FLAG_POLE = '\xDD';
