@@ -34,7 +34,8 @@ struct CallRecord {
   // (empty where the line has none). Both point into the race's own tables.
   PerHorse<std::string_view> phrase;
   PerHorse<std::string_view> margin;
-  PerHorse<std::int16_t> tenthsBehind;  // behind the leader, by position
+  // Tenths behind the leader, by position; the leader's is its lead over second.
+  PerHorse<std::int16_t> tenthsBehind;
   // The fractions as they stood at this call (blank before they are timed).
   Text<4> halfMileTime;
   Text<6> stretchTime;
