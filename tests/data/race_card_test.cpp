@@ -9,28 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "data/card_fixture.h"
+#include "data/card_test.h"
 #include "data/data_files.h"
 #include "support/test_support.h"
 
 namespace torvale {
 namespace {
 
-using testing::CardFixture;
-
-class RaceCard : public ::testing::Test {
- protected:
-  void SetUp() override {
-    gs.playerCount = 2;
-    gs.bankroll[1] = 500;
-    gs.bankroll[2] = 1234.5;
-  }
-  void WriteData() { data.Write(folder.path()); }
-
-  testing::TempDataFolder folder;
-  CardFixture data;
-  GameState gs = testing::MakeGameState();
-};
+using RaceCard = testing::CardTest;
 
 // The record numbers each band draws from.
 TEST_F(RaceCard, EachBandNarrowsTheFirstTenDraws) {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "data/card_fixture.h"
+#include "data/card_test.h"
 #include "data/data_files.h"
 #include "support/test_support.h"
 
@@ -23,19 +23,7 @@ class GameCycleTest : public ::testing::Test, public ScreenTest {
 };
 
 // The stage before every race, on the card fixture's small data set.
-class RaceCardStage : public ::testing::Test {
- protected:
-  void SetUp() override {
-    gs.playerCount = 2;
-    gs.bankroll[1] = 500;
-    gs.bankroll[2] = 1234.5;
-  }
-  void WriteData() { data.Write(folder.path()); }
-
-  TempDataFolder folder;
-  testing::CardFixture data;
-  GameState gs = testing::MakeGameState();
-};
+using RaceCardStage = testing::CardTest;
 
 TEST(NextDay, RunsFrom1To99AndStartsAgain) {
   EXPECT_EQ(NextDayNumber(1), 2);
