@@ -12,11 +12,15 @@ DATA_DIR   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/torva
 
 all: build
 
+# Sound is part of the game; `make play TORVALE_SOUND=OFF` builds it silent.
+TORVALE_SOUND ?= ON
+
 $(BUILD)/CMakeCache.txt:
-	@scripts/check-deps.sh play
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVALE_TESTS=OFF
+	@TORVALE_SOUND=$(TORVALE_SOUND) scripts/check-deps.sh play
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVALE_TESTS=OFF -DTORVALE_SOUND=$(TORVALE_SOUND)
 
 build: $(BUILD)/CMakeCache.txt
+	$(if $(filter command line,$(origin TORVALE_SOUND)),cmake -S . -B $(BUILD) -DTORVALE_SOUND=$(TORVALE_SOUND))
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Builds the game, makes a data set in the player's data folder the first
@@ -27,6 +31,9 @@ play: build
 	  echo "Or, from this folder, play on with: make play"; \
 	else \
 	  echo "Playing with the data set in $(DATA_DIR)"; \
+	fi
+	@if grep -qx 'TORVALE_SPEAKER:INTERNAL=silent' $(BUILD)/CMakeCache.txt; then \
+	  echo "This build is silent (TORVALE_SOUND=OFF): the game plays no sound."; \
 	fi
 	@cd "$(DATA_DIR)" && exec "$(CURDIR)/$(BUILD)/torvale"
 

@@ -2,6 +2,8 @@
 # Says which Debian package to install for each missing build dependency of
 # a task (play, test or bench), or installs them with --install (as CI does).
 #   scripts/check-deps.sh [play|test|bench] [--install]
+# TORVALE_SOUND=OFF in the environment leaves out the audio library of play
+# (a silent game); the tests always need it, and a sound server to record.
 set -u
 task=play
 install=0
@@ -29,29 +31,43 @@ has_header() {
 need cmake command -v cmake
 need g++ command -v g++
 need make command -v make
+has_alsa_plugin() {
+  local dir
+  for dir in /usr/lib/*/alsa-lib /usr/lib/alsa-lib /usr/lib64/alsa-lib; do
+    [ -e "$dir/libasound_module_pcm_$1.so" ] && return 0
+  done
+  return 1
+}
+sound=1
+case "${TORVALE_SOUND:-ON}" in
+  OFF | off | Off | 0 | NO | no | No | FALSE | false | False | N | n) [ "$task" = test ] || sound=0 ;;
+esac
+
 need libncurses-dev has_header ncursesw/curses.h
+[ $sound -eq 1 ] && need portaudio19-dev has_header portaudio.h
 if [ "$task" = test ]; then
   need libgtest-dev has_header gtest/gtest.h
   need tmux command -v tmux
+  # The game's sound is recorded through a sound server of the test's own.
+  need pulseaudio command -v pulseaudio
+  need pulseaudio-utils command -v pactl
+  need libasound2-plugins has_alsa_plugin pulse
 fi
 if [ "$task" = test ] || [ "$task" = bench ]; then
   need libbenchmark-dev has_header benchmark/benchmark.h  # the test build compiles them too
 fi
 
-# The speaker's audio library is optional: without it the game is silent.
-optional=()
-has_header portaudio.h || optional+=(portaudio19-dev)
-
 if [ $install -eq 1 ]; then
-  [ ${#missing[@]} -eq 0 ] && [ ${#optional[@]} -eq 0 ] && exit 0
+  [ ${#missing[@]} -eq 0 ] && exit 0
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq >/dev/null || true
-  if ! apt-get install -y -qq "${missing[@]}" "${optional[@]}" >/dev/null; then
-    [ ${#missing[@]} -eq 0 ] || apt-get install -y -qq "${missing[@]}" >/dev/null || exit 1
-  fi
+  apt-get install -y -qq "${missing[@]}" >/dev/null || exit 1
   exit 0
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Torvale needs these packages to build ($task): ${missing[*]}" >&2
 echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+if [ "$task" = play ] && [[ " ${missing[*]} " == *" portaudio19-dev "* ]]; then
+  echo "or, for a game without sound: make play TORVALE_SOUND=OFF" >&2
+fi
 exit 1

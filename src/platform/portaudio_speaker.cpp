@@ -75,13 +75,27 @@ class PortAudioSpeaker : public Speaker {
       status_ = SpeakerStatus::NoDevice;
       return;
     }
-    status_ = OpenStream(device, *info) ? SpeakerStatus::Ready : SpeakerStatus::Failed;
+    if (!OpenStream(device, *info)) {
+      status_ = SpeakerStatus::Failed;
+      return;
+    }
+    // The stream plays silence from now on. Started at the first note, it
+    // would lose that note's first milliseconds to the device's start (a
+    // sound server drops the start of a new stream, a slow device swallows
+    // more), and the buffer filled at the start would lengthen the note.
+    if (Pa_StartStream(stream_) != paNoError) {
+      Pa_CloseStream(stream_);
+      stream_ = nullptr;
+      status_ = SpeakerStatus::Failed;
+      return;
+    }
+    status_ = SpeakerStatus::Ready;
   }
 
   ~PortAudioSpeaker() override {
     StderrMuted quiet;
     if (stream_ != nullptr) {
-      if (started_) Pa_AbortStream(stream_);
+      Pa_AbortStream(stream_);
       Pa_CloseStream(stream_);
     }
     if (initialised_) Pa_Terminate();
@@ -90,20 +104,7 @@ class PortAudioSpeaker : public Speaker {
   PortAudioSpeaker(const PortAudioSpeaker&) = delete;
   PortAudioSpeaker& operator=(const PortAudioSpeaker&) = delete;
 
-  void Start(int hz) override {
-    if (status_ != SpeakerStatus::Ready) return;
-    hz_.store(hz, std::memory_order_relaxed);
-    // The stream runs from the first note on, so that a game played with
-    // the sound off never holds the device.
-    if (!started_) {
-      StderrMuted quiet;
-      if (Pa_StartStream(stream_) == paNoError) {
-        started_ = true;
-      } else {
-        status_ = SpeakerStatus::Failed;
-      }
-    }
-  }
+  void Start(int hz) override { hz_.store(hz, std::memory_order_relaxed); }
 
   void Stop() override { hz_.store(0, std::memory_order_relaxed); }
 
@@ -146,7 +147,6 @@ class PortAudioSpeaker : public Speaker {
 
   SpeakerStatus status_ = SpeakerStatus::Failed;
   bool initialised_ = false;
-  bool started_ = false;
   PaStream* stream_ = nullptr;
   int channels_ = 1;
   ToneSynth synth_;

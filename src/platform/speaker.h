@@ -24,7 +24,9 @@ class Speaker {
 
 // The computer's sound output where there is one, else a speaker that stays
 // silent. Either way it never prints anything over the screen. The device is
-// opened here, so call it once at start, not at the first note.
+// opened and set playing silence here, so call it once at start, not at the
+// first note: a device takes its time to start, and a note started with it
+// would not sound whole.
 std::unique_ptr<Speaker> OpenSpeaker();
 
 }  // namespace torvale
