@@ -8,9 +8,11 @@
 // run, and a missing device simply leaves the speaker quiet.
 #include <fcntl.h>
 #include <portaudio.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/speaker.h"
@@ -48,6 +50,35 @@ class StderrMuted {
   int saved_ = -1;
 };
 
+// Puts the handling and the blocking of every signal back as they were when
+// the object was made. The libraries behind the audio library's device
+// scan change them for their own sake: one blocks SIGPIPE in the calling
+// thread, and the sound server's client sets it to be ignored when it finds
+// it at its default. A blocked SIGPIPE would never reach the console's
+// handler, and an ignored one would pass for a signal the player's shell
+// ignores; either way the game would not end on it. No audio library
+// decides how the game meets a signal.
+class SignalsKept {
+ public:
+  SignalsKept() {
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &mask_);
+    for (int sig = 1; sig < NSIG; ++sig)
+      kept_[sig] = ::sigaction(sig, nullptr, &saved_[sig]) == 0;
+  }
+  ~SignalsKept() {
+    for (int sig = 1; sig < NSIG; ++sig)
+      if (kept_[sig] && sig != SIGKILL && sig != SIGSTOP) ::sigaction(sig, &saved_[sig], nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+  }
+  SignalsKept(const SignalsKept&) = delete;
+  SignalsKept& operator=(const SignalsKept&) = delete;
+
+ private:
+  sigset_t mask_{};
+  struct sigaction saved_[NSIG] = {};
+  bool kept_[NSIG] = {};
+};
+
 #ifdef TORVALE_HAVE_ALSA
 // ALSA reports underruns and missing cards from whatever thread it is on,
 // long after start-up; none of that belongs on the screen.
@@ -61,6 +92,7 @@ class PortAudioSpeaker : public Speaker {
  public:
   PortAudioSpeaker() {
     StderrMuted quiet;
+    SignalsKept signals;
     SilenceAlsa();
     if (Pa_Initialize() != paNoError) {
       status_ = SpeakerStatus::Failed;

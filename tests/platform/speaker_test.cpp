@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,35 @@ TEST(Speaker, CanBeOpenedAgain) {
   const SpeakerStatus second = OpenSpeaker()->Status();
   EXPECT_EQ(first, second);
   EXPECT_EQ(captured.Text(), "");
+}
+
+// The libraries behind the audio library block SIGPIPE and set it to be
+// ignored for their own sake, which would keep the console from ending the
+// game on it; whatever they do while the speaker opens, the game's own
+// handling and blocking of every signal is back afterwards.
+TEST(Speaker, LeavesTheSignalsAsItFoundThem) {
+  struct sigaction defaults {};
+  defaults.sa_handler = SIG_DFL;
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &defaults, &previous), 0);
+  sigset_t unblocked, before;
+  sigemptyset(&unblocked);
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &unblocked, &before), 0);
+
+  {
+    CapturedStderr captured;
+    std::unique_ptr<Speaker> speaker = OpenSpeaker();
+    struct sigaction now {};
+    ::sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    sigset_t mask;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    for (int sig = 1; sig < NSIG; ++sig)
+      EXPECT_EQ(sigismember(&mask, sig), 0) << "signal " << sig << " is blocked";
+  }
+
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGPIPE, &previous, nullptr);
 }
 
 }  // namespace
