@@ -1,5 +1,4 @@
 // torvale-newdata: writes a fresh, playable data set into a folder.
-#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "command_line.h"
 #include "data/data_files.h"
 #include "newdata_set.h"
 #include "shell/commands.h"
@@ -16,12 +16,17 @@
 
 namespace {
 
+constexpr const char* TOOL = "torvale-newdata";
+
 constexpr const char* USAGE =
-    "usage: torvale-newdata DIR [--seed N] [--force]\n"
-    "Writes a fresh data set for torvale into DIR (created if needed): the\n"
-    "settings of day 1, 110 horses in five classes with no races yet, 24\n"
-    "jockeys and an empty player database.\n"
+    "usage: torvale-newdata DIR [--days N] [--seed N] [--force]\n"
+    "Writes a fresh data set for torvale into DIR (created if needed): 110\n"
+    "horses in five classes, 24 jockeys and an empty player database, with a\n"
+    "history of N racing days already run, so that the horses have past races\n"
+    "and the jockeys their mounts, and the settings hold the day after.\n"
     "\n"
+    "  --days N   racing days of nine races to run before the players arrive\n"
+    "             (0..1000, default 30); 0 gives horses that have never raced.\n"
     "  --seed N   draw the horses and jockeys from seed N (a whole number);\n"
     "             the same seed always gives the same files. Without it the\n"
     "             seed comes from the clock and is printed.\n"
@@ -29,74 +34,64 @@ constexpr const char* USAGE =
     "  --help     show this text.\n"
     "\n";
 
+constexpr std::uint64_t MAX_DAYS = 1000;
+
 struct Options {
   std::string folder;
   std::optional<std::uint64_t> seed;
+  int days = 30;
   bool force = false;
 };
-
-// The game as this player can start it (see shell/commands.h).
-std::string game = "torvale";
-
-void PrintUsage(FILE* to) {
-  std::fputs(USAGE, to);
-  std::fprintf(to, "Then play with: cd DIR && %s\n", game.c_str());
-}
-
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "torvale-newdata: %s\n", message.c_str());
-  PrintUsage(stderr);
-  return 2;
-}
-
-std::optional<std::uint64_t> ParseSeed(std::string_view text) {
-  std::uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace torvale;
-  game = CommandFor("torvale", argv[0]);
+  // The game as this player can start it (see shell/commands.h).
+  const std::string game = CommandFor("torvale", argv[0]);
+  const std::string usageText = std::string(USAGE) + "Then play with: cd DIR && " + game + "\n";
+  const char* const usage = usageText.c_str();
   Options options;
   bool haveFolder = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      PrintUsage(stdout);
+      std::fputs(usage, stdout);
       return 0;
     }
     if (arg == "--force") {
       options.force = true;
-    } else if (arg == "--seed" || arg.starts_with("--seed=")) {
-      std::string_view value;
-      if (arg == "--seed") {
-        if (i + 1 >= argc) return UsageError("--seed needs a number");
-        value = argv[++i];
-      } else {
-        value = arg.substr(7);
-      }
-      options.seed = ParseSeed(value);
+    } else if (auto value = tools::OptionValue("--seed", i, argc, argv)) {
+      if (value->empty()) return tools::UsageError(TOOL, usage, "--seed needs a number");
+      options.seed = tools::ParseWhole(*value);
       if (!options.seed) {
-        return UsageError("the seed must be a whole number 0.." + std::to_string(UINT64_MAX) +
-                          ", not \"" + std::string(value) + "\"");
+        return tools::UsageError(TOOL, usage,
+                                 "the seed must be a whole number 0.." +
+                                     std::to_string(UINT64_MAX) + ", not \"" + *value + "\"");
       }
+    } else if (auto count = tools::OptionValue("--days", i, argc, argv)) {
+      if (count->empty()) return tools::UsageError(TOOL, usage, "--days needs a number of days");
+      const auto days = tools::ParseWhole(*count, 0, MAX_DAYS);
+      if (!days) {
+        return tools::UsageError(TOOL, usage,
+                                 "--days needs a number of days 0.." + std::to_string(MAX_DAYS) +
+                                     ", not \"" + *count + "\"");
+      }
+      options.days = static_cast<int>(*days);
     } else if (arg.starts_with("-")) {
-      return UsageError("unknown option " + std::string(arg));
+      return tools::UsageError(TOOL, usage, "unknown option " + std::string(arg));
     } else if (haveFolder) {
-      return UsageError("one folder only (" + options.folder + " and " + std::string(arg) + ")");
+      return tools::UsageError(
+          TOOL, USAGE, "one folder only (" + options.folder + " and " + std::string(arg) + ")");
     } else {
       options.folder = std::string(arg);
       haveFolder = true;
     }
   }
-  if (!haveFolder || options.folder.empty()) return UsageError("which folder? DIR is missing");
+  if (!haveFolder || options.folder.empty())
+    return tools::UsageError(TOOL, usage, "which folder? DIR is missing");
 
-  try {
+  return tools::RunGuarded(TOOL, [&] {
     SetDataFolder(options.folder);
     const std::uint64_t seed =
         options.seed
@@ -106,19 +101,20 @@ int main(int argc, char** argv) {
                                              .count());
     RandomSource rng;
     rng.Seed(seed);
-    const newdata::DataSet set = newdata::BuildDataSet(rng);
-    newdata::WriteDataSet(set, options.force);
+    // Refused before the days are run rather than after.
+    newdata::RefuseExistingSet(options.force);
+    DataImages images = newdata::EncodeDataSet(newdata::BuildDataSet(rng));
+    std::int16_t nextDay = 1;
+    if (options.days > 0) {
+      tools::ProgressBar bar("racing day by day", options.days);
+      nextDay = newdata::PlayHistory(images, options.days, rng, [&](int day) { bar.Advance(day); });
+    }
+    newdata::WriteDataImages(images, options.force);
     std::printf(
-        "Wrote a fresh data set to %s (seed %llu): day 1, %d horses, %d jockeys, "
-        "%d free player records.\nPlay with: cd %s && %s\n",
+        "Wrote a data set to %s (seed %llu): %d horses, %d jockeys, %d free player records,\n"
+        "%d racing days run; the next day to play is day %d.\nPlay with: cd %s && %s\n",
         options.folder.c_str(), static_cast<unsigned long long>(seed), HORSE_RECORDS, JOCKEY_COUNT,
-        PLAYER_RECORDS, options.folder.c_str(), game.c_str());
+        PLAYER_RECORDS, options.days, nextDay, options.folder.c_str(), game.c_str());
     return 0;
-  } catch (const FatalError& e) {
-    std::fprintf(stderr, "torvale-newdata: %s\n", e.what());
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "torvale-newdata: internal error: %s\n", e.what());
-    return 70;
-  }
+  });
 }

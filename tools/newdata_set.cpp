@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "headless_day.h"
 #include "shell/fatal.h"
 #include "shell/game_state.h"
 
@@ -96,19 +97,27 @@ std::string DrawHorseName(RandomSource& rng, std::set<std::string>& taken) {
 //
 // The running figures are set against what a race does with them. The fixed
 // part of a race adds up to 5450 tenths of a length, which is a time of 1:41.0
-// and a speed rating of 90; one rating point is 5 tenths. What the race takes
-// away from every horse on average is about 90 tenths (its random drags, the
-// drags of missing or poor past races, weight and class) less what it gives
-// back (post, closing, in-the-money and price bonuses); a horse without past
-// races loses some 40 tenths more than a seasoned one. A horse's figures add up
-// to a budget: segment figures 1..6 count in full, midFigure / 5 and
-// lateFigure / 7.5 on top. The budget is about +70 for the best class and -70
-// for the lowest, spread +-30 within a class, which puts the winners of class
-// A races round 1:40.8 with ratings in the low 90s, class E winners round
-// 1:43.3 with ratings near 67, the tail of a weak field in the 40s, and fields
-// some ten lengths from first to last, with the seasons' ratings spread over
-// about 40..99 (the cap of 99 is seldom reached). Segment figures go negative
-// for the lower classes; that is only a slower horse.
+// and a speed rating of 90; one rating point is 5 tenths. A horse's figures
+// add up to a budget: segment figures 1..6 count in full, midFigure / 5 and
+// lateFigure / 7.5 on top.
+//
+// The budgets come from what the card draw does. Only about one race in ten
+// is drawn from a single class band; most fields mix three to five classes,
+// because a band soon runs out of horses that have not run today. Whatever
+// is much better than the rest of such a field wins it, and once the set has
+// a history the public knows that horse by its record and makes it the
+// favourite: budgets falling evenly with class made favourites of two races
+// in one, and made horses that won most of their starts. So the three upper
+// classes are close together and the race is between them (A and B all but
+// level, C a little behind), while the two lower classes are well behind:
+// their own races are the slow ones of the meeting, and they seldom beat a
+// better horse. Over 10,000 races on a set with 30 or 100 days behind it the
+// favourite then wins about 35%, the second choice 22-23%, the third about
+// 16%; winning times run from about 1:40.4 to 1:44 (5th to 95th percentile),
+// class A races some 4.5 s faster than class E; no horse wins more than half
+// of ten or more starts. Within a band the budgets are level: a horse's
+// chances come from its shape, its form and the day's draws. Segment
+// figures go negative for the lower classes; that is only a slower horse.
 //
 // midFigure and lateFigure stay in 1..99 and rise with class as the public's
 // rating of a horse expects (the public reads them with the class rating; they
@@ -119,23 +128,24 @@ std::string DrawHorseName(RandomSource& rng, std::set<std::string>& taken) {
 // gets more lateFigure and a little less midFigure, so races change shape
 // on the way round.
 constexpr std::array<int, 6> STYLE_SHIFT = {4, 3, 1, -1, -3, -4};  // sums to 0
-constexpr double BUDGET_BEST = 70.0;
-constexpr double BUDGET_RANGE = 140.0;  // from class rating 0 to 109
-constexpr int BUDGET_SPREAD = 30;
 
 std::int16_t Clamp(std::int64_t v, int low, int high) {
   return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, low, high));
 }
 
-void DrawFigures(RandomSource& rng, HorsePermanentRecord& horse) {
+void DrawFigures(RandomSource& rng, const FigurePlan& plan, HorsePermanentRecord& horse) {
   const double cr = horse.classRating;
   const double quality = 1.0 - (cr + 0.5) / HORSE_RECORDS;  // 0..1, 1 the best
   const int style = static_cast<int>(Between(rng, -2, 2));
-  const std::int64_t budget = Nearest(BUDGET_BEST - BUDGET_RANGE * cr / (HORSE_RECORDS - 1)) +
-                              Between(rng, -BUDGET_SPREAD, BUDGET_SPREAD);
-  const std::int64_t typical = Nearest(25.0 + 50.0 * quality);
-  horse.midFigure = Clamp(typical + 3 * style + Between(rng, -12, 12), 1, 99);
-  horse.lateFigure = Clamp(typical - 6 * style + Between(rng, -12, 12), 1, 99);
+  const auto band = static_cast<std::size_t>(std::min<int>(horse.classRating / CLASS_BAND, 4));
+  const std::int64_t budget =
+      plan.bandBudget[band] + Between(rng, -plan.budgetSpread, plan.budgetSpread);
+  const std::int64_t typical =
+      Nearest(plan.publicLow + (plan.publicHigh - plan.publicLow) * quality);
+  horse.midFigure =
+      Clamp(typical + 3 * style + Between(rng, -plan.publicSpread, plan.publicSpread), 1, 99);
+  horse.lateFigure =
+      Clamp(typical - 6 * style + Between(rng, -plan.publicSpread, plan.publicSpread), 1, 99);
 
   // What is left of the budget is shared out over the six segments, the
   // remainder going to the first ones.
@@ -152,7 +162,7 @@ void DrawFigures(RandomSource& rng, HorsePermanentRecord& horse) {
   }
 }
 
-std::vector<HorsePermanentRecord> DrawHorses(RandomSource& rng) {
+std::vector<HorsePermanentRecord> DrawHorses(RandomSource& rng, const FigurePlan& plan) {
   std::vector<HorsePermanentRecord> horses(HORSE_RECORDS);
   for (int first = 0; first < HORSE_RECORDS; first += CLASS_BAND) {
     // Ratings of a band rise with the record number.
@@ -166,7 +176,7 @@ std::vector<HorsePermanentRecord> DrawHorses(RandomSource& rng) {
     }
   }
   for (auto& horse : horses)
-    DrawFigures(rng, horse);
+    DrawFigures(rng, plan, horse);
 
   std::set<std::string> taken;
   for (auto& horse : horses) {
@@ -204,8 +214,8 @@ HorseRaceRecord UnracedHorse() {
 }
 
 template <class Record, class Encode>
-FileImage Image(const char* name, const std::vector<Record>& records, Encode encode) {
-  FileImage image{name, {}};
+DataFileImage Image(const char* name, const std::vector<Record>& records, Encode encode) {
+  DataFileImage image{name, {}};
   for (const Record& r : records) {
     const auto bytes = encode(r);
     image.bytes.insert(image.bytes.end(), bytes.begin(), bytes.end());
@@ -256,14 +266,14 @@ void WriteWhole(const std::filesystem::path& path, const std::vector<std::uint8_
 
 }  // namespace
 
-DataSet BuildDataSet(RandomSource& rng) {
+DataSet BuildDataSet(RandomSource& rng, const FigurePlan& plan) {
   DataSet set;
   set.settings = SettingsRecord{};  // day 1, colour and sound on
   set.settings.dayNumber = 1;
   set.settings.colorMonitor = 'Y';
   set.settings.soundOn = 'Y';
   set.settings.lastField = 'Y';
-  set.horses = DrawHorses(rng);
+  set.horses = DrawHorses(rng, plan);
   set.races.assign(HORSE_RECORDS, UnracedHorse());
   set.careers.assign(HORSE_RECORDS, HorseCareerRecord{});  // next slot 1, no entries
   set.jockeys = DrawJockeys(rng);
@@ -271,7 +281,7 @@ DataSet BuildDataSet(RandomSource& rng) {
   return set;
 }
 
-std::vector<FileImage> EncodeDataSet(const DataSet& set) {
+DataImages EncodeDataSet(const DataSet& set) {
   return {
       Image(SETTINGS_FILE, std::vector<SettingsRecord>{set.settings}, EncodeSettings),
       Image(HORSE_PERMANENT_FILE, set.horses, EncodeHorsePermanent),
@@ -293,7 +303,22 @@ std::vector<std::filesystem::path> ExistingDataFiles() {
   return found;
 }
 
+void RefuseExistingSet(bool replace) {
+  const std::vector<std::filesystem::path> existing = ExistingDataFiles();
+  if (!existing.empty() && !replace) {
+    std::string names;
+    for (const auto& p : existing)
+      names += "\n  " + Shown(p);
+    throw FatalError(Shown(DataFolder()) + " already holds data files:" + names +
+                     "\nNothing was written. Give --force to replace them with a fresh set.");
+  }
+}
+
 void WriteDataSet(const DataSet& set, bool replace) {
+  WriteDataImages(EncodeDataSet(set), replace);
+}
+
+void WriteDataImages(const DataImages& images, bool replace) {
   const std::filesystem::path folder = DataFolder();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -302,20 +327,12 @@ void WriteDataSet(const DataSet& set, bool replace) {
     throw FatalError("cannot write into " + Shown(folder) + ": it is not a folder");
   }
 
-  const std::vector<std::filesystem::path> existing = ExistingDataFiles();
-  if (!existing.empty() && !replace) {
-    std::string names;
-    for (const auto& p : existing)
-      names += "\n  " + Shown(p);
-    throw FatalError(Shown(folder) + " already holds data files:" + names +
-                     "\nNothing was written. Give --force to replace them with a fresh set.");
-  }
+  RefuseExistingSet(replace);
 
   // All six are written and flushed before any is put in place.
-  const std::vector<FileImage> images = EncodeDataSet(set);
   TempFiles temps;
   std::vector<std::filesystem::path> tempPaths;
-  for (const FileImage& image : images) {
+  for (const DataFileImage& image : images) {
     const std::filesystem::path temp =
         folder / ("." + image.name + ".newdata-" + std::to_string(::getpid()) + ".tmp");
     ::unlink(temp.c_str());  // a leftover of a run of the same id that was killed
@@ -337,6 +354,26 @@ void WriteDataSet(const DataSet& set, bool replace) {
     ::fsync(dir);
     ::close(dir);
   }
+}
+
+std::int16_t PlayHistory(DataImages& images, int days, RandomSource& rng,
+                         const std::function<void(int day)>& afterDay) {
+  // Nobody watches these races, and their files are in memory.
+  world::HeadlessConsole headless;
+  UseDataImages(&images);
+  struct Restore {
+    ~Restore() { UseDataImages(nullptr); }
+  } restore;
+  std::int16_t day = 1;
+  for (int d = 1; d <= days; ++d) {
+    GameState gs = world::HeadlessDay(day, 0);
+    gs.rng = rng;
+    world::PlayHeadlessDay(gs);
+    rng = gs.rng;
+    day = ReadSettings().dayNumber;
+    if (afterDay) afterDay(d);
+  }
+  return day;
 }
 
 }  // namespace torvale::newdata

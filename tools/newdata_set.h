@@ -6,8 +6,10 @@
 // set, byte for byte.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,19 +30,30 @@ struct DataSet {
 // Horses of one band of record numbers make races of one class.
 inline constexpr int CLASS_BAND = 22;
 
-// Every record of a new season, drawn from rng.
-DataSet BuildDataSet(RandomSource& rng);
-
-// The whole content of one data file.
-struct FileImage {
-  std::string name;  // as the game spells it
-  std::vector<std::uint8_t> bytes;
+// How a horse's figures follow from its class (the reasons are with the
+// builder). The defaults are the figures of every set the tool makes.
+struct FigurePlan {
+  // The running budget of each class band, A to E, in tenths of a length.
+  std::array<int, 5> bandBudget = {70, 66, 50, -80, -230};
+  int budgetSpread = 0;      // drawn evenly within +- this, whatever the class
+  double publicLow = 25.0;   // typical mid and late figure of the lowest class
+  double publicHigh = 75.0;  // and of the best
+  int publicSpread = 12;     // drawn evenly within +- this
 };
-std::vector<FileImage> EncodeDataSet(const DataSet& set);
+
+// Every record of a new season, drawn from rng.
+DataSet BuildDataSet(RandomSource& rng, const FigurePlan& plan = {});
+
+// The six files of the set, byte for byte, settings first.
+DataImages EncodeDataSet(const DataSet& set);
 
 // The data files already present in the data folder, as found there (a name
 // differing only in case counts).
 std::vector<std::filesystem::path> ExistingDataFiles();
+
+// A FatalError naming the data files already in the data folder, unless
+// there are none or replace is true.
+void RefuseExistingSet(bool replace);
 
 // Writes the six files into the data folder, creating the folder if needed.
 // Every file is first written whole and flushed under a temporary name, and
@@ -51,5 +64,14 @@ std::vector<std::filesystem::path> ExistingDataFiles();
 // already there and replace is false. Every failure is a FatalError naming
 // the file or folder.
 void WriteDataSet(const DataSet& set, bool replace);
+void WriteDataImages(const DataImages& images, bool replace);
+
+// Plays `days` racing days on the set held in images, from day 1, with the
+// game's own races and post-race updates: the horses get their past lines
+// and careers, the jockeys their mounts, the settings the next day to play.
+// `afterDay` is told of every day done. Leaves the data folder untouched.
+// Returns the day the settings now hold.
+std::int16_t PlayHistory(DataImages& images, int days, RandomSource& rng,
+                         const std::function<void(int day)>& afterDay = {});
 
 }  // namespace torvale::newdata

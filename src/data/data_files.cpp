@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -349,21 +350,62 @@ class RecordFile {
   int fd_ = -1;
 };
 
+DataImages*& Images() {
+  static DataImages* images = nullptr;
+  return images;
+}
+
+// The image a file name stands for, matched as a name in the folder is.
+DataFileImage& ImageOf(const std::string& name, const char* operation) {
+  DataImages& images = *Images();
+  for (DataFileImage& image : images) {
+    if (image.name == name) return image;
+  }
+  for (DataFileImage& image : images) {
+    if (SameIgnoringCase(image.name, name)) return image;
+  }
+  FailFile(name + " (in memory)", operation, ENOENT, NoDataHint());
+}
+
 template <class Bytes>
 Bytes ReadRecord(const char* name, int recordNo) {
   Bytes bytes{};
+  const auto size = bytes.size();
+  if (Images()) {
+    const DataFileImage& image = ImageOf(name, "open");
+    const std::size_t offset = static_cast<std::size_t>(recordNo) * size;
+    if (recordNo < 0 || image.bytes.size() < offset + size) {
+      throw FatalError("cannot read record " + std::to_string(recordNo) + " of " + name +
+                       " (in memory): the file is too short; it needs " +
+                       std::to_string(offset + size) + " bytes for that record.");
+    }
+    std::copy_n(image.bytes.begin() + static_cast<std::ptrdiff_t>(offset), size, bytes.begin());
+    return bytes;
+  }
   RecordFile file(name, false);
-  file.Read(recordNo, bytes.data(), static_cast<int>(bytes.size()));
+  file.Read(recordNo, bytes.data(), static_cast<int>(size));
   file.Close();
   return bytes;
 }
 
 template <class Bytes>
 void WriteRecord(const char* name, int recordNo, const Bytes& bytes) {
+  if (Images()) {
+    DataFileImage& image = ImageOf(name, "open for writing");
+    const std::size_t offset = static_cast<std::size_t>(recordNo) * bytes.size();
+    if (image.bytes.size() < offset + bytes.size()) image.bytes.resize(offset + bytes.size());
+    std::copy(bytes.begin(), bytes.end(),
+              image.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    return;
+  }
   RecordFile file(name, true);
   file.Write(recordNo, bytes.data(), static_cast<int>(bytes.size()));
   file.Close();
 }
+
+// The names of the six files, settings first.
+constexpr const char* SET_FILES[] = {SETTINGS_FILE,     HORSE_PERMANENT_FILE, HORSE_RACE_FILE,
+                                     HORSE_CAREER_FILE, JOCKEY_FILE,          PLAYER_FILE};
 
 }  // namespace
 
@@ -384,6 +426,11 @@ SettingsRecord ReadSettings() {
 }
 
 void WriteSettings(const SettingsRecord& r) {
+  if (Images()) {
+    const SettingsBytes bytes = EncodeSettings(r);
+    ImageOf(SETTINGS_FILE, "create").bytes.assign(bytes.begin(), bytes.end());
+    return;
+  }
   const std::filesystem::path target = DataFilePath(SETTINGS_FILE);
   const std::filesystem::path temp = SettingsTempPath();
   const SettingsBytes bytes = EncodeSettings(r);
@@ -460,6 +507,37 @@ PlayerRecord ReadPlayer(int recordNo) {
 
 void WritePlayer(int recordNo, const PlayerRecord& r) {
   WriteRecord(PLAYER_FILE, recordNo, EncodePlayer(r));
+}
+
+void UseDataImages(DataImages* images) { Images() = images; }
+bool DataImagesInUse() { return Images() != nullptr; }
+
+DataImages ReadDataImages() {
+  DataImages images;
+  for (const char* name : SET_FILES) {
+    const std::filesystem::path path = DataFilePath(name);
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+      int err = errno;
+      FailFile(Shown(path), "open", err, err == ENOENT ? NoDataHint() : std::string());
+    }
+    DataFileImage image{name, {}};
+    std::uint8_t buffer[1 << 16];
+    for (;;) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        int err = errno;
+        ::close(fd);
+        FailFile(Shown(path), "read", err);
+      }
+      if (n == 0) break;
+      image.bytes.insert(image.bytes.end(), buffer, buffer + n);
+    }
+    if (::close(fd) != 0) FailFile(Shown(path), "close", errno);
+    images.push_back(std::move(image));
+  }
+  return images;
 }
 
 void CheckDataSet() {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "shell/data_folder.h"
 #include "shell/game_state.h"
@@ -171,6 +172,25 @@ JockeyRecord ReadJockey(int recordNo);
 void WriteJockey(int recordNo, const JockeyRecord& r);
 PlayerRecord ReadPlayer(int recordNo);
 void WritePlayer(int recordNo, const PlayerRecord& r);
+
+// --- A data set held in memory ----------------------------------------------
+// The whole bytes of one data file under the name the game spells it.
+struct DataFileImage {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+using DataImages = std::vector<DataFileImage>;
+
+// While images are in use, every Read/Write operation above works on them
+// instead of the data folder: the same record positions, the same fatal
+// error for a missing file or a record past the end, and nothing is flushed
+// because nothing is on disk. Headless tools run whole seasons this way and
+// put the result on disk once, or never. nullptr goes back to the folder.
+void UseDataImages(DataImages* images);
+bool DataImagesInUse();
+// The six files of the data folder, read whole, in the order of the names
+// above (settings first).
+DataImages ReadDataImages();
 
 // Every file of a playable set is there, a regular file (or a link to one)
 // with its full number of records that can be opened for what the game does

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -229,11 +230,43 @@ void RemoveJournal() {
   FlushFolder();
 }
 
+// A set raced in memory is put on disk whole, once, by whoever made it; its
+// records need no journal, and nothing of them may reach the folder.
+template <class Bytes>
+Bytes Whole(const Entry& e) {
+  Bytes b{};
+  std::copy_n(e.bytes.begin(), std::min(e.bytes.size(), b.size()), b.begin());
+  return b;
+}
+
+void ApplyInMemory(const std::vector<Entry>& entries) {
+  for (const Entry& e : entries) {
+    switch (e.file) {
+      case FileCode::HorseRace:
+        WriteHorseRace(e.recordNo, DecodeHorseRace(Whole<HorseRaceBytes>(e)));
+        break;
+      case FileCode::Jockey:
+        WriteJockey(e.recordNo, DecodeJockey(Whole<JockeyBytes>(e)));
+        break;
+      case FileCode::Player:
+        WritePlayer(e.recordNo, DecodePlayer(Whole<PlayerBytes>(e)));
+        break;
+      case FileCode::HorseCareer:
+        WriteHorseCareer(e.recordNo, DecodeHorseCareer(Whole<HorseCareerBytes>(e)));
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 void SetWriteHook(WriteHook hook) { writeHook = hook; }
 
 void Commit(const std::vector<Entry>& entries) {
+  if (DataImagesInUse()) {
+    ApplyInMemory(entries);
+    return;
+  }
   StopSignalsHeld held;
   step = 0;
   WriteJournal(entries);

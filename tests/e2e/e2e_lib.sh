@@ -124,12 +124,14 @@ else
   fail "make install failed"
   tail -20 "$WORK/install.log"
 fi
-for installed in bin/torvale bin/torvale-newdata share/man/man6/torvale.6 \
-  share/man/man1/torvale-newdata.1; do
+for installed in bin/torvale bin/torvale-newdata bin/torvale-sim bin/torvale-players \
+  share/man/man6/torvale.6 share/man/man1/torvale-newdata.1 share/man/man1/torvale-sim.1 \
+  share/man/man1/torvale-players.1; do
   if [[ -e "$PREFIX/$installed" ]]; then pass "installed $installed"; else fail "no $installed"; fi
 done
 if command -v groff >/dev/null; then
-  for page in share/man/man6/torvale.6 share/man/man1/torvale-newdata.1; do
+  for page in share/man/man6/torvale.6 share/man/man1/torvale-newdata.1 \
+    share/man/man1/torvale-sim.1 share/man/man1/torvale-players.1; do
     warnings=$(groff -man -Tutf8 -ww -z "$PREFIX/$page" 2>&1 || true)
     expect_eq "$page formats without warnings" "$warnings" ""
   done

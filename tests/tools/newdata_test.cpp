@@ -19,6 +19,7 @@
 #include "shell/fatal.h"
 #include "shell/game_state.h"
 #include "support/test_support.h"
+#include "tools/tool_runner.h"
 
 namespace torvale {
 namespace {
@@ -29,7 +30,12 @@ using newdata::DataSet;
 using newdata::EncodeDataSet;
 using newdata::WriteDataSet;
 using testing::FatalMessage;
+using testing::FileBytes;
+using testing::Listing;
+using testing::RunTool;
+using testing::SetBytes;
 using testing::TempDataFolder;
+using testing::ToolRun;
 
 DataSet BuiltWithSeed(std::uint64_t seed) {
   RandomSource rng;
@@ -120,8 +126,8 @@ TEST(FreshDataSet, FiguresSuitTheRace) {
     for (int n = 0; n < HORSE_RECORDS; ++n) {
       const HorsePermanentRecord& h = set.horses[static_cast<std::size_t>(n)];
       for (int s = 1; s <= 6; ++s) {
-        EXPECT_GE(h.segFigure[s], -40) << n;
-        EXPECT_LE(h.segFigure[s], 40) << n;
+        EXPECT_GE(h.segFigure[s], -55) << n;
+        EXPECT_LE(h.segFigure[s], 30) << n;
       }
       EXPECT_GE(h.midFigure, 1);
       EXPECT_LE(h.midFigure, 99);
@@ -136,7 +142,8 @@ TEST(FreshDataSet, FiguresSuitTheRace) {
       budgets[n / 22].push_back(FigureBudget(h));
       shapes.insert({h.segFigure[1] - h.segFigure[6], h.midFigure, h.lateFigure});
     }
-    // A better class runs faster, class by class, on average.
+    // No class runs faster than a better one; the upper three are within a
+    // couple of lengths of each other, the lower two far behind them.
     auto mean = [](const std::vector<int>& v) {
       double sum = 0;
       for (int x : v)
@@ -144,10 +151,13 @@ TEST(FreshDataSet, FiguresSuitTheRace) {
       return sum / static_cast<double>(v.size());
     };
     for (int band = 0; band < 4; ++band) {
-      EXPECT_GT(mean(budgets[band]), mean(budgets[band + 1]) + 10.0) << "band " << band;
+      EXPECT_GE(mean(budgets[band]), mean(budgets[band + 1]) - 1.0) << "band " << band;
     }
+    EXPECT_LT(mean(budgets[0]) - mean(budgets[2]), 30.0);
+    EXPECT_GT(mean(budgets[2]) - mean(budgets[3]), 100.0);
+    EXPECT_GT(mean(budgets[3]) - mean(budgets[4]), 100.0);
     EXPECT_GT(mean(budgets[0]), 30.0);
-    EXPECT_LT(mean(budgets[4]), -30.0);
+    EXPECT_LT(mean(budgets[4]), -150.0);
     EXPECT_GT(shapes.size(), 100u) << "horses run in different ways";
   }
 }
@@ -219,18 +229,6 @@ TEST(FreshDataSet, TheSameSeedGivesTheSameBytesAnotherSeedOtherHorses) {
 }
 
 // --- Writing -----------------------------------------------------------------
-
-std::vector<std::uint8_t> FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> Listing(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder))
-    names.insert(e.path().filename().string());
-  return names;
-}
 
 const std::set<std::string> SIX_FILES = {SETTINGS_FILE,     HORSE_PERMANENT_FILE, HORSE_RACE_FILE,
                                          HORSE_CAREER_FILE, JOCKEY_FILE,          PLAYER_FILE};
@@ -333,73 +331,11 @@ TEST(WriteDataSet, AFolderThatCannotBeMadeIsFatalAndLeavesNothing) {
 
 // --- The command ---------------------------------------------------------------
 
-fs::path ToolPath() {
-  if (const char* dir = std::getenv("TORVALE_BINARY_DIR")) {
-    const fs::path p = fs::path(dir) / "tools" / "torvale-newdata";
-    if (fs::exists(p)) return p;
-  }
-  return TORVALE_NEWDATA_BINARY;  // when run outside ctest
-}
-
-struct ToolRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-ToolRun RunTool(const std::vector<std::string>& args, const fs::path& scratch) {
-  const fs::path outFile = scratch / ".out";
-  const fs::path errFile = scratch / ".err";
-  const std::string tool = ToolPath().string();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(tool.c_str()));
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int in = ::open("/dev/null", O_RDONLY);
-    if (out < 0 || err < 0 || in < 0) ::_exit(126);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::dup2(in, 0);
-    ::execv(tool.c_str(), argv.data());
-    ::_exit(127);
-  }
-  ToolRun run;
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
-    ADD_FAILURE() << "cannot run " << tool;
-    return run;
-  }
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = Slurp(outFile);
-  run.err = Slurp(errFile);
-  fs::remove(outFile);
-  fs::remove(errFile);
-  if (run.exitCode == 127) ADD_FAILURE() << "cannot execute " << tool;
-  return run;
-}
-
-std::map<std::string, std::vector<std::uint8_t>> SetBytes(const fs::path& folder) {
-  std::map<std::string, std::vector<std::uint8_t>> files;
-  for (const std::string& name : SIX_FILES)
-    files[name] = FileBytes(folder / name);
-  return files;
-}
-
 TEST(NewDataCommand, WritesTheSetOfItsSeed) {
   TempDataFolder scratch;
   const fs::path dir = scratch.path() / "season";
-  const ToolRun run = RunTool({dir.string(), "--seed", "42"}, scratch.path());
+  const ToolRun run =
+      RunTool("torvale-newdata", {dir.string(), "--seed", "42", "--days", "0"}, scratch.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Listing(dir), SIX_FILES);
   ExpectCompleteSet(dir);
@@ -421,9 +357,9 @@ TEST(NewDataCommand, SameSeedSameFilesOtherSeedOtherHorses) {
   const fs::path a = scratch.path() / "a";
   const fs::path b = scratch.path() / "b";
   const fs::path c = scratch.path() / "c";
-  ASSERT_EQ(RunTool({"--seed=7", a.string()}, scratch.path()).exitCode, 0);
-  ASSERT_EQ(RunTool({b.string(), "--seed", "7"}, scratch.path()).exitCode, 0);
-  ASSERT_EQ(RunTool({c.string(), "--seed", "8"}, scratch.path()).exitCode, 0);
+  ASSERT_EQ(RunTool("torvale-newdata", {"--seed=7", a.string()}, scratch.path()).exitCode, 0);
+  ASSERT_EQ(RunTool("torvale-newdata", {b.string(), "--seed", "7"}, scratch.path()).exitCode, 0);
+  ASSERT_EQ(RunTool("torvale-newdata", {c.string(), "--seed", "8"}, scratch.path()).exitCode, 0);
   EXPECT_EQ(SetBytes(a), SetBytes(b));
   EXPECT_NE(FileBytes(a / HORSE_PERMANENT_FILE), FileBytes(c / HORSE_PERMANENT_FILE));
 }
@@ -431,30 +367,34 @@ TEST(NewDataCommand, SameSeedSameFilesOtherSeedOtherHorses) {
 TEST(NewDataCommand, WithoutASeedItSaysWhichSeedItTook) {
   TempDataFolder scratch;
   const fs::path a = scratch.path() / "a";
-  const ToolRun run = RunTool({a.string()}, scratch.path());
+  const ToolRun run = RunTool("torvale-newdata", {a.string()}, scratch.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::size_t at = run.out.find("seed ");
   ASSERT_NE(at, std::string::npos) << run.out;
   const std::string seed = run.out.substr(at + 5, run.out.find(')', at) - at - 5);
   const fs::path again = scratch.path() / "again";
-  ASSERT_EQ(RunTool({again.string(), "--seed", seed}, scratch.path()).exitCode, 0);
+  ASSERT_EQ(RunTool("torvale-newdata", {again.string(), "--seed", seed}, scratch.path()).exitCode,
+            0);
   EXPECT_EQ(SetBytes(a), SetBytes(again)) << "seed " << seed;
 }
 
 TEST(NewDataCommand, RefusesToOverwriteWithoutForce) {
   TempDataFolder scratch;
   const fs::path dir = scratch.path() / "season";
-  ASSERT_EQ(RunTool({dir.string(), "--seed", "1"}, scratch.path()).exitCode, 0);
+  ASSERT_EQ(RunTool("torvale-newdata", {dir.string(), "--seed", "1", "--days=0"}, scratch.path())
+                .exitCode,
+            0);
   const auto before = SetBytes(dir);
 
-  const ToolRun refused = RunTool({dir.string(), "--seed", "2"}, scratch.path());
+  const ToolRun refused = RunTool("torvale-newdata", {dir.string(), "--seed", "2"}, scratch.path());
   EXPECT_NE(refused.exitCode, 0);
   EXPECT_NE(refused.err.find("already holds"), std::string::npos) << refused.err;
   EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
   EXPECT_EQ(SetBytes(dir), before);
   EXPECT_EQ(Listing(dir), SIX_FILES);
 
-  const ToolRun forced = RunTool({dir.string(), "--seed", "2", "--force"}, scratch.path());
+  const ToolRun forced = RunTool(
+      "torvale-newdata", {dir.string(), "--seed", "2", "--force", "--days", "0"}, scratch.path());
   ASSERT_EQ(forced.exitCode, 0) << forced.err;
   EXPECT_NE(FileBytes(dir / HORSE_PERMANENT_FILE), before.at(HORSE_PERMANENT_FILE));
   EXPECT_EQ(Listing(dir), SIX_FILES);
@@ -466,12 +406,14 @@ TEST(NewDataCommand, RefusesToOverwriteWithoutForce) {
 TEST(NewDataCommand, AnUnwritableFolderIsAClearError) {
   TempDataFolder scratch;
   std::ofstream(scratch.path() / "plain") << "not a folder";
-  const ToolRun run = RunTool({(scratch.path() / "plain" / "season").string()}, scratch.path());
+  const ToolRun run =
+      RunTool("torvale-newdata", {(scratch.path() / "plain" / "season").string()}, scratch.path());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("cannot create the folder"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("plain"), std::string::npos) << run.err;
 
-  const ToolRun onFile = RunTool({(scratch.path() / "plain").string()}, scratch.path());
+  const ToolRun onFile =
+      RunTool("torvale-newdata", {(scratch.path() / "plain").string()}, scratch.path());
   EXPECT_EQ(onFile.exitCode, 1);
   EXPECT_NE(onFile.err.find("plain"), std::string::npos) << onFile.err;
 }
@@ -481,7 +423,9 @@ TEST(NewDataCommand, AnUnwritableFolderIsAClearError) {
 // with this tool (in the build tree, one folder up).
 TEST(NewDataCommand, SaysHowToPlayInAWayThatWorks) {
   TempDataFolder scratch;
-  const fs::path game = (ToolPath().parent_path().parent_path() / "torvale").lexically_normal();
+  const fs::path game =
+      (testing::ToolPath("torvale-newdata").parent_path().parent_path() / "torvale")
+          .lexically_normal();
   ASSERT_TRUE(fs::exists(game)) << game;
   const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   struct Case {
@@ -497,8 +441,9 @@ TEST(NewDataCommand, SaysHowToPlayInAWayThatWorks) {
     SCOPED_TRACE(c.pathVariable);
     const fs::path dir = scratch.path() / ("season" + std::to_string(++n));
     ::setenv("PATH", c.pathVariable.c_str(), 1);
-    const ToolRun run = RunTool({dir.string(), "--seed", "1"}, scratch.path());
-    const ToolRun help = RunTool({"--help"}, scratch.path());
+    const ToolRun run =
+        RunTool("torvale-newdata", {dir.string(), "--seed", "1", "--days", "0"}, scratch.path());
+    const ToolRun help = RunTool("torvale-newdata", {"--help"}, scratch.path());
     ::setenv("PATH", savedPath.c_str(), 1);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("Play with: cd " + dir.string() + " && " + c.command + "\n"),
@@ -511,9 +456,10 @@ TEST(NewDataCommand, SaysHowToPlayInAWayThatWorks) {
 
 TEST(NewDataCommand, HelpAndMistakenArguments) {
   TempDataFolder scratch;
-  const ToolRun help = RunTool({"--help"}, scratch.path());
+  const ToolRun help = RunTool("torvale-newdata", {"--help"}, scratch.path());
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("usage: torvale-newdata DIR [--seed N] [--force]"), std::string::npos)
+  EXPECT_NE(help.out.find("usage: torvale-newdata DIR [--days N] [--seed N] [--force]"),
+            std::string::npos)
       << help.out;
 
   struct Case {
@@ -528,6 +474,10 @@ TEST(NewDataCommand, HelpAndMistakenArguments) {
       {{"d", "--seed", "-3"}, "whole number"},
       {{"d", "--seed=12x"}, "whole number"},
       {{"d", "--sed", "3"}, "unknown option --sed"},
+      {{"d", "--days"}, "--days needs a number"},
+      {{"d", "--days", "-1"}, "number of days 0..1000"},
+      {{"d", "--days=1001"}, "number of days 0..1000"},
+      {{"d", "--days", "3.5"}, "number of days 0..1000"},
       {{"d", "e"}, "one folder only"},
   };
   for (const Case& c : mistakes) {
@@ -537,7 +487,7 @@ TEST(NewDataCommand, HelpAndMistakenArguments) {
     for (const std::string& a : c.args) {
       args.push_back(a == "d" || a == "e" ? (scratch.path() / a).string() : a);
     }
-    const ToolRun run = RunTool(args, scratch.path());
+    const ToolRun run = RunTool("torvale-newdata", args, scratch.path());
     EXPECT_EQ(run.exitCode, 2) << c.says;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;

@@ -1,0 +1,111 @@
+// torvale-players: the season table of the player database, read only.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "data/data_files.h"
+#include "season_table.h"
+#include "support/test_support.h"
+#include "tools/tool_runner.h"
+
+namespace torvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FileBytes;
+using testing::RunTool;
+using testing::TempDataFolder;
+using testing::ToolRun;
+
+PlayerRecord Player(const char* initials, double bankroll, double borrowed, int days, int races) {
+  PlayerRecord p;
+  p.initials = initials;
+  p.bankroll = bankroll;
+  p.borrowed = borrowed;
+  p.daysPlayed = static_cast<std::int16_t>(days);
+  p.racesPlayed = static_cast<std::int16_t>(races);
+  p.highRace = 120.5;
+  p.highDay = -40.0;
+  p.highSeason = 1500.25;
+  return p;
+}
+
+// A database with four players, one of them on a spare record, and a free
+// record between them.
+void WritePlayers() {
+  testing::WriteTestDataSet();
+  WritePlayer(5, Player("ABC", 1200.00, 1000.00, 2, 18));  // earned 200
+  WritePlayer(7, Player("DEF", 900.00, 1250.00, 1, 9));    // lost 350, borrowed 250
+  WritePlayer(8, Player("GHI", 1200.00, 1000.00, 3, 27));  // earned 200 too, after ABC
+  WritePlayer(2, Player("JKL", 5000.00, 1000.00, 9, 81));  // a spare record
+}
+
+TEST(SeasonTable, PlayersByEarningsEqualEarningsInRecordOrderFreeRecordsLeftOut) {
+  TempDataFolder folder;
+  WritePlayers();
+  const auto table = tools::ReadSeasonTable();
+  ASSERT_EQ(table.size(), 4u);
+  EXPECT_EQ(table[0].player.initials, "JKL");
+  EXPECT_EQ(table[1].player.initials, "ABC");
+  EXPECT_EQ(table[2].player.initials, "GHI");
+  EXPECT_EQ(table[3].player.initials, "DEF");
+  EXPECT_EQ(table[0].recordNo, 2);
+}
+
+TEST(PlayersCommand, PrintsTheTableAndOnlyReads) {
+  TempDataFolder folder;
+  WritePlayers();
+  const fs::path file = folder.path() / PLAYER_FILE;
+  const auto before = FileBytes(file);
+  const auto stamp = fs::last_write_time(file);
+
+  const ToolRun run = RunTool("torvale-players", {folder.path().string()}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const char* lines[] = {
+      "   1  JKL       5000.00        0.00     4000.00     9    81      120.50      -40.00"
+      "     1500.25  (spare record 2)\n",
+      "   2  ABC       1200.00        0.00      200.00     2    18",
+      "   3  GHI       1200.00        0.00      200.00     3    27",
+      "   4  DEF        900.00      250.00     -350.00     1     9      120.50",
+  };
+  std::size_t at = 0;
+  for (const char* line : lines) {
+    const std::size_t found = run.out.find(line);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << run.out;
+    EXPECT_GT(found, at) << "in this order";
+    at = found;
+  }
+  EXPECT_NE(run.out.find("player    bankroll    borrowed    earnings  days races"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(FileBytes(file), before);
+  EXPECT_EQ(fs::last_write_time(file), stamp);
+}
+
+TEST(PlayersCommand, EmptyShortAndMissingDatabases) {
+  TempDataFolder folder;
+  testing::WriteTestDataSet();
+  ToolRun run = RunTool("torvale-players", {folder.path().string()}, folder.path());
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "No player has registered yet.\n");
+
+  // A file cut short after record 9 still shows the players it holds.
+  WritePlayer(6, Player("XYZ", 1100.00, 1000.00, 1, 1));
+  fs::resize_file(folder.path() / PLAYER_FILE, 10 * PLAYER_RECORD_SIZE);
+  run = RunTool("torvale-players", {folder.path().string()}, folder.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("   1  XYZ       1100.00"), std::string::npos) << run.out;
+
+  fs::remove(folder.path() / PLAYER_FILE);
+  run = RunTool("torvale-players", {folder.path().string()}, folder.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("P1.DAT"), std::string::npos) << run.err;
+
+  run = RunTool("torvale-players", {}, folder.path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("DIR is missing"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace torvale

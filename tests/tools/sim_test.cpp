@@ -1,0 +1,163 @@
+// torvale-sim: headless races on a data set, measured and never recorded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "race_sample.h"
+#include "support/test_support.h"
+#include "tools/tool_runner.h"
+
+namespace torvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Listing;
+using testing::RunTool;
+using testing::SetBytes;
+using testing::TempDataFolder;
+using testing::ToolRun;
+
+TEST(RaceSample, SecondsOfTimeTexts) {
+  struct Case {
+    const char* text;
+    std::optional<double> seconds;
+  };
+  const Case cases[] = {
+      {"1:41.0", 101.0},        {"1:9.5", 69.5},    {"1:-0.4", 59.6},     {"2:00.2", 120.2},
+      {" fell ", std::nullopt}, {"", std::nullopt}, {"1:", std::nullopt}, {"x:41.0", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto got = world::SecondsOf(c.text);
+    ASSERT_EQ(got.has_value(), c.seconds.has_value()) << c.text;
+    if (got) {
+      EXPECT_NEAR(*got, *c.seconds, 1e-9) << c.text;
+    }
+  }
+}
+
+TEST(RaceSample, QuantilesByNearestRank) {
+  const std::vector<double> v = {5, 1, 4, 2, 3, 10, 9, 8, 7, 6};
+  EXPECT_EQ(world::Quantile(v, 0.5), 5);
+  EXPECT_EQ(world::Quantile(v, 0.95), 10);
+  EXPECT_EQ(world::Quantile(v, 0.05), 1);
+  EXPECT_EQ(world::Quantile(v, 0.0), 1);
+  EXPECT_EQ(world::Quantile({}, 0.5), 0);
+}
+
+world::RaceSample Sample(char raceClass, int rank, double seconds) {
+  world::RaceSample s;
+  s.raceClass = raceClass;
+  s.winnerBettingRank = rank;
+  s.winningSeconds = seconds;
+  s.grossPools = 100.0;
+  s.netPools = 80.0;
+  s.winPayoff = 4.0 * rank;
+  return s;
+}
+
+TEST(RaceSample, TheReportCountsWhatTheSamplesHold) {
+  std::vector<world::RaceSample> samples = {Sample('A', 1, 100.0), Sample('A', 1, 100.4),
+                                            Sample('E', 2, 104.0), Sample('C', 8, 102.0)};
+  samples[2].photo = true;
+  samples[3].disqualified = true;
+  const std::string report = world::Report(samples, "here");
+  EXPECT_NE(report.find("4 headless races on here"), std::string::npos) << report;
+  EXPECT_NE(report.find("1st          2   50.0%   about 36.7%"), std::string::npos) << report;
+  EXPECT_NE(report.find("2nd          1   25.0%   about 21.0%"), std::string::npos) << report;
+  EXPECT_NE(report.find("8th          1   25.0%\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("class A wins 3.8 s faster than class E"), std::string::npos) << report;
+  EXPECT_NE(report.find("Photo finishes      25.0% of races (1)"), std::string::npos) << report;
+  EXPECT_NE(report.find("disqualified 25.0% of races (1)"), std::string::npos) << report;
+  EXPECT_NE(report.find("take    20.0% of the money bet ($80 of $400)"), std::string::npos)
+      << report;
+}
+
+// --- The command ---------------------------------------------------------------------
+
+struct SmallSet {
+  TempDataFolder scratch;
+  fs::path dir = scratch.path() / "season";
+  SmallSet() {
+    const ToolRun made =
+        RunTool("torvale-newdata", {dir.string(), "--days", "2", "--seed", "4"}, scratch.path());
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+  }
+};
+
+TEST(SimCommand, PrintsEverySectionAndLeavesTheSetAsItWas) {
+  SmallSet set;
+  const auto before = SetBytes(set.dir);
+  const auto listing = Listing(set.dir);
+  const auto stamp = fs::last_write_time(set.dir / "HRD.Dat");
+
+  const ToolRun run = RunTool("torvale-sim", {set.dir.string(), "--races", "300", "--seed", "9"},
+                              set.scratch.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(run.err.empty()) << "no progress bar off a terminal: " << run.err;
+  for (const char* section :
+       {"300 headless races on", "(day 3, seed 9)", "Win rate by betting rank", "real racing",
+        "Winning times by class", "  all      300", "Payoffs", "win    ($2)", "exacta ($5)",
+        "Photo finishes", "disqualified", "The track's take"}) {
+    EXPECT_NE(run.out.find(section), std::string::npos) << section << "\n" << run.out;
+  }
+  EXPECT_EQ(SetBytes(set.dir), before);
+  EXPECT_EQ(Listing(set.dir), listing);
+  EXPECT_EQ(fs::last_write_time(set.dir / "HRD.Dat"), stamp);
+
+  const ToolRun again =
+      RunTool("torvale-sim", {set.dir.string(), "--races=300", "--seed=9"}, set.scratch.path());
+  EXPECT_EQ(again.out, run.out) << "the same seed gives the same races";
+  const ToolRun other = RunTool("torvale-sim", {set.dir.string(), "--races", "300", "--seed", "10"},
+                                set.scratch.path());
+  EXPECT_NE(other.out, run.out);
+}
+
+TEST(SimCommand, CsvGivesOneLinePerRace) {
+  SmallSet set;
+  const ToolRun run =
+      RunTool("torvale-sim", {set.dir.string(), "--races", "20", "--csv"}, set.scratch.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = run.out.find('\n', from)) != std::string::npos; from = at + 1)
+    lines.push_back(run.out.substr(from, at - from));
+  ASSERT_EQ(lines.size(), 21u) << run.out;
+  EXPECT_EQ(lines[0].rfind("race,day,race_of_day,class,winner,", 0), 0u) << lines[0];
+  const auto fields = std::count(lines[0].begin(), lines[0].end(), ',');
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(std::to_string(i) + ",", 0), 0u) << lines[i];
+    EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), fields) << lines[i];
+  }
+  // The tenth race is the first of the next day.
+  EXPECT_EQ(lines[10].rfind("10,4,1,", 0), 0u) << lines[10];
+}
+
+TEST(SimCommand, MistakesAndAFolderWithoutASet) {
+  TempDataFolder scratch;
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* says;
+  };
+  const std::string empty = scratch.path().string();
+  const Case cases[] = {
+      {{}, 2, "DIR is missing"},
+      {{empty, "--races", "0"}, 2, "number of races"},
+      {{empty, "--races", "many"}, 2, "number of races"},
+      {{empty, "--seed", "-1"}, 2, "whole number"},
+      {{empty, "--fast"}, 2, "unknown option --fast"},
+      {{empty, empty}, 2, "one folder only"},
+      {{empty}, 1, "torvale-newdata"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunTool("torvale-sim", c.args, scratch.path());
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.says << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(Listing(scratch.path()).empty()) << "nothing was written";
+}
+
+}  // namespace
+}  // namespace torvale

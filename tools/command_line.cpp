@@ -1,0 +1,79 @@
+// Whole-number options and the progress bar of the command-line tools.
+#include "command_line.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <exception>
+
+#include "shell/fatal.h"
+
+namespace torvale::tools {
+
+namespace {
+constexpr int BAR_WIDTH = 40;
+}
+
+std::optional<std::uint64_t> ParseWhole(std::string_view text, std::uint64_t low,
+                                        std::uint64_t high) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> OptionValue(std::string_view name, int& i, int argc, char** argv) {
+  const std::string_view arg = argv[i];
+  if (arg == name) {
+    if (i + 1 >= argc) return std::string();
+    return std::string(argv[++i]);
+  }
+  if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+    return std::string(arg.substr(name.size() + 1));
+  }
+  return std::nullopt;
+}
+
+int RunGuarded(const char* tool, const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const FatalError& e) {
+    std::fprintf(stderr, "%s: %s\n", tool, e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: internal error: %s\n", tool, e.what());
+    return 70;
+  }
+}
+
+int UsageError(const char* tool, const char* usage, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n%s", tool, message.c_str(), usage);
+  return 2;
+}
+
+ProgressBar::ProgressBar(std::string label, long total)
+    : label_(std::move(label)), total_(total), on_(::isatty(STDERR_FILENO) == 1 && total > 0) {}
+
+ProgressBar::~ProgressBar() { Finish(); }
+
+void ProgressBar::Advance(long done) {
+  if (!on_) return;
+  const int filled = static_cast<int>(BAR_WIDTH * done / total_);
+  if (filled == shown_) return;
+  shown_ = filled;
+  std::fprintf(stderr, "\r%s [%s%s] %3ld%%", label_.c_str(), std::string(filled, '#').c_str(),
+               std::string(BAR_WIDTH - filled, ' ').c_str(), 100 * done / total_);
+  std::fflush(stderr);
+}
+
+void ProgressBar::Finish() {
+  if (!on_ || shown_ < 0) return;
+  std::fprintf(stderr, "\r%s\r", std::string(label_.size() + BAR_WIDTH + 8, ' ').c_str());
+  std::fflush(stderr);
+  shown_ = -1;
+}
+
+}  // namespace torvale::tools

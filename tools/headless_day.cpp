@@ -1,0 +1,67 @@
+// Racing days with nobody at the track.
+#include "headless_day.h"
+
+#include "data/data_files.h"
+#include "game/game_cycle.h"
+#include "race/race.h"
+#include "settlement/settlement.h"
+#include "tote/tote.h"
+
+namespace torvale::world {
+
+GameState HeadlessDay(std::int16_t day, std::uint64_t seed) {
+  GameState gs;
+  gs.dayNumber = day;
+  gs.colorMonitor = 'N';
+  gs.soundOn = 'N';  // no bugle: the race screen has nothing to play it on
+  gs.wpsPayoutRate = 0.8;
+  gs.exactaPayoutRate = 0.75;
+  gs.playerCount = 0;
+  gs.raceNumber = 0;
+  gs.usedHorseCount = 0;
+  gs.rng.Seed(seed);
+  return gs;
+}
+
+void RunHeadlessRace(GameState& gs) {
+  SetUpRaceCard(gs);
+  // The betting stage adds the public's money once as it opens; with nobody
+  // to ask for fresh odds that is all the money before the close.
+  gs.bettingClosed = 0;
+  gs.oddsFinal = 0;
+  UpdateTotePools(gs);
+  gs.bettingClosed = 1;
+  gs.oddsFinal = 1;
+  RunRace(gs);
+  ComputePayoffs(gs);
+}
+
+void PlayHeadlessDay(GameState& gs, const RaceObserver& observer) {
+  SettingsRecord next = ReadSettings();
+  next.dayNumber = NextDayNumber(gs.dayNumber);
+  WriteSettings(next);
+  do {
+    RunHeadlessRace(gs);
+    if (observer) observer(gs);
+    gs.resultsAction = ACTION_GO_ON;
+    PostRaceUpdate(gs);
+  } while (gs.raceNumber < RACES_PER_DAY);
+}
+
+void RunRacesOnSet(long races, std::uint64_t seed, const RaceObserver& observer) {
+  HeadlessConsole headless;
+  const std::int16_t day = ReadSettings().dayNumber;
+  GameState gs = HeadlessDay(day, seed);
+  for (long i = 0; i < races; ++i) {
+    if (gs.raceNumber >= RACES_PER_DAY) {
+      // The next day: the same horses are fresh again.
+      const RandomSource rng = gs.rng;
+      gs = HeadlessDay(NextDayNumber(gs.dayNumber), 0);
+      gs.rng = rng;
+    }
+    RunHeadlessRace(gs);
+    if (observer) observer(gs);
+  }
+}
+
+}  // namespace torvale::world
