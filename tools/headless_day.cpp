@@ -23,7 +23,7 @@ GameState HeadlessDay(std::int16_t day, std::uint64_t seed) {
   return gs;
 }
 
-void RunHeadlessRace(GameState& gs) {
+RaceRecord RunHeadlessRace(GameState& gs) {
   SetUpRaceCard(gs);
   // The betting stage adds the public's money once as it opens; with nobody
   // to ask for fresh odds that is all the money before the close.
@@ -32,8 +32,9 @@ void RunHeadlessRace(GameState& gs) {
   UpdateTotePools(gs);
   gs.bettingClosed = 1;
   gs.oddsFinal = 1;
-  RunRace(gs);
+  const RaceRecord race = SimulateRace(gs, LateMoney::Take);
   ComputePayoffs(gs);
+  return race;
 }
 
 void PlayHeadlessDay(GameState& gs, const RaceObserver& observer) {
@@ -41,8 +42,8 @@ void PlayHeadlessDay(GameState& gs, const RaceObserver& observer) {
   next.dayNumber = NextDayNumber(gs.dayNumber);
   WriteSettings(next);
   do {
-    RunHeadlessRace(gs);
-    if (observer) observer(gs);
+    const RaceRecord race = RunHeadlessRace(gs);
+    if (observer) observer(gs, race);
     gs.resultsAction = ACTION_GO_ON;
     PostRaceUpdate(gs);
   } while (gs.raceNumber < RACES_PER_DAY);
@@ -59,8 +60,8 @@ void RunRacesOnSet(long races, std::uint64_t seed, const RaceObserver& observer)
       gs = HeadlessDay(NextDayNumber(gs.dayNumber), 0);
       gs.rng = rng;
     }
-    RunHeadlessRace(gs);
-    if (observer) observer(gs);
+    const RaceRecord race = RunHeadlessRace(gs);
+    if (observer) observer(gs, race);
   }
 }
 

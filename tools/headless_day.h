@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/null_console.h"
+#include "race/race.h"
 #include "shell/console.h"
 #include "shell/game_state.h"
 
@@ -34,11 +35,11 @@ GameState HeadlessDay(std::int16_t day, std::uint64_t seed);
 // betting, the close of betting and the race with its late money. Reads the data files (or the
 // images in use); writes nothing. The caller has installed a console
 // (HeadlessConsole for a headless run).
-void RunHeadlessRace(GameState& gs);
+RaceRecord RunHeadlessRace(GameState& gs);
 
-// Called after each race with the state as the race left it, before the
-// files are updated.
-using RaceObserver = std::function<void(const GameState&)>;
+// Called after each race with the state as the race left it and what
+// happened in it, before the files are updated.
+using RaceObserver = std::function<void(const GameState&, const RaceRecord&)>;
 
 // A whole day of nine races, each recorded in the files by the post-race
 // update, then the settings of the next day. `gs` comes from HeadlessDay.

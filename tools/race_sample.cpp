@@ -110,7 +110,7 @@ PerHorse<int> BettingRanks(const GameState& gs) {
   return rank;
 }
 
-RaceSample SampleRace(const GameState& gs) {
+RaceSample SampleRace(const GameState& gs, const RaceRecord& race) {
   RaceSample s;
   s.day = gs.dayNumber;
   s.raceNumber = gs.raceNumber;
@@ -120,14 +120,9 @@ RaceSample SampleRace(const GameState& gs) {
   s.winnerBettingRank = BettingRanks(gs)[s.winner];
   s.winnerOdds = gs.oddsValue[s.winner];
   s.winningSeconds = SecondsOf(gs.winningTime[1].view()).value_or(0.0);
-  // A photo is called for horses within two tenths of each other among the
-  // first four, which the wire's margin texts show as a nose ("-ns").
-  for (int k = 1; k <= 3; ++k) {
-    if (gs.callMargin[CALLS][gs.finishOrder[k]] == "-ns") s.photo = true;
-  }
-  for (int h = 1; h <= FIELD_SIZE; ++h) {
-    if (gs.todayCallLen[CALLS][h] == "inq") s.disqualified = true;
-  }
+  s.photo = race.photo.kind != 0;
+  s.inquiry = race.inquiry.lodged;
+  s.disqualified = race.inquiry.upheld;
   for (int h = 1; h <= FIELD_SIZE; ++h)
     s.grossPools += gs.winPool[h] + gs.placePool[h] + gs.showPool[h];
   for (int c = 1; c <= EXACTA_PAIRS; ++c)
@@ -214,18 +209,23 @@ std::string Report(const std::vector<RaceSample>& samples, const std::string& se
 
   // --- Photos, inquiries, the take ----------------------------------------
   long photos = 0;
+  long inquiries = 0;
   long disqualified = 0;
   double gross = 0.0;
   double net = 0.0;
   for (const RaceSample& s : samples) {
     photos += s.photo ? 1 : 0;
+    inquiries += s.inquiry ? 1 : 0;
     disqualified += s.disqualified ? 1 : 0;
     gross += s.grossPools;
     net += s.netPools;
   }
   out += "\n";
   out += Format("Photo finishes     %5.1f%% of races (%ld)\n", Percent(photos, races), photos);
-  out += Format("Horses disqualified %4.1f%% of races (%ld), placed fourth after an inquiry\n",
+  out += Format(
+      "Inquiries          %5.1f%% of races (%ld), a foul lodged against one of the first three\n",
+      Percent(inquiries, races), inquiries);
+  out += Format("Horses disqualified %4.1f%% of races (%ld), placed fourth\n",
                 Percent(disqualified, races), disqualified);
   out += Format("The track's take   %5.1f%% of the money bet ($%.0f of $%.0f)\n",
                 gross > 0 ? 100.0 * (gross - net) / gross : 0.0, gross - net, gross);
@@ -256,15 +256,17 @@ std::string BestRecordLine() {
 
 std::string CsvHeading() {
   return "race,day,race_of_day,class,winner,winner_record,winner_betting_rank,winner_odds,"
-         "winning_seconds,photo,disqualified,win_payoff,place_payoff,show_payoff,exacta_payoff,"
+         "winning_seconds,photo,inquiry,disqualified,win_payoff,place_payoff,show_payoff,exacta_"
+         "payoff,"
          "gross_pools,net_pools\n";
 }
 
 std::string CsvLine(int index, const RaceSample& s) {
-  return Format("%d,%d,%d,%c,%d,%d,%d,%.1f,%.1f,%d,%d,%.2f,%.2f,%.2f,%.2f,%.2f,%.2f\n", index,
+  return Format("%d,%d,%d,%c,%d,%d,%d,%.1f,%.1f,%d,%d,%d,%.2f,%.2f,%.2f,%.2f,%.2f,%.2f\n", index,
                 s.day, s.raceNumber, s.raceClass, s.winner, s.winnerRecordNo, s.winnerBettingRank,
-                s.winnerOdds, s.winningSeconds, s.photo ? 1 : 0, s.disqualified ? 1 : 0,
-                s.winPayoff, s.placePayoff, s.showPayoff, s.exactaPayoff, s.grossPools, s.netPools);
+                s.winnerOdds, s.winningSeconds, s.photo ? 1 : 0, s.inquiry ? 1 : 0,
+                s.disqualified ? 1 : 0, s.winPayoff, s.placePayoff, s.showPayoff, s.exactaPayoff,
+                s.grossPools, s.netPools);
 }
 
 }  // namespace torvale::world

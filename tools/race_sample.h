@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "race/race.h"
 #include "shell/game_state.h"
 
 namespace torvale::world {
@@ -22,8 +23,9 @@ struct RaceSample {
   int winnerBettingRank = 0;  // 1 = the favourite, the most win money
   double winnerOdds = 0.0;
   double winningSeconds = 0.0;
-  bool photo = false;         // one of the first three margins at the wire a nose or less
-  bool disqualified = false;  // an inquiry placed one of the first three fourth
+  bool photo = false;         // the stewards looked at a photo for a place
+  bool inquiry = false;       // a foul was lodged against one of the first three
+  bool disqualified = false;  // and it was placed fourth
   double grossPools = 0.0;    // all the money bet, every pool
   double netPools = 0.0;      // what the pools pay back
   // $2 win, place, show and $5 exacta payoffs of the official order.
@@ -38,7 +40,7 @@ struct RaceSample {
 std::optional<double> SecondsOf(std::string_view time);
 
 // The sample of the race that has just been run in gs.
-RaceSample SampleRace(const GameState& gs);
+RaceSample SampleRace(const GameState& gs, const RaceRecord& race);
 
 // Betting ranks 1..8 by the win pools, the game's own ordering rule (the
 // favourite is the horse the race marks with '^').

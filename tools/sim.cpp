@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
     tools::ProgressBar bar("racing", races);
     const std::int16_t day = ReadSettings().dayNumber;
     if (csv) std::fputs(world::CsvHeading().c_str(), stdout);
-    world::RunRacesOnSet(races, seed, [&](const GameState& gs) {
-      samples.push_back(world::SampleRace(gs));
+    world::RunRacesOnSet(races, seed, [&](const GameState& gs, const RaceRecord& race) {
+      samples.push_back(world::SampleRace(gs, race));
       if (csv) {
         std::fputs(world::CsvLine(static_cast<int>(samples.size()), samples.back()).c_str(),
                    stdout);

@@ -61,6 +61,7 @@ TEST(RaceSample, TheReportCountsWhatTheSamplesHold) {
   std::vector<world::RaceSample> samples = {Sample('A', 1, 100.0), Sample('A', 1, 100.4),
                                             Sample('E', 2, 104.0), Sample('C', 8, 102.0)};
   samples[2].photo = true;
+  samples[3].inquiry = true;
   samples[3].disqualified = true;
   const std::string report = world::Report(samples, "here");
   EXPECT_NE(report.find("4 headless races on here"), std::string::npos) << report;
@@ -69,6 +70,7 @@ TEST(RaceSample, TheReportCountsWhatTheSamplesHold) {
   EXPECT_NE(report.find("8th          1   25.0%\n"), std::string::npos) << report;
   EXPECT_NE(report.find("class A wins 3.8 s faster than class E"), std::string::npos) << report;
   EXPECT_NE(report.find("Photo finishes      25.0% of races (1)"), std::string::npos) << report;
+  EXPECT_NE(report.find("Inquiries           25.0% of races (1)"), std::string::npos) << report;
   EXPECT_NE(report.find("disqualified 25.0% of races (1)"), std::string::npos) << report;
   EXPECT_NE(report.find("take    20.0% of the money bet ($80 of $400)"), std::string::npos)
       << report;
@@ -99,7 +101,7 @@ TEST(SimCommand, PrintsEverySectionAndLeavesTheSetAsItWas) {
   for (const char* section :
        {"300 headless races on", "(day 3, seed 9)", "Win rate by betting rank", "real racing",
         "Winning times by class", "  all      300", "Payoffs", "win    ($2)", "exacta ($5)",
-        "Photo finishes", "disqualified", "The track's take"}) {
+        "Photo finishes", "Inquiries", "disqualified", "The track's take"}) {
     EXPECT_NE(run.out.find(section), std::string::npos) << section << "\n" << run.out;
   }
   EXPECT_EQ(SetBytes(set.dir), before);
