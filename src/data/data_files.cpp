@@ -26,10 +26,49 @@ namespace {
 // (ByteWriter) and decodes (ByteReader), so the two can never drift apart.
 // The layouts have no gaps.
 
+// What a field may hold where its value indexes another file or a table.
+// Outside its range a field either has a sound value
+// that it is read as, because nothing is lost by it, or it makes the record
+// unusable: reading it then fails, naming the file, the record and the
+// field. The byte codecs pass such fields on as they are; only reading a
+// record from its file applies the bounds (CheckBounds below).
+struct Bounds {
+  const char* name;
+  int low;
+  int high;
+  bool hasSoundValue = false;
+  int soundValue = 0;
+  int call = 0;  // the point of call of a [c][r] field
+};
+constexpr Bounds Checked(const char* name, int low, int high) { return {name, low, high}; }
+constexpr Bounds ReadAs(const char* name, int low, int high, int soundValue) {
+  return {name, low, high, true, soundValue};
+}
+constexpr Bounds AtCall(Bounds b, int call) {
+  b.call = call;
+  return b;
+}
+
+// Jockey numbers index "J1.dat" (0 for no such race); positions and posts
+// are places in a field of eight (0 for no such race). A class letter outside 'A'..'E' reads as a
+// blank, which every screen takes for no class, and a career ring's next slot outside 1..50 reads
+// as 1, where the ring starts.
+constexpr Bounds JOCKEY_NUMBER = Checked("ppJockeyNo", 0, JOCKEY_COUNT);
+constexpr Bounds POST = Checked("ppPost", 0, FIELD_SIZE);
+constexpr Bounds CALL_POSITION = Checked("ppCallPos", 0, FIELD_SIZE);
+constexpr Bounds PAST_CLASS = ReadAs("ppClass", 'A', 'E', ' ');
+constexpr Bounds NEXT_SLOT = ReadAs("next slot", 1, CAREER_SLOTS, 1);
+constexpr Bounds SLOT_POSITION = Checked("finishing position of slot", 0, FIELD_SIZE);
+constexpr Bounds SLOT_CLASS = ReadAs("class letter of slot", 'A', 'E', ' ');
+
 class ByteWriter {
  public:
   static constexpr bool WRITES = true;
   explicit ByteWriter(std::uint8_t* out) : out_(out) {}
+  template <class T>
+  void Field(const T& v, const Bounds&, int) {
+    Field(v);
+  }
   void Field(std::int16_t v) {
     auto u = static_cast<std::uint16_t>(v);
     out_[pos_++] = static_cast<std::uint8_t>(u & 0xFF);
@@ -56,6 +95,10 @@ class ByteReader {
  public:
   static constexpr bool WRITES = false;
   explicit ByteReader(const std::uint8_t* in) : in_(in) {}
+  template <class T>
+  void Field(T& v, const Bounds&, int) {
+    Field(v);
+  }
   void Field(std::int16_t& v) {
     auto u = static_cast<std::uint16_t>(in_[pos_] | (in_[pos_ + 1] << 8));
     pos_ += 2;
@@ -100,6 +143,45 @@ void Walk(Codec& codec, Field& field) {
   }
 }
 
+// A bounded field, or every entry of a table of them (index = its entry).
+template <class Codec, class Field>
+void Walk(Codec& codec, Field& field, const Bounds& bounds, int index = 0) {
+  if constexpr (IsTable<std::remove_const_t<Field>>::value) {
+    for (int i = 1; i <= field.size(); ++i)
+      Walk(codec, field[i], bounds, i);
+  } else {
+    codec.Field(field, bounds, index);
+  }
+}
+
+// Applies the bounds of a record just read: sound values where they exist,
+// and the first field that has none is kept for the message.
+class CheckBounds {
+ public:
+  static constexpr bool WRITES = false;
+  template <class T>
+  void Field(T&) {}
+  template <class T>
+  void Field(T& v, const Bounds& b, int index) {
+    const int value = std::is_same_v<T, char> ? static_cast<unsigned char>(v) : static_cast<int>(v);
+    if (value >= b.low && value <= b.high) return;
+    if (b.hasSoundValue) {
+      v = static_cast<T>(b.soundValue);
+      return;
+    }
+    if (!fault_.empty()) return;
+    fault_ = std::string("its field ") + b.name;
+    if (b.call != 0) fault_ += " [" + std::to_string(b.call) + "]";
+    if (index != 0) fault_ += (b.call != 0 ? "[" : " [") + std::to_string(index) + "]";
+    fault_ += " holds " + std::to_string(value) + ", outside " + std::to_string(b.low) + ".." +
+              std::to_string(b.high);
+  }
+  const std::string& fault() const { return fault_; }
+
+ private:
+  std::string fault_;
+};
+
 template <class Codec>
 void Transfer(Codec& c, RecordOf<Codec, SettingsRecord> r) {
   Walk(c, r.dayNumber);
@@ -124,18 +206,18 @@ void Transfer(Codec& c, RecordOf<Codec, HorsePermanentRecord> r) {
 // texts. The codecs and the card's load and store all walk this one list.
 template <class Record, class Visit>
 void HorseRaceFields(Record& r, Visit&& v) {
-  v(r.ppClass, &GameState::ppClass);
+  v(r.ppClass, &GameState::ppClass, PAST_CLASS);
   v(r.ppJockeyName, &GameState::ppJockeyName);
-  v(r.ppJockeyNo, &GameState::ppJockeyNo);
+  v(r.ppJockeyNo, &GameState::ppJockeyNo, JOCKEY_NUMBER);
   v(r.ppWeight, &GameState::ppWeight);
   v(r.ppRaceLabel, &GameState::ppRaceLabel);
   v(r.ppTime1, &GameState::ppTime1);
   v(r.ppTime2, &GameState::ppTime2);
   v(r.ppTime3, &GameState::ppTime3);
   v(r.ppOdds, &GameState::ppOdds);
-  v(r.ppPost, &GameState::ppPost);
+  v(r.ppPost, &GameState::ppPost, POST);
   for (int c = 1; c <= CALLS; ++c) {
-    v(r.ppCallPos[c], &GameState::ppCallPos, c);
+    v(r.ppCallPos[c], &GameState::ppCallPos, c, AtCall(CALL_POSITION, c));
     v(r.ppCallLen[c], &GameState::ppCallLen, c);
   }
   v(r.ppRating, &GameState::ppRating);
@@ -145,25 +227,48 @@ void HorseRaceFields(Record& r, Visit&& v) {
   v(r.careerShows, &GameState::careerShows);
 }
 
+// The codec's view of a race-data field: its bounds where it has some; the
+// game-state table and point of call are for the card's load and store.
+template <class Codec>
+struct HorseRaceWalk {
+  Codec& c;
+  template <class Field, class Member>
+  void operator()(Field& field, Member) const {
+    Walk(c, field);
+  }
+  template <class Field, class Member>
+  void operator()(Field& field, Member, int) const {
+    Walk(c, field);
+  }
+  template <class Field, class Member>
+  void operator()(Field& field, Member, const Bounds& bounds) const {
+    Walk(c, field, bounds);
+  }
+  template <class Field, class Member>
+  void operator()(Field& field, Member, int, const Bounds& bounds) const {
+    Walk(c, field, bounds);
+  }
+};
+
 template <class Codec>
 void Transfer(Codec& c, RecordOf<Codec, HorseRaceRecord> r) {
-  HorseRaceFields(r, [&c](auto& field, auto&&...) { Walk(c, field); });
+  HorseRaceFields(r, HorseRaceWalk<Codec>{c});
 }
 
 // The next slot, then each field for slots 1..50 in turn.
 template <class Codec>
 void Transfer(Codec& c, RecordOf<Codec, HorseCareerRecord> r) {
-  Walk(c, r.nextSlot);
+  Walk(c, r.nextSlot, NEXT_SLOT);
   for (int k = 1; k <= CAREER_SLOTS; ++k)
     Walk(c, r.entries[k].raceLabel);
   for (int k = 1; k <= CAREER_SLOTS; ++k)
-    Walk(c, r.entries[k].position);
+    Walk(c, r.entries[k].position, SLOT_POSITION, k);
   for (int k = 1; k <= CAREER_SLOTS; ++k)
     Walk(c, r.entries[k].lengths);
   for (int k = 1; k <= CAREER_SLOTS; ++k)
     Walk(c, r.entries[k].rating);
   for (int k = 1; k <= CAREER_SLOTS; ++k)
-    Walk(c, r.entries[k].classLetter);
+    Walk(c, r.entries[k].classLetter, SLOT_CLASS, k);
 }
 
 template <class Codec>
@@ -473,12 +578,42 @@ void WriteSettings(const SettingsRecord& r) {
   }
 }
 
+namespace {
+
+// A record as read from its file, with its bounds applied: a FatalError
+// that names the file, the record and the field when a field that indexes
+// another file or a table holds a value that can be no such index.
+template <class Record>
+Record Bounded(Record r, const char* name, int recordNo) {
+  CheckBounds check;
+  Transfer(check, r);
+  if (!check.fault().empty()) {
+    throw FatalError("cannot use record " + std::to_string(recordNo) + " of " +
+                     Shown(DataFilePath(name)) + ": " + check.fault() + ".");
+  }
+  return r;
+}
+
+template <class Record, class Bytes, Record (*DecodeRecord)(const Bytes&)>
+void CheckRecords(const char* name, int first, int last) {
+  RecordFile file(name, false);
+  for (int n = first; n <= last; ++n) {
+    Bytes bytes{};
+    file.Read(n, bytes.data(), static_cast<int>(bytes.size()));
+    Bounded(DecodeRecord(bytes), name, n);
+  }
+  file.Close();
+}
+
+}  // namespace
+
 HorsePermanentRecord ReadHorsePermanent(int recordNo) {
   return DecodeHorsePermanent(ReadRecord<HorsePermanentBytes>(HORSE_PERMANENT_FILE, recordNo));
 }
 
 HorseRaceRecord ReadHorseRace(int recordNo) {
-  return DecodeHorseRace(ReadRecord<HorseRaceBytes>(HORSE_RACE_FILE, recordNo));
+  return Bounded(DecodeHorseRace(ReadRecord<HorseRaceBytes>(HORSE_RACE_FILE, recordNo)),
+                 HORSE_RACE_FILE, recordNo);
 }
 
 void WriteHorseRace(int recordNo, const HorseRaceRecord& r) {
@@ -486,7 +621,8 @@ void WriteHorseRace(int recordNo, const HorseRaceRecord& r) {
 }
 
 HorseCareerRecord ReadHorseCareer(int recordNo) {
-  return DecodeHorseCareer(ReadRecord<HorseCareerBytes>(HORSE_CAREER_FILE, recordNo));
+  return Bounded(DecodeHorseCareer(ReadRecord<HorseCareerBytes>(HORSE_CAREER_FILE, recordNo)),
+                 HORSE_CAREER_FILE, recordNo);
 }
 
 void WriteHorseCareer(int recordNo, const HorseCareerRecord& r) {
@@ -581,6 +717,12 @@ void CheckDataSet() {
                        ": " + why);
     }
   }
+  // Every record the game may read, with its bounds: a set with a damaged
+  // record is refused now, before the day is moved on, not in mid-day.
+  CheckRecords<HorseRaceRecord, HorseRaceBytes, DecodeHorseRace>(HORSE_RACE_FILE, 0,
+                                                                 HORSE_RECORDS - 1);
+  CheckRecords<HorseCareerRecord, HorseCareerBytes, DecodeHorseCareer>(HORSE_CAREER_FILE, 0,
+                                                                       HORSE_RECORDS - 1);
   // The settings file is replaced through a new file beside it.
   if (::access(DataFolder().c_str(), W_OK | X_OK) != 0) {
     FailFile(Shown(DataFolder()), "create the new settings file in", errno);
@@ -635,6 +777,15 @@ struct HorseRaceCopy {
     auto& table = gs.*member;
     for (int r = 1; r <= PAST_RACES; ++r)
       Copy(field[r], table[c][r][h]);
+  }
+  // The bounds were applied when the record was read.
+  template <class Field, class Member>
+  void operator()(Field& field, Member member, const Bounds&) const {
+    (*this)(field, member);
+  }
+  template <class Field, class Member>
+  void operator()(Field& field, Member member, int c, const Bounds&) const {
+    (*this)(field, member, c);
   }
   template <class InRecord, class InState>
   static void Copy(InRecord& inRecord, InState& inState) {

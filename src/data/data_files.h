@@ -164,6 +164,11 @@ SettingsRecord ReadSettings();
 // leaves no temporary file behind.
 void WriteSettings(const SettingsRecord& r);
 HorsePermanentRecord ReadHorsePermanent(int recordNo);
+// The two horse files' reads check the fields that index another file or a
+// table: a jockey number outside 0..24, a post or a past or career position
+// outside 0..8 is a FatalError naming the file, the record and the field; a
+// class letter outside 'A'..'E' reads as a blank and a next slot outside
+// 1..50 as 1. (The codecs above pass every value on as it is.)
 HorseRaceRecord ReadHorseRace(int recordNo);
 void WriteHorseRace(int recordNo, const HorseRaceRecord& r);
 HorseCareerRecord ReadHorseCareer(int recordNo);
@@ -194,7 +199,8 @@ DataImages ReadDataImages();
 
 // Every file of a playable set is there, a regular file (or a link to one)
 // with its full number of records that can be opened for what the game does
-// with it (read, or read and write), and the folder takes the new settings
+// with it (read, or read and write), every record of the two horse files
+// passes the checks of their reads, and the folder takes the new settings
 // file; otherwise a FatalError that names the file and what is wrong.
 void CheckDataSet();
 // How the messages about a missing or damaged set tell the player to make

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -253,6 +254,32 @@ PlayerRecord SamplePlayer(Values& v) {
   r.highRace = v.Money();
   r.highSeason = v.Money();
   r.highDay = v.Money();
+  return r;
+}
+
+// A sample record as a playable set holds it: the fields that index a file
+// or a table brought into their ranges, the other values left distinct.
+int Within(int value, int low, int high) {
+  const int span = high - low + 1;
+  return low + ((value % span) + span) % span;
+}
+char Letter(char c) { return static_cast<char>(Within(c, 'A', 'E')); }
+HorseRaceRecord Playable(HorseRaceRecord r) {
+  for (int i = 1; i <= 3; ++i) {
+    r.ppClass[i] = Letter(r.ppClass[i]);
+    r.ppJockeyNo[i] = static_cast<std::int16_t>(Within(r.ppJockeyNo[i], 0, JOCKEY_COUNT));
+    r.ppPost[i] = static_cast<std::int16_t>(Within(r.ppPost[i], 0, FIELD_SIZE));
+    for (int c = 1; c <= CALLS; ++c)
+      r.ppCallPos[c][i] = static_cast<std::int16_t>(Within(r.ppCallPos[c][i], 0, FIELD_SIZE));
+  }
+  return r;
+}
+HorseCareerRecord Playable(HorseCareerRecord r) {
+  r.nextSlot = static_cast<std::int16_t>(Within(r.nextSlot, 1, CAREER_SLOTS));
+  for (int k = 1; k <= CAREER_SLOTS; ++k) {
+    r.entries[k].position = static_cast<std::int16_t>(Within(r.entries[k].position, 0, FIELD_SIZE));
+    r.entries[k].classLetter = Letter(r.entries[k].classLetter);
+  }
   return r;
 }
 
@@ -597,13 +624,13 @@ TEST(DataFileAccess, AWriteChangesOnlyItsOwnRecord) {
   std::vector<HorseCareerRecord> careers;
   std::vector<std::uint8_t> bytes;
   for (int n = 0; n < HORSE_RECORDS; ++n) {
-    careers.push_back(SampleCareer(v));
+    careers.push_back(Playable(SampleCareer(v)));
     const HorseCareerBytes b = EncodeHorseCareer(careers.back());
     bytes.insert(bytes.end(), b.begin(), b.end());
   }
   PutFile(folder.path() / HORSE_CAREER_FILE, bytes);
 
-  const HorseCareerRecord replacement = SampleCareer(v);
+  const HorseCareerRecord replacement = Playable(SampleCareer(v));
   WriteHorseCareer(57, replacement);
   const std::vector<std::uint8_t> after = FileBytes(folder.path() / HORSE_CAREER_FILE);
   ASSERT_EQ(after.size(), bytes.size()) << "a write neither grows nor truncates the file";
@@ -616,15 +643,17 @@ TEST(DataFileAccess, AWriteChangesOnlyItsOwnRecord) {
   EXPECT_EQ(ReadHorseCareer(58), careers[58]);
 
   // The same for the other written files, at their first and last records.
-  PutFile(folder.path() / HORSE_RACE_FILE, Repeat(EncodeHorseRace({}), HORSE_RECORDS));
+  HorseRaceRecord unraced;  // as a fresh set holds it: the empty races' classes blank
+  unraced.ppClass.Fill(' ');
+  PutFile(folder.path() / HORSE_RACE_FILE, Repeat(EncodeHorseRace(unraced), HORSE_RECORDS));
   PutFile(folder.path() / PLAYER_FILE, Repeat(EncodePlayer({}), PLAYER_RECORDS));
-  const HorseRaceRecord race = SampleRace(v);
+  const HorseRaceRecord race = Playable(SampleRace(v));
   const PlayerRecord player = SamplePlayer(v);
   WriteHorseRace(109, race);
   WritePlayer(99, player);
   WritePlayer(1, player);
   EXPECT_EQ(ReadHorseRace(109), race);
-  EXPECT_EQ(ReadHorseRace(108), HorseRaceRecord{});
+  EXPECT_EQ(ReadHorseRace(108), unraced);
   ExpectSamePlayer(ReadPlayer(99), player);
   ExpectSamePlayer(ReadPlayer(1), player);
   EXPECT_EQ(ReadPlayer(98), PlayerRecord{});
@@ -766,6 +795,26 @@ TEST(DataFileAccess, LockingAFolderWithoutAPlayerFileIsFatal) {
   EXPECT_NE(message.find("torvale-newdata"), std::string::npos) << message;
 }
 
+// Rewrites record 17 of a horse file with one change, as a damaged disk
+// might have left it (the game's writes check nothing).
+template <class Bytes, class Decode, class Write, class Change>
+void Spoil(const char* file, Decode decode, Write write, Change change) {
+  const std::vector<std::uint8_t> bytes = FileBytes(DataFolder() / file);
+  Bytes b{};
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(17 * b.size()), b.size(), b.begin());
+  auto r = decode(b);
+  change(r);
+  write(17, r);
+}
+template <class Change>
+void SpoilRace(Change change) {
+  Spoil<HorseRaceBytes>(HORSE_RACE_FILE, DecodeHorseRace, WriteHorseRace, change);
+}
+template <class Change>
+void SpoilCareer(Change change) {
+  Spoil<HorseCareerBytes>(HORSE_CAREER_FILE, DecodeHorseCareer, WriteHorseCareer, change);
+}
+
 const char* const SIX_FILES[] = {SETTINGS_FILE,     HORSE_PERMANENT_FILE, HORSE_RACE_FILE,
                                  HORSE_CAREER_FILE, JOCKEY_FILE,          PLAYER_FILE};
 
@@ -880,6 +929,79 @@ TEST(DataFileAccess, ASettingsRewriteThatFailsTakesItsTemporaryFileWithIt) {
   EXPECT_NE(message.find("R1.DAT.new"), std::string::npos) << message;
   EXPECT_EQ(FileBytes(path), std::vector<std::uint8_t>(old.begin(), old.end()));
   EXPECT_EQ(Listing(folder.path()), std::set<std::string>{SETTINGS_FILE}) << "no temporary left";
+}
+
+TEST(FieldBounds, AnIndexOutOfItsRangeNamesTheFileTheRecordAndTheField) {
+  struct Case {
+    const char* what;
+    void (*spoil)();  // damages record 17 of one file
+    const char* file;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"a jockey past the last",
+       [] { SpoilRace([](HorseRaceRecord& r) { r.ppJockeyNo[3] = 25; }); }, HORSE_RACE_FILE,
+       "ppJockeyNo [3] holds 25, outside 0..24"},
+      {"a negative jockey", [] { SpoilRace([](HorseRaceRecord& r) { r.ppJockeyNo[1] = -1; }); },
+       HORSE_RACE_FILE, "ppJockeyNo [1] holds -1, outside 0..24"},
+      {"a post past the field", [] { SpoilRace([](HorseRaceRecord& r) { r.ppPost[2] = 9; }); },
+       HORSE_RACE_FILE, "ppPost [2] holds 9, outside 0..8"},
+      {"a past position", [] { SpoilRace([](HorseRaceRecord& r) { r.ppCallPos[4][3] = -3; }); },
+       HORSE_RACE_FILE, "ppCallPos [4][3] holds -3, outside 0..8"},
+      {"a career position",
+       [] { SpoilCareer([](HorseCareerRecord& r) { r.entries[7].position = 12; }); },
+       HORSE_CAREER_FILE, "finishing position of slot [7] holds 12, outside 0..8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDataFolder folder;
+    testing::WriteTestDataSet();
+    c.spoil();
+    for (const auto& read : {std::function<void()>([] { ReadHorseRace(17); }),
+                             std::function<void()>([] { ReadHorseCareer(17); }),
+                             std::function<void()>([] { CheckDataSet(); })}) {
+      std::string message;
+      try {
+        read();
+      } catch (const FatalError& e) {
+        message = e.what();
+      }
+      if (message.empty()) continue;  // the other horse file, which is sound
+      EXPECT_NE(message.find(std::string("record 17 of ") + (folder.path() / c.file).string()),
+                std::string::npos)
+          << message;
+      EXPECT_NE(message.find(c.field), std::string::npos) << message;
+    }
+    EXPECT_THROW(CheckDataSet(), FatalError);
+  }
+}
+
+TEST(FieldBounds, WhereASoundValueExistsTheReadCarriesOnWithIt) {
+  TempDataFolder folder;
+  testing::WriteTestDataSet();
+  SpoilRace([](HorseRaceRecord& r) {
+    r.ppClass[1] = 'Z';
+    r.ppClass[2] = '\0';
+    r.ppClass[3] = 'c';
+  });
+  EXPECT_NO_THROW(CheckDataSet());
+  const HorseRaceRecord race = ReadHorseRace(17);
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(race.ppClass[i], ' ') << i;  // no class, as the screens show it
+
+  for (std::int16_t slot : {0, 51, -5, 32767}) {
+    SCOPED_TRACE(slot);
+    SpoilCareer([slot](HorseCareerRecord& r) {
+      r.nextSlot = slot;
+      r.entries[3].classLetter = 'x';
+      r.entries[4].classLetter = 'D';
+    });
+    EXPECT_NO_THROW(CheckDataSet());
+    const HorseCareerRecord career = ReadHorseCareer(17);
+    EXPECT_EQ(career.nextSlot, 1);  // where the ring starts
+    EXPECT_EQ(career.entries[3].classLetter, ' ');
+    EXPECT_EQ(career.entries[4].classLetter, 'D');
+  }
 }
 
 TEST(DataFileAccess, TheGameThatHoldsTheFolderRemovesAStaleSettingsTemporary) {

@@ -316,6 +316,13 @@ MISSING="$WORK/missing"
 cp -r "$DAY" "$MISSING"
 rm "$MISSING/J1.dat"
 check_broken_set "a missing jockey file" "$MISSING" "J1.dat"
+# A past race ridden by jockey 25 of 24: the horse file is named, with its
+# record and field, and the day stays.
+BAD_JOCKEY="$WORK/bad-jockey"
+cp -r "$DAY" "$BAD_JOCKEY"
+printf '\031\000' | dd of="$BAD_JOCKEY/HRD.Dat" bs=1 seek=$((17 * 269 + 25)) conv=notrunc 2>/dev/null
+check_broken_set "a jockey number out of range" "$BAD_JOCKEY" \
+  "record 17 of ./HRD.Dat: its field ppJockeyNo"
 # Folders of the files' names, large enough by their size: refused before
 # the day is moved on.
 for file in P1.DAT J1.dat; do
