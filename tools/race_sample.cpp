@@ -155,16 +155,15 @@ std::string Report(const std::vector<RaceSample>& samples, const std::string& se
   out += "\nWin rate by betting rank (1st = the favourite)\n";
   out += "  choice    wins    rate   real racing\n";
   for (int rank = 1; rank <= FIELD_SIZE; ++rank) {
-    out +=
-        Format("  %-6s %7ld  %5.1f%%", Ordinal(rank).c_str(), wins[static_cast<std::size_t>(rank)],
-               Percent(wins[static_cast<std::size_t>(rank)], races));
+    const long w = wins[static_cast<std::size_t>(rank)];
+    out += Format("  %-6s %7ld  %5.1f%%", Ordinal(rank).c_str(), w, Percent(w, races));
     for (const Anchor& a : REAL_RACING) {
-      if (a.rank == rank) {
-        out += Format("   about %4.1f%%", a.percent);
-        if (*a.note) out += Format(" (%s)", a.note);
-      }
+      if (a.rank == rank) out += Format("   about %4.1f%%", a.percent);
     }
     out += "\n";
+  }
+  for (const Anchor& a : REAL_RACING) {
+    if (*a.note) out += Format("  (%s)\n", a.note);
   }
 
   // --- Winning times by class -----------------------------------------------
@@ -222,9 +221,8 @@ std::string Report(const std::vector<RaceSample>& samples, const std::string& se
   }
   out += "\n";
   out += Format("Photo finishes     %5.1f%% of races (%ld)\n", Percent(photos, races), photos);
-  out += Format(
-      "Inquiries          %5.1f%% of races (%ld), a foul lodged against one of the first three\n",
-      Percent(inquiries, races), inquiries);
+  out += Format("Inquiries          %5.1f%% of races (%ld), a foul lodged\n",
+                Percent(inquiries, races), inquiries);
   out += Format("Horses disqualified %4.1f%% of races (%ld), placed fourth\n",
                 Percent(disqualified, races), disqualified);
   out += Format("The track's take   %5.1f%% of the money bet ($%.0f of $%.0f)\n",

@@ -53,7 +53,7 @@ struct Anchor {
   const char* note;
 };
 inline constexpr std::array<Anchor, 3> REAL_RACING = {{
-    {1, 36.7, "North America 2009, 55,984 races; about 35 in fields of eight"},
+    {1, 36.7, "favourites: North America 2009, 55,984 races; about 35% in fields of 8"},
     {2, 21.0, ""},
     {3, 14.0, ""},
 }};

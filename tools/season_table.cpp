@@ -13,9 +13,11 @@ namespace {
 
 std::string Money(double v) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%11.2f", v);
+  std::snprintf(buffer, sizeof buffer, "%9.2f", v);
   return buffer;
 }
+
+constexpr int FIRST_DATABASE_RECORD = 5;  // 1..4 are the spare records
 
 bool IsFree(const PlayerRecord& p) { return p.initials == "   "; }
 
@@ -41,23 +43,33 @@ std::vector<SeasonEntry> ReadSeasonTable() {
 
 std::string FormatSeasonTable(const std::vector<SeasonEntry>& table) {
   if (table.empty()) return "No player has registered yet.\n";
-  std::string out =
-      "      player    bankroll    borrowed    earnings  days races   best race    best day"
-      " best season\n";
+  // Two heading lines over columns as wide as the figures below them.
+  auto heading = [](const char* a, const char* b, const char* c, const char* d, const char* e,
+                    const char* f, const char* g, const char* h, const char* i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%-8s%9s %9s %9s %4s %5s %9s %9s %9s\n", a, b, c, d, e, f, g,
+                  h, i);
+    return std::string(line);
+  };
+  std::string out = heading("", "", "borrowed", "season", "", "", "best", "best", "best") +
+                    heading("  player", "bankroll", "above", "earnings", "days", "races", "race",
+                            "day", "season");
   int place = 0;
+  bool spare = false;
   for (const SeasonEntry& e : table) {
     const PlayerRecord& p = e.player;
     char line[64];
-    std::snprintf(line, sizeof line, "  %2d  %-6s", ++place, p.initials.str().c_str());
+    std::snprintf(line, sizeof line, "%2d  %-3s ", ++place, p.initials.str().c_str());
     out += line;
     out += Money(p.bankroll) + " " + Money(p.borrowed - STARTING_STAKE) + " " +
            Money(p.bankroll - p.borrowed);
-    std::snprintf(line, sizeof line, " %5d %5d", p.daysPlayed, p.racesPlayed);
+    std::snprintf(line, sizeof line, " %4d %5d", p.daysPlayed, p.racesPlayed);
     out += line;
     out += " " + Money(p.highRace) + " " + Money(p.highDay) + " " + Money(p.highSeason);
-    if (e.recordNo < 5) out += "  (spare record " + std::to_string(e.recordNo) + ")";
-    out += "\n";
+    out += e.recordNo < FIRST_DATABASE_RECORD ? " *\n" : "\n";
+    spare = spare || e.recordNo < FIRST_DATABASE_RECORD;
   }
+  if (spare) out += "\n* kept on a spare record: the database was full when he registered.\n";
   out +=
       "\nborrowed: what the player owes above the starting stake of $1000.00;\n"
       "earnings: the bankroll less everything borrowed, the stake included.\n";

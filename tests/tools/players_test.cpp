@@ -63,11 +63,11 @@ TEST(PlayersCommand, PrintsTheTableAndOnlyReads) {
   const ToolRun run = RunTool("torvale-players", {folder.path().string()}, folder.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const char* lines[] = {
-      "   1  JKL       5000.00        0.00     4000.00     9    81      120.50      -40.00"
-      "     1500.25  (spare record 2)\n",
-      "   2  ABC       1200.00        0.00      200.00     2    18",
-      "   3  GHI       1200.00        0.00      200.00     3    27",
-      "   4  DEF        900.00      250.00     -350.00     1     9      120.50",
+      " 1  JKL   5000.00      0.00   4000.00    9    81    120.50    -40.00   1500.25 *\n",
+      " 2  ABC   1200.00      0.00    200.00    2    18    120.50    -40.00   1500.25\n",
+      " 3  GHI   1200.00      0.00    200.00    3    27",
+      " 4  DEF    900.00    250.00   -350.00    1     9",
+      "* kept on a spare record",
   };
   std::size_t at = 0;
   for (const char* line : lines) {
@@ -76,9 +76,16 @@ TEST(PlayersCommand, PrintsTheTableAndOnlyReads) {
     EXPECT_GT(found, at) << "in this order";
     at = found;
   }
-  EXPECT_NE(run.out.find("player    bankroll    borrowed    earnings  days races"),
-            std::string::npos)
+  EXPECT_EQ(
+      run.out.rfind("                   borrowed    season                 best      best      best\n"
+                    "  player bankroll     above  earnings days races      race       day"
+                    "    season\n",
+                    0),
+      0u)
       << run.out;
+  std::size_t from = 0;
+  for (std::size_t end; (end = run.out.find('\n', from)) != std::string::npos; from = end + 1)
+    EXPECT_LE(end - from, 80u) << "fits a terminal: " << run.out.substr(from, end - from);
   EXPECT_EQ(FileBytes(file), before);
   EXPECT_EQ(fs::last_write_time(file), stamp);
 }
@@ -95,7 +102,7 @@ TEST(PlayersCommand, EmptyShortAndMissingDatabases) {
   fs::resize_file(folder.path() / PLAYER_FILE, 10 * PLAYER_RECORD_SIZE);
   run = RunTool("torvale-players", {folder.path().string()}, folder.path());
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("   1  XYZ       1100.00"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" 1  XYZ   1100.00"), std::string::npos) << run.out;
 
   fs::remove(folder.path() / PLAYER_FILE);
   run = RunTool("torvale-players", {folder.path().string()}, folder.path());

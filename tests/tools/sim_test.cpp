@@ -104,6 +104,9 @@ TEST(SimCommand, PrintsEverySectionAndLeavesTheSetAsItWas) {
         "Photo finishes", "Inquiries", "disqualified", "The track's take"}) {
     EXPECT_NE(run.out.find(section), std::string::npos) << section << "\n" << run.out;
   }
+  std::size_t from = 0;
+  for (std::size_t end; (end = run.out.find('\n', from)) != std::string::npos; from = end + 1)
+    EXPECT_LE(end - from, 80u) << "fits a terminal: " << run.out.substr(from, end - from);
   EXPECT_EQ(SetBytes(set.dir), before);
   EXPECT_EQ(Listing(set.dir), listing);
   EXPECT_EQ(fs::last_write_time(set.dir / "HRD.Dat"), stamp);
