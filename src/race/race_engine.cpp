@@ -40,12 +40,19 @@ constexpr int NearestFifth(int n) {
 static_assert(NearestFifth(2360) == 472 && NearestFifth(2359) == 472 && NearestFifth(2357) == 471);
 static_assert(NearestFifth(-3) == -1 && NearestFifth(-2) == 0);
 
-// "1:" and a time of a minute and more, cut to the six characters of the
-// time fields.
+// A time as the four characters of a fraction can show it: 0.0 to 99.9
+// seconds. Extreme figures in a horse file would otherwise make times such
+// as "1:-87." or "100.", which no screen or chart should show.
+constexpr int SHOWN_TENTHS_MAX = 999;
+constexpr int Shown(int tenthsOfASecond) {
+  return std::clamp(tenthsOfASecond, 0, SHOWN_TENTHS_MAX);
+}
+
+// "1:" and the seconds past a minute.
 void SetMinuteAnd(Text<6>& time, int tenthsOfASecond) {
   std::array<char, 2 + ONE_DECIMAL_MAX> text{'1', ':'};
-  const int n = 2 + WriteOneDecimal(tenthsOfASecond - ONE_MINUTE, 2, text.data() + 2);
-  time = std::string_view(text.data(), static_cast<std::size_t>(std::min(n, 6)));
+  const int n = 2 + WriteOneDecimal(Shown(tenthsOfASecond - ONE_MINUTE), 2, text.data() + 2);
+  time = std::string_view(text.data(), static_cast<std::size_t>(n));
 }
 
 // The favourite keeps its price on the board with a '^' in front.
@@ -158,8 +165,7 @@ void RankField(GameState& gs, RaceState& race) {
     CallMovers(gs, race);
 
     for (int k = 1; k <= FIELD_SIZE; ++k)
-      race.lengthsBehind[gs.finishOrder[k]] =
-          static_cast<std::int16_t>(MarginBehindLeader(gs, race, k));
+      race.lengthsBehind[gs.finishOrder[k]] = Held16(MarginBehindLeader(gs, race, k));
 
     const int c = race.callIndex;
     if (c == 3 || c == 5 || c == CALLS) ComputeFractions(gs, race);
@@ -193,8 +199,8 @@ void ComputeFractions(GameState& gs, RaceState& race) {
   switch (race.callIndex) {
     case 3: {
       std::array<char, ONE_DECIMAL_MAX> text{};
-      const int n =
-          WriteOneDecimal(NearestFifth(HALF_MILE_MARK - race.progress[leader]), 2, text.data());
+      const int n = WriteOneDecimal(Shown(NearestFifth(HALF_MILE_MARK - race.progress[leader])), 2,
+                                    text.data());
       gs.halfMileTime.Fill(std::string_view(text.data(), static_cast<std::size_t>(n)));
       // The favourite, the horse with the most win money, is marked on
       // the board.

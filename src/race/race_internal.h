@@ -169,9 +169,14 @@ std::string_view FinalMarginPhrase(int m);  // after the race, first three
 inline bool OneIn(GameState& gs, int n) { return Random(gs, n) + 1 == 2; }
 
 // Progress is kept in 16 bits, as the old program kept it; sums are made in
-// int and stored back.
+// int and stored back held within those bits, so that extreme figures in a
+// horse file cannot wrap a horse from the front of the field to its back.
+inline std::int16_t Held16(int value) {
+  return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+}
+inline void SetProgress(RaceState& race, int h, int value) { race.progress[h] = Held16(value); }
 inline void AddProgress(RaceState& race, int h, int amount) {
-  race.progress[h] = static_cast<std::int16_t>(race.progress[h] + amount);
+  SetProgress(race, h, race.progress[h] + amount);
 }
 
 // A number of tenths with one decimal, right-aligned in at least `width`:

@@ -67,7 +67,7 @@ void RunSegment(GameState& gs, RaceState& race, int s) {
         s < CALLS ? SEGMENT_BASE[static_cast<std::size_t>(s - 1)] + gs.segFigure[s][h] : 0;
     switch (s) {
       case 1:
-        race.progress[h] = static_cast<std::int16_t>(base);
+        SetProgress(race, h, base);
         ApplySegmentDrag(gs, race, h);
         AddProgress(race, h, -PastPositionDrag(gs, 1, h, 4.0));
         AddProgress(race, h, POST_BONUS[static_cast<std::size_t>(h - 1)]);

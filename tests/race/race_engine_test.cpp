@@ -105,18 +105,23 @@ TEST(ComputeFractions, HalfMileAndStretchTimesOfTheLeader) {
     const char* text;
   } cases[] = {
       {3, 2140, "47.2"},
-      {3, 4520, "-0.4"},
       {3, 4500, "0.0"},
-      {3, -500, "100."},  // 100 seconds or more keeps its first four characters
+      // Times are held within what their four characters show, 0.0 to 99.9,
+      // so no figures in a horse file can make a negative or cut-off time.
+      {3, 4520, "0.0"},
+      {3, -500, "99.9"},
+      {3, -32768, "99.9"},
+      {3, 32767, "0.0"},
       {5, 4055, "1:13.9"},
       {5, 4275, "1:9.5"},
-      {5, 4770, "1:-0.4"},
+      {5, 4770, "1:0.0"},
+      {5, -32768, "1:99.9"},
       // A distance that is not a whole tenth of a second is rounded to the
       // nearest one, on either side of zero.
       {3, 2141, "47.2"},
       {3, 2143, "47.1"},
       {3, 4502, "0.0"},
-      {3, 4503, "-0.1"},
+      {3, 2247, "45.1"},
       {5, 4056, "1:13.9"},
       {5, 4058, "1:13.8"},
   };
@@ -146,7 +151,8 @@ TEST(ComputeFractions, FinalTimesAndSpeedRatings) {
     int rating;
   } expected[] = {
       {1, "1:40.0", 99},  // 100 before the cap
-      {2, "1:41.0", 90}, {3, "1:41.0", 90}, {4, "1:50.0", 0}, {5, "1:70.0", 0}, {8, "1:150.", 0},
+      {2, "1:41.0", 90}, {3, "1:41.0", 90}, {4, "1:50.0", 0},
+      {5, "1:70.0", 0},  {8, "1:99.9", 0},  // 150 seconds: held at what the time field shows
   };
   for (const auto& e : expected) {
     EXPECT_EQ(gs.finalTime[e.h].str(), e.time) << e.h;
@@ -312,6 +318,49 @@ TEST(InTheMoneyBonus, FromTheCareerRecord) {
     gs.careerPlaces[1] = static_cast<std::int16_t>(c.places);
     gs.careerShows[1] = static_cast<std::int16_t>(c.shows);
     EXPECT_EQ(InTheMoneyBonus(gs, 1), c.bonus) << c.starts << " starts";
+  }
+}
+
+TEST(RunSegment, ExtremeFiguresAreHeldWithinSixteenBitsAndNeverWrap) {
+  Headless headless;
+  struct Case {
+    std::int16_t fast;  // every figure of horse 3
+    std::int16_t slow;  // every figure of horse 6
+  };
+  for (Case c : {Case{32767, -32768}, Case{20000, -20000}, Case{32767, 0}, Case{0, -32768}}) {
+    SCOPED_TRACE(std::to_string(c.fast) + " / " + std::to_string(c.slow));
+    GameState gs = MakePlainCard();
+    for (int s = 1; s <= 6; ++s) {
+      gs.segFigure[s][3] = c.fast;
+      gs.segFigure[s][6] = c.slow;
+    }
+    gs.lateFigure[3] = gs.midFigure[3] = c.fast;
+    gs.lateFigure[6] = gs.midFigure[6] = c.slow;
+    SimulateRace(gs, LateMoney::Skip);
+    // Held, the fastest horse stays in front and the slowest behind; a
+    // wrapped sum would have thrown either to the other end of the field.
+    if (c.fast != 0) {
+      EXPECT_EQ(gs.finishOrder[1], 3);
+    }
+    if (c.slow != 0) {
+      EXPECT_EQ(gs.finishOrder[FIELD_SIZE], 6);
+    }
+    // Every time is a well-formed, non-negative time.
+    const auto wellFormed = [](const std::string& t, bool minute) {
+      const std::string seconds = minute ? t.substr(2) : t;
+      if (minute && t.substr(0, 2) != "1:") return false;
+      const std::size_t point = seconds.find('.');
+      if (point == std::string::npos || point == 0 || point > 2 || point + 2 != seconds.size())
+        return false;
+      return std::all_of(seconds.begin(), seconds.end(),
+                         [](char ch) { return ch == '.' || (ch >= '0' && ch <= '9'); });
+    };
+    EXPECT_TRUE(wellFormed(gs.halfMileTime[1].str(), false)) << gs.halfMileTime[1].str();
+    EXPECT_TRUE(wellFormed(gs.stretchTime[1].str(), true)) << gs.stretchTime[1].str();
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      if (gs.finalTime[h] == " fell ") continue;
+      EXPECT_TRUE(wellFormed(gs.finalTime[h].str(), true)) << h << " " << gs.finalTime[h].str();
+    }
   }
 }
 
