@@ -1,17 +1,250 @@
-// Player registration is not built yet: the day runs without players.
+// Player registration: how many play today, who they are, and their records
+// in the player database "P1.DAT".
+//
+// A player is known by his initials alone. A known player goes on with the
+// bankroll and loans of his record (or starts again from the stake); a new
+// one takes the lowest free record, or his spare record when the database
+// is full. The record is written back as soon as the player is through, so
+// a registration abandoned later keeps the players already written.
 #include "data/players.h"
+
+#include <string>
 
 #include "shell/colours.h"
 #include "shell/console.h"
 
 namespace torvale {
 
-void RegisterPlayers(GameState& gs) {
-  gs.playerCount = 0;
-  gs.usedHorseCount = 0;
-  // Registration leaves 14 on 0 set, which a monochrome screen keeps for
-  // the rest of the day.
+namespace {
+
+constexpr int MAX_PLAYERS_TYPED = 4;
+
+// Blank initials would be "found" as the first free record, which the next
+// new player would then share; such an entry is asked for again.
+bool AllBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string UpperCased(std::string s) {
+  for (char& c : s)
+    c = UpperCase(c);
+  return s;
+}
+
+void WriteMoneyLine(int column, int row, std::string_view label, double amount) {
+  WriteAt(column, row, std::string(label) + Real(amount, 9, 2));
+}
+
+void ShowHighScores(const PlayerRecord& r) {
+  WriteMoneyLine(43, 9, "HIGH RACE   $", r.highRace);
+  WriteMoneyLine(43, 10, "HIGH DAY    $", r.highDay);
+  WriteMoneyLine(43, 11, "HIGH SEASON $", r.highSeason);
+}
+
+void ClearEntryRows() {
+  for (int row = 5; row <= 15; ++row)
+    ClearColumns(row, 1, SCREEN_COLUMNS);
+  ClearColumns(25, 1, SCREEN_COLUMNS);
+}
+
+char ReadUpperKey(GameState& gs) {
+  gs.key = UpperCase(ReadKey());
+  return gs.key;
+}
+
+bool MatchesAnotherPlayer(const GameState& gs, int p, std::string_view initials) {
+  for (int q = 1; q <= gs.playerCount; ++q)
+    if (q != p && gs.playerInitials[q] == initials) return true;
+  return false;
+}
+
+void ShowInitialsClash(const GameState& gs) {
+  SetCursorVisible(false);
+  InColour(gs, colour::WARNING);
+  WriteAt(16, 8, "ERROR... Initials Match Current Player, Try Again");
   SetTextColor(colour::TEXT);
+  Delay(2000);
+  SetCursorVisible(true);
+}
+
+// The found player's money and bests, and his choice. Returns false when
+// he asks to enter the initials again.
+bool UseFoundPlayer(GameState& gs, int p, PlayerRecord& working) {
+  WriteAt(40, 5, std::string(11, ' '));
+  InColour(gs, colour::HEADING);
+  WriteAt(28, 7, "Player Found In DataBase");
+  InColour(gs, colour::LABEL);
+  WriteMoneyLine(3, 9, "Current Bankroll         $ ", working.bankroll);
+  WriteMoneyLine(3, 10, "Current Amount Borrowed  $ ", working.borrowed - STARTING_STAKE);
+  WriteMoneyLine(3, 11, "Current Net Earnings     $ ",
+                 (working.bankroll - STARTING_STAKE) - (working.borrowed - STARTING_STAKE));
+  ShowHighScores(working);
+  gs.bankroll[p] = working.bankroll;
+  gs.borrowed[p] = working.borrowed;
+  gs.bankrollText[p] = std::string(9, ' ');
+
+  InColour(gs, colour::TITLE);
+  SetCursorVisible(false);
+  WriteAt(10, 13, "<X> Use This Player  <1> Reset Player Values  <2> Start Again");
+  switch (ReadUpperKey(gs)) {
+    case '1':
+      WriteAt(14, 14, "Do You Want To Reset This Players High Scores ? <Y/N>");
+      gs.answerKey = ReadUpperKey(gs);
+      ClearColumns(13, 10, SCREEN_COLUMNS);
+      ClearColumns(14, 10, SCREEN_COLUMNS);
+      gs.bankroll[p] = gs.borrowed[p] = STARTING_STAKE;
+      working.bankroll = working.borrowed = STARTING_STAKE;
+      if (gs.answerKey == 'Y') {
+        working.daysPlayed = working.racesPlayed = 0;
+        working.highRace = working.highSeason = working.highDay = 0.0;
+        InColour(gs, colour::LABEL);
+        for (int row = 9; row <= 11; ++row)
+          WriteAt(43, row, std::string(29, ' '));
+        ShowHighScores(working);
+      }
+      // The bankroll lines keep the values as found: only the bests are
+      // shown again.
+      return true;
+    case '2':
+      return false;
+    default:
+      return true;
+  }
+}
+
+// A player the database does not know starts from the stake with no
+// history. Returns false when he asks to enter the initials again.
+bool UseNewPlayer(GameState& gs, int p, PlayerRecord& working) {
+  WriteAt(40, 5, std::string(11, ' '));
+  InColour(gs, colour::HEADING);
+  WriteAt(20, 7, "Player Not Found In DataBase...NEW PLAYER");
+  InColour(gs, colour::LABEL);
+  WriteAt(3, 9, "Current Bankroll         $ 1000.00");
+  WriteAt(3, 10, "Current Amount Borrowed  $    0.00");
+  WriteAt(3, 11, "Current Net Earnings     $    0.00");
+  gs.bankroll[p] = gs.borrowed[p] = STARTING_STAKE;
+  gs.bankrollText[p] = std::string(9, ' ');
+  working = PlayerRecord{};
+  working.initials = gs.playerInitials[p];
+  working.bankroll = working.borrowed = STARTING_STAKE;
+
+  InColour(gs, colour::TITLE);
+  SetCursorVisible(false);
+  WriteAt(25, 13, "<ANY> Continue  <1> Start Again");
+  return ReadUpperKey(gs) != '1';
+}
+
+// The players registered so far: those with money.
+void ShowCurrentPlayers(const GameState& gs) {
+  InColour(gs, colour::HEADING);
+  WriteAt(33, 16, "CURRENT PLAYERS");
+  InColour(gs, colour::LABEL);
+  int row = 18;
+  for (int q = 1; q <= gs.playerCount; ++q) {
+    if (gs.bankroll[q] == 0.0) continue;
+    WriteAt(3, row, "# " + Num(q) + " " + gs.playerInitials[q]);
+    WriteAt(12, row,
+            "Current Bankroll $" + Real(gs.bankroll[q], 9, 2) + " " + Num(gs.playerRecordNo[q]));
+    ++row;
+  }
+}
+
+Registration AskToContinue(GameState& gs) {
+  for (;;) {
+    InColour(gs, colour::TITLE);
+    SetCursorVisible(false);
+    WriteAt(23, 25, "<X> TO CONTINUE  <1> TO START AGAIN");
+    SetTextColor(colour::TEXT);
+    GotoXY(65, 25);
+    const char k = ReadUpperKey(gs);
+    if (k == '1') return Registration::START_AGAIN;
+    if (k == 'X') return Registration::DONE;
+  }
+}
+
+// The number typed, or 0 when the players asked for more than there can be.
+int ReadNumberOfPlayers(const GameState& gs) {
+  InColour(gs, colour::HEADING);
+  WriteAt(27, 1, "WELCOME TO TORVALE");
+  InColour(gs, colour::TITLE);
+  SetCursorVisible(true);
+  WriteAt(1, 3, "Enter The Number Of Players [1 TO 4]  [ ]");
+  const int n = FieldNumber(ReadField(40, 3, 1), 0);
+  if (n > MAX_PLAYERS_TYPED) return 0;
+  return n < 1 ? 1 : n;  // nothing, 0 or a letter: one player
+}
+
+}  // namespace
+
+PlayerLookup FindPlayerRecord(std::string_view initials, int p) {
+  PlayerLookup look;
+  std::int16_t free = 0;
+  for (int n = FIRST_DATABASE_RECORD; n <= LAST_DATABASE_RECORD; ++n) {
+    PlayerRecord r = ReadPlayer(n);
+    if (free == 0 && r.initials == FREE_INITIALS) free = static_cast<std::int16_t>(n);
+    if (r.initials == initials) {
+      look.recordNo = static_cast<std::int16_t>(n);
+      look.found = true;
+      look.record = r;
+      return look;
+    }
+  }
+  // A full database: the spare record of the player's number is taken over.
+  look.recordNo = free != 0 ? free : static_cast<std::int16_t>(p);
+  return look;
+}
+
+Registration EnterPlayer(GameState& gs, int p) {
+  for (;;) {  // each pass enters the player from the beginning
+    SetCursorVisible(true);
+    ClearEntryRows();
+    gs.playerInitials[p] = FREE_INITIALS;
+    InColour(gs, colour::LABEL);
+    WriteAt(1, 5, "Enter The Initials Of Player " + Num(p) + "  [   ]");
+    const std::string initials = UpperCased(ReadField(34, 5, 3));
+    if (AllBlank(initials)) continue;
+    InColour(gs, colour::HEADING);
+    WriteAt(40, 5, "Working...");
+    gs.currentPlayer = static_cast<std::int16_t>(p);
+    if (MatchesAnotherPlayer(gs, p, initials)) {
+      ShowInitialsClash(gs);
+      continue;
+    }
+    gs.playerInitials[p] = initials;
+    InColour(gs, colour::TITLE);
+    WriteAt(53, 5, "Player # " + Num(p) + "  " + initials);
+
+    const PlayerLookup look = FindPlayerRecord(initials, p);
+    gs.playerRecordNo[p] = look.recordNo;
+    PlayerRecord working = look.record;
+    if (!(look.found ? UseFoundPlayer(gs, p, working) : UseNewPlayer(gs, p, working))) continue;
+
+    ShowCurrentPlayers(gs);
+    WritePlayer(gs.playerRecordNo[p], working);
+    return AskToContinue(gs);
+  }
+}
+
+void RegisterPlayers(GameState& gs) {
+  for (;;) {  // each pass is the registration from the beginning
+    gs.rng.SeedFromClock();
+    ClearScreen();
+    gs.playerCount = 0;
+    gs.usedHorseCount = 0;
+    const int count = ReadNumberOfPlayers(gs);
+    if (count == 0) continue;
+    gs.playerCount = static_cast<std::int16_t>(count);
+    for (int p = 1; p <= gs.playerCount; ++p) {
+      gs.playerInitials[p] = FREE_INITIALS;
+      gs.bankroll[p] = 0.0;
+      gs.borrowed[p] = 0.0;
+    }
+    bool startAgain = false;
+    for (int p = 1; p <= gs.playerCount && !startAgain; ++p)
+      startAgain = EnterPlayer(gs, p) == Registration::START_AGAIN;
+    if (startAgain) continue;
+    // 14 on 0 from here on: a monochrome screen keeps it for the day.
+    SetTextColor(colour::TEXT);
+    return;
+  }
 }
 
 }  // namespace torvale

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "data/raw_records.h"
 #include "data/real48.h"
 #include "shell/fatal.h"
 #include "support/test_support.h"
@@ -31,42 +32,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FatalMessage;
+using testing::RawRecord;
+using testing::ReadRawPlayer;
 using testing::TempDataFolder;
 
-// --- The independent layout reader -------------------------------------------
-
-class RawRecord {
- public:
-  RawRecord(const std::uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
-  template <std::size_t N>
-  explicit RawRecord(const std::array<std::uint8_t, N>& b) : RawRecord(b.data(), N) {}
-
-  std::int16_t Int(std::size_t at) const {
-    Need(at, 2);
-    return static_cast<std::int16_t>(bytes_[at] + 256 * bytes_[at + 1]);
-  }
-  char Char(std::size_t at) const {
-    Need(at, 1);
-    return static_cast<char>(bytes_[at]);
-  }
-  // A length byte, then `capacity` bytes of which the first `length` count.
-  std::string Text(std::size_t at, std::size_t capacity) const {
-    Need(at, capacity + 1);
-    const std::size_t length = std::min<std::size_t>(bytes_[at], capacity);
-    return std::string(reinterpret_cast<const char*>(bytes_ + at + 1), length);
-  }
-  double Real(std::size_t at) const {
-    Need(at, 6);
-    return DecodeReal48(bytes_ + at);
-  }
-
- private:
-  void Need(std::size_t at, std::size_t width) const {
-    ASSERT_LE(at + width, size_) << "field beyond the record";
-  }
-  const std::uint8_t* bytes_;
-  std::size_t size_;
-};
+// --- The independent layout reader (with raw_records.h) ----------------------
 
 SettingsRecord ReadRawSettings(const RawRecord& b) {
   SettingsRecord r;
@@ -139,19 +109,6 @@ JockeyRecord ReadRawJockey(const RawRecord& b) {
   r.wins = b.Int(15);
   r.seconds = b.Int(17);
   r.thirds = b.Int(19);
-  return r;
-}
-
-PlayerRecord ReadRawPlayer(const RawRecord& b) {
-  PlayerRecord r;
-  r.initials = b.Text(0, 3);
-  r.borrowed = b.Real(4);
-  r.bankroll = b.Real(10);
-  r.daysPlayed = b.Int(16);
-  r.racesPlayed = b.Int(18);
-  r.highRace = b.Real(20);
-  r.highSeason = b.Real(26);
-  r.highDay = b.Real(32);
   return r;
 }
 

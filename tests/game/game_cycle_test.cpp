@@ -81,12 +81,12 @@ TEST_F(GameCycleTest, LeavingTheSetupUnchangedStillRewritesTheSettings) {
 TEST_F(GameCycleTest, ADayRunsNineRacesAndEnds) {
   WriteTestDataSet(12);
   GameState gs;
-  // Past the title, sound off, leave the setup; then for each race a key to
-  // leave the card and start the race, X past the results and * past the
-  // standings.
-  screen.Keys(" 2nX");
+  // Past the title, sound off, leave the setup; one new player who goes
+  // on; then for each race X to leave the racing form, a key to start the
+  // race, X past the results, X past his tickets and * past the standings.
+  screen.Keys(" 2nX").Line("1").Line("abc").Keys(" X");
   for (int race = 1; race <= RACES_PER_DAY; ++race)
-    screen.Keys("X X*");
+    screen.Keys("X XX*");
   EXPECT_EQ(RunGame(gs), 0);
   EXPECT_EQ(gs.raceNumber, RACES_PER_DAY);
   EXPECT_EQ(gs.usedHorseCount, 8 * RACES_PER_DAY);
@@ -94,6 +94,8 @@ TEST_F(GameCycleTest, ADayRunsNineRacesAndEnds) {
   EXPECT_TRUE(screen.cursorVisible());  // the game ends with the cursor shown
   EXPECT_EQ(ReadSettings().dayNumber, 13);
   EXPECT_EQ(screen.TextAt(1, 1, 9), "GAME OVER");
+  EXPECT_EQ(gs.playerCount, 1);
+  EXPECT_EQ(gs.playerInitials[1], "ABC");
 }
 
 TEST_F(RaceCardStage, ADayOfNineRacesNeverRepeatsAHorseOrAJockeyOnACard) {
