@@ -74,6 +74,18 @@ void ClearColumns(int row, int fromColumn, int toColumn) {
   GotoXY(fromColumn, row);
 }
 
+void DrawFrame(int left, int top, int right, int bottom) {
+  constexpr char TOP_LEFT = '\xDA', HORIZONTAL = '\xC4', TOP_RIGHT = '\xBF';
+  constexpr char VERTICAL = '\xB3', BOTTOM_LEFT = '\xC0', BOTTOM_RIGHT = '\xD9';
+  const std::string line(static_cast<std::size_t>(right - left - 1), HORIZONTAL);
+  WriteAt(left, top, TOP_LEFT + line + TOP_RIGHT);
+  for (int row = top + 1; row < bottom; ++row) {
+    WriteAt(left, row, std::string(1, VERTICAL));
+    WriteAt(right, row, std::string(1, VERTICAL));
+  }
+  WriteAt(left, bottom, BOTTOM_LEFT + line + BOTTOM_RIGHT);
+}
+
 void ClearRows1to8() {
   for (int row = 1; row <= 8; ++row)
     ClearColumns(row, 1, SCREEN_COLUMNS);

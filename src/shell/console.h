@@ -110,6 +110,10 @@ void ClearRows1to8();
 void ClearRows13to25();
 // Clear columns from..to of a row (the cursor ends where it started from).
 void ClearColumns(int row, int fromColumn, int toColumn);
+// A single-line frame in the code page 437 box characters (218, 196, 191,
+// 179, 192, 217) with its corners at these columns and rows, in the current
+// colours; the inside is left as it is.
+void DrawFrame(int left, int top, int right, int bottom);
 
 char UpperCase(char c);
 

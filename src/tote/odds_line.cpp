@@ -10,13 +10,6 @@ namespace torvale {
 
 namespace {
 
-constexpr char BOX_TOP_LEFT = '\xDA';      // 218
-constexpr char BOX_HORIZONTAL = '\xC4';    // 196
-constexpr char BOX_TOP_RIGHT = '\xBF';     // 191
-constexpr char BOX_VERTICAL = '\xB3';      // 179
-constexpr char BOX_BOTTOM_LEFT = '\xC0';   // 192
-constexpr char BOX_BOTTOM_RIGHT = '\xD9';  // 217
-
 constexpr int ODDS_COLUMN = 25;  // horse 1; each further horse 7 columns on
 constexpr int STAGGER_MS = 200;  // between horses while the odds still move
 
@@ -25,13 +18,7 @@ constexpr int STAGGER_MS = 200;  // between horses while the odds still move
 void ShowOddsLine(GameState& gs) {
   SetCursorVisible(false);
   InColour(gs, colour::LIGHT_CYAN);
-  const std::string line(SCREEN_COLUMNS - 2, BOX_HORIZONTAL);
-  WriteAt(1, 9, BOX_TOP_LEFT + line + BOX_TOP_RIGHT);
-  for (int row = 10; row <= 11; ++row) {
-    WriteAt(1, row, std::string(1, BOX_VERTICAL));
-    WriteAt(SCREEN_COLUMNS, row, std::string(1, BOX_VERTICAL));
-  }
-  WriteAt(1, 12, BOX_BOTTOM_LEFT + line + BOX_BOTTOM_RIGHT);
+  DrawFrame(1, 9, SCREEN_COLUMNS, 12);
 
   const bool final = gs.oddsFinal == 1;
   InColour(gs, colour::HEADING);

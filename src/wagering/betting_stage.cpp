@@ -1,12 +1,70 @@
-// The betting stage. The wager menu is not built yet; the players see the
-// program and the odds line of the card, and a key starts the race.
+// The betting stage: the program and the odds line on top, the wager menu
+// of the player whose turn it is below, until the last player starts the
+// race. Every refresh of the odds lets the public bet again.
 #include <string>
 
+#include "shell/colours.h"
 #include "shell/console.h"
 #include "tote/tote.h"
 #include "wagering/wagering.h"
 
 namespace torvale {
+
+namespace {
+
+constexpr std::string_view KEY_BAR =
+    " Select  [ ]  <F> Racing Form & Data Files  <T> Tote Board  <*> To Begin Race  ";
+constexpr int KEY_COLUMN = 11;
+
+void DrawMenuPanel(GameState& gs) {
+  const int p = gs.currentPlayer;
+  gs.bankrollText[p] = Real(gs.bankroll[p], 9, 2);
+  InColour(gs, colour::HEADING);
+  WriteAt(5, 13, "PLACE YOUR BETS       ");
+  InColour(gs, colour::TITLE);
+  // Initials shorter than three would leave the last player's showing.
+  std::string initials = gs.playerInitials[p].str();
+  initials.resize(3, ' ');
+  WriteAt(5, 15, "Player  " + Num(p) + ".  " + initials);
+  WriteAt(5, 17, "$ " + gs.bankrollText[p] + " Avaliable");
+  InColour(gs, colour::LABEL);
+  WriteAt(5, 19, "WAGER OPTIONS");
+  WriteAt(5, 20, "<E> xacta");
+  WriteAt(16, 20, "<W> in");
+  WriteAt(5, 21, "<P> lace");
+  WriteAt(16, 21, "<S> how");
+  WriteAt(5, 22, "<N> ext Player");
+  WriteAt(5, 23, "<R> eview Bets");
+}
+
+// Rows 13..24 from column 35: where the dialogs and the review write.
+void ClearRightPanel() {
+  for (int row = 13; row <= 24; ++row)
+    ClearColumns(row, 35, SCREEN_COLUMNS);
+}
+
+// After the racing form or the tote board: the whole screen again, with
+// the odds the public has moved meanwhile.
+void RedrawCardAndOdds(GameState& gs) {
+  ClearScreen();
+  ShowProgram(gs);
+  UpdateTotePools(gs);
+  ShowOddsLine(gs);
+}
+
+void NextPlayer(GameState& gs) {
+  gs.currentPlayer = static_cast<std::int16_t>(gs.currentPlayer % gs.playerCount + 1);
+  ++gs.turnsTaken;
+}
+
+void RunBetDialog(GameState& gs, void (*dialog)(GameState&)) {
+  DrawBetBox(gs);
+  dialog(gs);
+  SetCursorVisible(true);
+  ClearRightPanel();
+}
+
+}  // namespace
 
 void RunBettingStage(GameState& gs) {
   ClearScreen();
@@ -18,10 +76,58 @@ void RunBettingStage(GameState& gs) {
   ShowProgram(gs);
   UpdateTotePools(gs);
   ShowOddsLine(gs);
-  SetCursorVisible(false);
-  ReadKeyBar(gs, std::string(27, ' ') + "Press <ANY> To Begin Race" + std::string(28, ' '), 53);
-  gs.bettingClosed = 1;
-  gs.oddsFinal = 1;
+
+  while (gs.bettingClosed != 1) {
+    DrawMenuPanel(gs);
+    switch (ReadKeyBar(gs, KEY_BAR, KEY_COLUMN)) {
+      case 'F':
+        // The racing form will open from here; until then the card and
+        // the odds are shown afresh, as after a visit to the form.
+        RedrawCardAndOdds(gs);
+        break;
+      case 'T':
+        ShowToteBoard(gs);
+        RedrawCardAndOdds(gs);
+        break;
+      case 'O':  // not on the menu: the odds again, with fresh public money
+        UpdateTotePools(gs);
+        ShowOddsLine(gs);
+        break;
+      case 'R':
+        ReviewBets(gs);
+        ClearRightPanel();
+        break;
+      case 'E':
+        RunBetDialog(gs, EnterExactaBet);
+        break;
+      case 'W':
+        RunBetDialog(gs, EnterWinBet);
+        break;
+      case 'P':
+        RunBetDialog(gs, EnterPlaceBet);
+        break;
+      case 'S':
+        RunBetDialog(gs, EnterShowBet);
+        break;
+      case 'N':
+        NextPlayer(gs);
+        break;
+      case '*':
+        // Nobody is asked whether he has bet: once every player has had a
+        // turn, the next * starts the race, whoever presses it.
+        if (gs.turnsTaken < gs.playerCount) {
+          NextPlayer(gs);
+        } else {
+          gs.bettingClosed = 1;
+          gs.oddsFinal = 1;
+        }
+        break;
+      default:
+        Beep();
+        ClearRightPanel();
+        break;
+    }
+  }
 }
 
 }  // namespace torvale

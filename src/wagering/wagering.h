@@ -1,13 +1,39 @@
-// Wagering: the bet tables of each player and the betting stage.
+// Wagering: the players' bet tables, the betting stage with its wager
+// menu, and the bet dialogs that sell win, place, show and exacta tickets.
+//
+// Tickets are kept per player in fixed slots (two of each straight kind,
+// seven exactas); a horse of 0 marks an empty slot. The settlement reads
+// them after the race and nothing changes them once betting is closed.
 #pragma once
 
 #include "shell/game_state.h"
 
 namespace torvale {
 
+inline constexpr int STRAIGHT_SLOTS = 2;  // win, place and show tickets each
+inline constexpr int EXACTA_SLOTS = 7;
+inline constexpr double MAX_STAKE = 1000.0;
+// A bet may cost up to this much more than the bankroll holds.
+inline constexpr double OVERDRAFT_ALLOWED = 1.00;
+
 // Empties every player's tickets and resets the counters for a new race.
 void ResetBetTables(GameState& gs);
 // The betting stage; returns when betting is closed.
 void RunBettingStage(GameState& gs);
+// The current player's tickets, listed until a key is pressed.
+void ReviewBets(GameState& gs);
+
+// The bet dialogs, run inside the bet box for the current player. Each
+// either changes nothing (cancelled or refused, leaving betErrorKind) or
+// writes its tickets, debits the bankroll and adds its stakes to the pools.
+void EnterExactaBet(GameState& gs);
+void EnterWinBet(GameState& gs);
+void EnterPlaceBet(GameState& gs);
+void EnterShowBet(GameState& gs);
+
+// The frame the dialogs write in: columns 35..75, rows 13..25.
+void DrawBetBox(const GameState& gs);
+// The message of the last refusal (betErrorKind), for two seconds.
+void ShowBetError(const GameState& gs);
 
 }  // namespace torvale

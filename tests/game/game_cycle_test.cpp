@@ -82,11 +82,12 @@ TEST_F(GameCycleTest, ADayRunsNineRacesAndEnds) {
   WriteTestDataSet(12);
   GameState gs;
   // Past the title, sound off, leave the setup; one new player who goes
-  // on; then for each race X to leave the racing form, a key to start the
-  // race, X past the results, X past his tickets and * past the standings.
+  // on; then for each race X to leave the racing form, * to close the
+  // betting and start the race, X past the results, X past his tickets and
+  // * past the standings.
   screen.Keys(" 2nX").Line("1").Line("abc").Keys(" X");
   for (int race = 1; race <= RACES_PER_DAY; ++race)
-    screen.Keys("X XX*");
+    screen.Keys("X*XX*");
   EXPECT_EQ(RunGame(gs), 0);
   EXPECT_EQ(gs.raceNumber, RACES_PER_DAY);
   EXPECT_EQ(gs.usedHorseCount, 8 * RACES_PER_DAY);
