@@ -103,6 +103,9 @@ char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn) {
   InBackground(gs, colour::KEY_BAR);
   InColour(gs, colour::KEY_BAR_TEXT);
   Write(barText);
+  // A bar a blank short of the screen's width still fills its row.
+  for (int column = static_cast<int>(barText.size()) + 1; column <= SCREEN_COLUMNS; ++column)
+    Write(" ");
   GotoXY(cursorColumn, 25);
   char k = ReadKey();
   SetTextColor(colour::TEXT);

@@ -117,7 +117,8 @@ void DrawFrame(int left, int top, int right, int bottom);
 
 char UpperCase(char c);
 
-// The key bar on row 25: the bar text (80 columns of its own) in 15 on 1 on a
+// The key bar on row 25: the bar text (80 columns of its own; a shorter one
+// is filled out with blanks) in 15 on 1 on a
 // colour monitor, one key read with the cursor at cursorColumn, colours back to
 // 14 on 0 (set always); the key, upper-cased, is left in gs.key and returned.
 char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn);

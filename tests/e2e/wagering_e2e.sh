@@ -3,8 +3,8 @@
 #
 # Installs the build into a scratch prefix, makes a fresh data set and plays
 # the installed torvale in an 80x25 tmux pane: two new players register by
-# initials (one typed in lower case), their records land in P1.DAT, then at
-# the first race's wager menu they buy a win & place, a place & show, a
+# initials (one typed in lower case), their records land in P1.DAT, then,
+# past the racing form, at the first race's wager menu they buy a win & place, a place & show, a
 # show, a single exacta, a box and a wheel, and refused bets leave the
 # bankroll alone; the bankroll is read off the menu after each bet, the
 # review lists the tickets, and * from both players starts the race.
@@ -79,7 +79,9 @@ expect_eq "JD's record in P1.DAT, byte for byte" "$(player_record 5)" \
   "024a44008a000000007a8a000000007a$(printf '0%.0s' {1..44})"
 expect_eq "KLM's record in P1.DAT" "$(player_record 6 | cut -c1-32)" "034b4c4d8a000000007a8a000000007a"
 
-# --- The wager menu ----------------------------------------------------------
+# --- The wager menu, after the racing form --------------------------------------
+wait_or_show "<X> Exit Form" "the racing form"
+keys x
 wait_or_show "PLACE YOUR BETS" "the wager menu"
 expect_eq "the program on top" "$(text_at 36 1 7)" "PROGRAM"
 expect_eq "the odds line with three minutes to post" "$(text_at 4 11 18)" "POST TIME IN 3 MIN"

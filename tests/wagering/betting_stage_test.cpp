@@ -76,8 +76,8 @@ TEST(BettingStage, TheMenuPanelAndTheKeyBar) {
       EXPECT_EQ(s.TextAt(at.first, at.second, static_cast<int>(text.size())), text);
       EXPECT_EQ(s.ColourAt(at.first, at.second), 10) << text;
     }
-    EXPECT_EQ(s.TextAt(1, 25, 79), KEY_BAR);
-    for (int column : {1, 11, 79}) {
+    EXPECT_EQ(s.TextAt(1, 25, 80), KEY_BAR + " ");  // the bar fills the row
+    for (int column : {1, 11, 80}) {
       EXPECT_EQ(s.ColourAt(column, 25), 15);
       EXPECT_EQ(s.CellAt(column, 25).bg, 1);
     }
