@@ -83,7 +83,11 @@ expect_eq "KLM's record in P1.DAT" "$(player_record 6 | cut -c1-32)" "034b4c4d8a
 wait_or_show "<X> Exit Form" "the racing form"
 keys x
 wait_or_show "PLACE YOUR BETS" "the wager menu"
-expect_eq "the program on top" "$(text_at 36 1 7)" "PROGRAM"
+if pane_text | sed -n 1p | grep -Eq '^   DAY [0-9]+ {27}PROGRAM {10}CLASS [A-E] {9}RACE 1$'; then
+  pass "the program on top"
+else
+  fail "the program is not on top: [$(pane_text | sed -n 1p)]"
+fi
 expect_eq "the odds line with three minutes to post" "$(text_at 4 11 18)" "POST TIME IN 3 MIN"
 expect_eq "player 1 on the menu" "$(text_at 5 15 15)" "Player  1.  JD"  # the pane drops trailing blanks
 expect_eq "JD starts with 1000.00" "$(menu_bankroll "\$   1000.00 Avaliable")" "\$   1000.00 Avaliable"
