@@ -3,6 +3,7 @@
 // race. Every refresh of the odds lets the public bet again.
 #include <string>
 
+#include "handicapping/handicapping.h"
 #include "shell/colours.h"
 #include "shell/console.h"
 #include "tote/tote.h"
@@ -81,8 +82,7 @@ void RunBettingStage(GameState& gs) {
     DrawMenuPanel(gs);
     switch (ReadKeyBar(gs, KEY_BAR, KEY_COLUMN)) {
       case 'F':
-        // The racing form will open from here; until then the card and
-        // the odds are shown afresh, as after a visit to the form.
+        HandicappingScreens(gs);
         RedrawCardAndOdds(gs);
         break;
       case 'T':

@@ -99,6 +99,7 @@ TEST(BettingStage, PostTimeAndTheOddsMoveWithEachRefresh) {
     const char* keys;                    // before the closing *
     std::vector<std::string> postTimes;  // on the odds line at each menu key
     bool toteBoardShown;
+    bool formShown = false;
   };
   const Case cases[] = {
       {"", {"POST TIME IN 3 MIN"}, false},
@@ -106,7 +107,8 @@ TEST(BettingStage, PostTimeAndTheOddsMoveWithEachRefresh) {
       {"OOO",
        {"POST TIME IN 3 MIN", "POST TIME IN 2 MIN", "POST TIME IN 1 MIN", "POST TIME IN 1 MIN"},
        false},
-      {"F", {"POST TIME IN 3 MIN", "POST TIME IN 2 MIN"}, false},
+      // F, then X to leave the form: the card and fresh odds again.
+      {"FX", {"POST TIME IN 3 MIN", "POST TIME IN 2 MIN"}, false, true},
       {"T ", {"POST TIME IN 3 MIN", "POST TIME IN 1 MIN"}, true},  // the board shows one too
   };
   for (const Case& c : cases) {
@@ -115,9 +117,11 @@ TEST(BettingStage, PostTimeAndTheOddsMoveWithEachRefresh) {
     GameState gs = testing::BettingState(2);
     std::vector<std::string> postTimes;
     bool board = false;
+    bool form = false;
     t.screen.onKeyRead = [&] {
       if (AtMenuKey(t.screen)) postTimes.push_back(t.screen.TextAt(4, 11, 18));
       if (t.screen.TextAt(36, 1, 10) == "TOTE BOARD") board = true;
+      if (t.screen.RowText(1).find("RACING FORM") != std::string::npos) form = true;
     };
     t.screen.Keys(std::string(c.keys) + "N*");
     const double winBefore = [&] {
@@ -128,6 +132,7 @@ TEST(BettingStage, PostTimeAndTheOddsMoveWithEachRefresh) {
     postTimes.pop_back();  // player 2's closing *
     EXPECT_EQ(postTimes, c.postTimes);
     EXPECT_EQ(board, c.toteBoardShown);
+    EXPECT_EQ(form, c.formShown);
     EXPECT_GT(gs.winPoolNet, winBefore);  // the public has bet
     EXPECT_EQ(gs.bettingClosed, 1);
   }
