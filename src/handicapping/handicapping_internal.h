@@ -14,11 +14,6 @@ inline constexpr const char* FORM_HORSE_HEADING =
 inline constexpr const char* FORM_PAST_RACE_HEADING =
     "LastRace  Time  Jockey  Lbs  Odds  CL  PP  Start 1/4 1/2 Far 3/4  Finish  Rating";
 
-// A key bar text filled out with blanks to the full 80 columns, so that the
-// bar's background runs across the whole row even where the text falls a
-// column or two short.
-std::string PaddedKeyBar(std::string_view text);
-
 // A name padded with blanks to the width of its column. Horse names are
 // stored padded; jockey names need not be (a fresh data set stores them
 // bare), and the standings and the printed form line them up in columns.

@@ -51,12 +51,6 @@ void DrawFormPage(GameState& gs, int page) {
 
 }  // namespace
 
-std::string PaddedKeyBar(std::string_view text) {
-  std::string bar(text);
-  if (bar.size() < SCREEN_COLUMNS) bar.resize(SCREEN_COLUMNS, ' ');
-  return bar;
-}
-
 std::string PaddedName(std::string_view name, int width) {
   std::string s(name);
   if (static_cast<int>(s.size()) < width) s.resize(static_cast<std::size_t>(width), ' ');
@@ -92,7 +86,7 @@ void HandicappingScreens(GameState& gs) {
   for (;;) {
     DrawFormPage(gs, page);
     page = page == 1 ? 2 : 1;
-    switch (ReadKeyBar(gs, PaddedKeyBar(FORM_KEY_BAR), FORM_KEY_COLUMN)) {
+    switch (ReadKeyBar(gs, FORM_KEY_BAR, FORM_KEY_COLUMN)) {
       case 'X':
         ClearScreen();
         SetTextColor(colour::TEXT);
