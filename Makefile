@@ -8,7 +8,7 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 DATA_DIR   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/torvale
 
-.PHONY: all build play test bench install format clean
+.PHONY: all build play test torture bench install format clean
 
 all: build
 
@@ -44,6 +44,13 @@ $(TEST_BUILD)/CMakeCache.txt:
 test: $(TEST_BUILD)/CMakeCache.txt
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The reliability campaign at full length: a kill after every write of a
+# day and hundreds at random moments, every file call of a day failed in
+# turn. Takes some minutes.
+torture: $(TEST_BUILD)/CMakeCache.txt
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target reliability_tests
+	cd $(TEST_BUILD) && TORVALE_TORTURE=1 ctest --output-on-failure -j $(JOBS) -L reliability
 
 $(BENCH_BUILD)/CMakeCache.txt:
 	@scripts/check-deps.sh bench

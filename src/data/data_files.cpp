@@ -16,6 +16,7 @@
 
 #include "data/real48.h"
 #include "shell/fatal.h"
+#include "shell/file_ops.h"
 
 namespace torvale {
 
@@ -374,7 +375,8 @@ const char* NotADataFile(const struct stat& info) {
 // read and write it); empty when it can. Opened without waiting, so that a
 // pipe or a device in the way cannot hold the game up.
 std::string UnusableBecause(const std::filesystem::path& path, bool forWriting) {
-  const int fd = ::open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
+  const int fd =
+      fileops::Open(path.c_str(), (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return std::strerror(errno);
   struct stat info {};
   std::string why;
@@ -400,7 +402,7 @@ std::filesystem::path SettingsTempPath() {
 class RecordFile {
  public:
   RecordFile(const std::string& name, bool forWriting) : path_(DataFilePath(name)) {
-    fd_ = ::open(path_.c_str(), forWriting ? O_RDWR : O_RDONLY);
+    fd_ = fileops::Open(path_.c_str(), forWriting ? O_RDWR : O_RDONLY);
     if (fd_ < 0) {
       int err = errno;
       FailFile(Shown(path_), forWriting ? "open for writing" : "open", err,
@@ -417,7 +419,8 @@ class RecordFile {
     const off_t offset = static_cast<off_t>(recordNo) * size;
     ssize_t got = 0;
     while (got < size) {
-      ssize_t n = ::pread(fd_, bytes + got, static_cast<std::size_t>(size - got), offset + got);
+      ssize_t n =
+          fileops::Pread(fd_, bytes + got, static_cast<std::size_t>(size - got), offset + got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) FailFile(Shown(path_), "read record " + std::to_string(recordNo) + " of", errno);
       if (n == 0) {
@@ -434,14 +437,15 @@ class RecordFile {
     const off_t offset = static_cast<off_t>(recordNo) * size;
     ssize_t put = 0;
     while (put < size) {
-      ssize_t n = ::pwrite(fd_, bytes + put, static_cast<std::size_t>(size - put), offset + put);
+      ssize_t n =
+          fileops::Pwrite(fd_, bytes + put, static_cast<std::size_t>(size - put), offset + put);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) FailFile(Shown(path_), "write record " + std::to_string(recordNo) + " of", errno);
       put += n;
     }
     // The season lives in these files: make the record durable before the
     // game moves on.
-    if (::fsync(fd_) != 0 && errno != EINVAL) FailFile(Shown(path_), "flush", errno);
+    if (fileops::Fsync(fd_) != 0 && errno != EINVAL) FailFile(Shown(path_), "flush", errno);
   }
 
   void Close() {
@@ -552,7 +556,7 @@ void WriteSettings(const SettingsRecord& r) {
     FailFile(Shown(target), "look at", errno);
   }
 
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, oldMode ? 0600 : 0644);
+  int fd = fileops::Open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, oldMode ? 0600 : 0644);
   if (fd < 0) FailFile(Shown(temp), "create", errno);
   // Whatever goes wrong from here, the half-made file goes with it.
   const auto fail = [&](const std::filesystem::path& file, const std::string& operation, int err) {
@@ -561,21 +565,25 @@ void WriteSettings(const SettingsRecord& r) {
     FailFile(Shown(file), operation, err);
   };
   if (oldMode && ::fchmod(fd, *oldMode) != 0) fail(temp, "set the permissions of", errno);
-  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+  if (fileops::Write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
     fail(temp, "write", errno);
   }
-  if (::fsync(fd) != 0) fail(temp, "flush", errno);
+  if (fileops::Fsync(fd) != 0) fail(temp, "flush", errno);
   const int closing = fd;
   fd = -1;
   if (::close(closing) != 0) fail(temp, "close", errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  if (fileops::Rename(temp.c_str(), target.c_str()) != 0) {
     fail(target, "replace (rename " + Shown(temp) + " over)", errno);
   }
-  int dir = ::open(DataFolder().c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {  // the rename itself is durable once the folder is flushed
-    ::fsync(dir);
-    ::close(dir);
-  }
+  // The rename itself is durable once the folder is flushed; a folder that
+  // cannot be flushed may bring the old settings back after a crash, and is
+  // said as any other file failure is.
+  const int dir = fileops::Open(DataFolder().c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0) FailFile(Shown(DataFolder()), "open the folder", errno);
+  const int rc = fileops::Fsync(dir);
+  const int err = errno;
+  ::close(dir);
+  if (rc != 0 && err != EINVAL) FailFile(Shown(DataFolder()), "flush the folder", err);
 }
 
 namespace {
@@ -652,7 +660,7 @@ DataImages ReadDataImages() {
   DataImages images;
   for (const char* name : SET_FILES) {
     const std::filesystem::path path = DataFilePath(name);
-    int fd = ::open(path.c_str(), O_RDONLY);
+    int fd = fileops::Open(path.c_str(), O_RDONLY);
     if (fd < 0) {
       int err = errno;
       FailFile(Shown(path), "open", err, err == ENOENT ? NoDataHint() : std::string());
@@ -660,7 +668,7 @@ DataImages ReadDataImages() {
     DataFileImage image{name, {}};
     std::uint8_t buffer[1 << 16];
     for (;;) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      ssize_t n = fileops::Read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         int err = errno;
@@ -735,7 +743,7 @@ FolderLock::~FolderLock() {
 
 FolderLock LockDataFolder() {
   const std::filesystem::path path = DataFilePath(PLAYER_FILE);
-  int fd = ::open(path.c_str(), O_RDONLY);
+  int fd = fileops::Open(path.c_str(), O_RDONLY);
   if (fd < 0) FailFile(Shown(path), "open", errno, NoDataHint());
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;

@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "shell/data_folder.h"
 #include "shell/fatal.h"
+#include "shell/file_ops.h"
 
 namespace torvale {
 
@@ -17,11 +18,11 @@ namespace {
 
 void AppendToPrinterFile(std::string_view bytes) {
   const std::filesystem::path path = PrinterFilePath();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = fileops::Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) FailFile(path.string(), "open the printer file", errno);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = fileops::Write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int err = n < 0 ? errno : EIO;

@@ -13,6 +13,7 @@
 
 #include "data/data_files.h"
 #include "shell/fatal.h"
+#include "shell/file_ops.h"
 
 namespace torvale::journal {
 
@@ -99,7 +100,7 @@ class StopSignalsHeld {
 void WriteAll(int fd, const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::size_t put = 0;
   while (put < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+    const ssize_t n = fileops::Write(fd, bytes.data() + put, bytes.size() - put);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) FailFile(path.string(), "write", errno);
     put += static_cast<std::size_t>(n);
@@ -108,9 +109,9 @@ void WriteAll(int fd, const std::filesystem::path& path, const std::vector<std::
 
 // A new or removed journal is only durable once its folder is flushed.
 void FlushFolder() {
-  const int dir = ::open(DataFolder().c_str(), O_RDONLY | O_DIRECTORY);
+  const int dir = fileops::Open(DataFolder().c_str(), O_RDONLY | O_DIRECTORY);
   if (dir < 0) FailFile(DataFolder().string(), "open the folder", errno);
-  const int rc = ::fsync(dir);
+  const int rc = fileops::Fsync(dir);
   const int err = errno;
   ::close(dir);
   if (rc != 0 && err != EINVAL) FailFile(DataFolder().string(), "flush the folder", err);
@@ -118,7 +119,7 @@ void FlushFolder() {
 
 void WriteJournal(const std::vector<Entry>& entries) {
   const std::filesystem::path path = JournalPath();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int fd = fileops::Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) FailFile(path.string(), "create", errno);
   std::vector<std::uint8_t> all(MAGIC, MAGIC + 4);
   Put16(all, static_cast<int>(entries.size()));
@@ -138,7 +139,7 @@ void WriteJournal(const std::vector<Entry>& entries) {
   for (int shift = 0; shift < 32; shift += 8)
     done.push_back(static_cast<std::uint8_t>((sum >> shift) & 0xFF));
   WriteAll(fd, path, done);
-  if (::fsync(fd) != 0 && errno != EINVAL) FailFile(path.string(), "flush", errno);
+  if (fileops::Fsync(fd) != 0 && errno != EINVAL) FailFile(path.string(), "flush", errno);
   if (::close(fd) != 0) FailFile(path.string(), "close", errno);
   FlushFolder();
   Stepped();
@@ -189,7 +190,7 @@ void Apply(const std::vector<Entry>& entries) {
     FileInfo info{};
     Describe(code, info);
     std::filesystem::path path = DataFilePath(info.name);
-    const int fd = ::open(path.c_str(), O_RDWR);
+    const int fd = fileops::Open(path.c_str(), O_RDWR);
     if (fd < 0) FailFile(path.string(), "open for writing", errno);
     open.push_back({code, path, fd});
     return open.back();
@@ -200,8 +201,8 @@ void Apply(const std::vector<Entry>& entries) {
       const off_t offset = static_cast<off_t>(e.recordNo) * static_cast<off_t>(e.bytes.size());
       std::size_t put = 0;
       while (put < e.bytes.size()) {
-        const ssize_t n = ::pwrite(o.fd, e.bytes.data() + put, e.bytes.size() - put,
-                                   offset + static_cast<off_t>(put));
+        const ssize_t n = fileops::Pwrite(o.fd, e.bytes.data() + put, e.bytes.size() - put,
+                                          offset + static_cast<off_t>(put));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
           FailFile(o.path.string(), "write record " + std::to_string(e.recordNo) + " of", errno);
@@ -211,7 +212,7 @@ void Apply(const std::vector<Entry>& entries) {
       Stepped();
     }
     for (Open& o : open) {
-      if (::fsync(o.fd) != 0 && errno != EINVAL) FailFile(o.path.string(), "flush", errno);
+      if (fileops::Fsync(o.fd) != 0 && errno != EINVAL) FailFile(o.path.string(), "flush", errno);
       const int fd = o.fd;
       o.fd = -1;
       if (::close(fd) != 0) FailFile(o.path.string(), "close", errno);
@@ -282,11 +283,11 @@ bool Recover() {
   StopSignalsHeld held;
   std::vector<std::uint8_t> bytes;
   {
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = fileops::Open(path.c_str(), O_RDONLY);
     if (fd < 0) FailFile(path.string(), "open", errno);
     std::uint8_t buffer[4096];
     for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      const ssize_t n = fileops::Read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         const int err = errno;

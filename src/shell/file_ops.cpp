@@ -1,0 +1,158 @@
+// File calls, and the faults a test build can inject into them.
+#include "shell/file_ops.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace torvale::fileops {
+
+namespace {
+
+#ifdef TORVALE_FAULT_HOOKS
+struct Faults {
+  std::array<int, OP_COUNT> calls{};
+  int failOp = -1;
+  int failAt = 0;
+  int failErr = EIO;
+  int killAfterWrite = 0;
+};
+
+int OpFromName(const std::string& name) {
+  static const char* const NAMES[OP_COUNT] = {"open", "read", "write", "flush", "rename"};
+  for (int i = 0; i < OP_COUNT; ++i) {
+    if (name == NAMES[i]) return i;
+  }
+  return -1;
+}
+
+// The game binary is armed from its environment once, at its first call.
+Faults FromEnvironment() {
+  Faults f;
+  if (const char* spec = std::getenv("TORVALE_FAULT")) {
+    std::string s(spec);
+    const auto first = s.find(':');
+    if (first != std::string::npos) {
+      f.failOp = OpFromName(s.substr(0, first));
+      const auto second = s.find(':', first + 1);
+      f.failAt = std::atoi(s.substr(first + 1, second - first - 1).c_str());
+      if (second != std::string::npos) f.failErr = std::atoi(s.c_str() + second + 1);
+    }
+  }
+  if (const char* n = std::getenv("TORVALE_KILL_AFTER_WRITE")) f.killAfterWrite = std::atoi(n);
+  return f;
+}
+
+Faults& State() {
+  static Faults faults = FromEnvironment();
+  return faults;
+}
+
+// The errno this call is to fail with, or 0.
+int Injected(Op op) {
+  Faults& f = State();
+  const int i = static_cast<int>(op);
+  ++f.calls[static_cast<std::size_t>(i)];
+  if (i == f.failOp && f.calls[static_cast<std::size_t>(i)] == f.failAt) return f.failErr;
+  return 0;
+}
+
+void Wrote() {
+  const Faults& f = State();
+  if (f.killAfterWrite > 0 && f.calls[static_cast<std::size_t>(Op::Write)] == f.killAfterWrite)
+    std::raise(SIGKILL);
+}
+#else
+constexpr int Injected(Op) { return 0; }
+void Wrote() {}
+#endif
+
+template <class Result>
+bool Fails(Op op, Result& result) {
+  if (const int err = Injected(op)) {
+    errno = err;
+    result = -1;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int Open(const char* path, int flags, mode_t mode) {
+  int fd = 0;
+  if (Fails(Op::Open, fd)) return fd;
+  return ::open(path, flags, mode);
+}
+
+ssize_t Read(int fd, void* buffer, std::size_t n) {
+  ssize_t got = 0;
+  if (Fails(Op::Read, got)) return got;
+  return ::read(fd, buffer, n);
+}
+
+ssize_t Pread(int fd, void* buffer, std::size_t n, off_t offset) {
+  ssize_t got = 0;
+  if (Fails(Op::Read, got)) return got;
+  return ::pread(fd, buffer, n, offset);
+}
+
+ssize_t Write(int fd, const void* bytes, std::size_t n) {
+  ssize_t put = 0;
+  if (Fails(Op::Write, put)) return put;
+  put = ::write(fd, bytes, n);
+  if (put > 0) Wrote();
+  return put;
+}
+
+ssize_t Pwrite(int fd, const void* bytes, std::size_t n, off_t offset) {
+  ssize_t put = 0;
+  if (Fails(Op::Write, put)) return put;
+  put = ::pwrite(fd, bytes, n, offset);
+  if (put > 0) Wrote();
+  return put;
+}
+
+int Fsync(int fd) {
+  int rc = 0;
+  if (Fails(Op::Flush, rc)) return rc;
+  return ::fsync(fd);
+}
+
+int Rename(const char* from, const char* to) {
+  int rc = 0;
+  if (Fails(Op::Rename, rc)) return rc;
+  return ::rename(from, to);
+}
+
+#ifdef TORVALE_FAULT_HOOKS
+void ArmFault(Op op, int n, int err) {
+  Faults& f = State();
+  f.calls = {};
+  f.failOp = static_cast<int>(op);
+  f.failAt = n;
+  f.failErr = err;
+}
+void ArmKillAfterWrite(int n) {
+  Faults& f = State();
+  f.calls = {};
+  f.killAfterWrite = n;
+}
+void Disarm() { State() = Faults{}; }
+int Calls(Op op) { return State().calls[static_cast<std::size_t>(op)]; }
+bool HooksBuilt() { return true; }
+#else
+void ArmFault(Op, int, int) {}
+void ArmKillAfterWrite(int) {}
+void Disarm() {}
+int Calls(Op) { return 0; }
+bool HooksBuilt() { return false; }
+#endif
+
+}  // namespace torvale::fileops

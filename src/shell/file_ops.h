@@ -1,0 +1,43 @@
+// The system calls through which the game touches its files (the data
+// files, the update journal, the settings rewrite and the printer file),
+// with a fault hook for the reliability tests.
+//
+// A build with TORVALE_FAULT_HOOKS (the test build) can be told to fail the
+// n-th call of one kind with a chosen errno, or to die with SIGKILL right
+// after the n-th completed write, either from a test (Arm) or, for the game
+// binary, from the environment:
+//   TORVALE_FAULT=OP:N[:ERRNO]    OP is open, read, write, flush or rename;
+//                                 ERRNO a number (default EIO)
+//   TORVALE_KILL_AFTER_WRITE=N    SIGKILL after the n-th write
+// Without the hooks every call goes straight to the system.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace torvale::fileops {
+
+int Open(const char* path, int flags, mode_t mode = 0);
+ssize_t Read(int fd, void* buffer, std::size_t n);
+ssize_t Pread(int fd, void* buffer, std::size_t n, off_t offset);
+ssize_t Write(int fd, const void* bytes, std::size_t n);
+ssize_t Pwrite(int fd, const void* bytes, std::size_t n, off_t offset);
+int Fsync(int fd);
+int Rename(const char* from, const char* to);
+
+enum class Op { Open, Read, Write, Flush, Rename };
+inline constexpr int OP_COUNT = 5;
+
+// Tests only (no effect without the hooks): fail the n-th call of `op` from
+// now on with `err`; SIGKILL after the n-th write from now on (0 = never).
+// Disarm forgets both and starts the counts again.
+void ArmFault(Op op, int n, int err);
+void ArmKillAfterWrite(int n);
+void Disarm();
+// How many calls of `op` were made since the last Disarm (counted only with
+// the hooks).
+int Calls(Op op);
+bool HooksBuilt();
+
+}  // namespace torvale::fileops

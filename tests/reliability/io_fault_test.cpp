@@ -1,0 +1,170 @@
+// Every kind of file call failing at points all through a day, and the
+// printer file that cannot be written: the game stops with a message that
+// names the file and the operation, and the season it leaves is whole.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "data/data_files.h"
+#include "game/game_cycle.h"
+#include "platform/printer.h"
+#include "reliability/day_check.h"
+#include "settlement/journal.h"
+#include "shell/console.h"
+#include "shell/data_folder.h"
+#include "shell/fatal.h"
+#include "shell/file_ops.h"
+#include "support/test_support.h"
+
+namespace torvale {
+namespace {
+
+using fileops::Op;
+using testing::CheckSeason;
+using testing::ChildEnd;
+using testing::RunDayInChild;
+using testing::Season;
+
+constexpr std::int16_t DAY = 8;
+
+class IoFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fileops::HooksBuilt()) GTEST_SKIP() << "built without the fault hooks";
+    testing::WriteTestDataSet(DAY, 23);
+    start = Season::Taken();
+  }
+  void Restore() { start.Restore(); }
+  // How many calls of each kind a whole day makes.
+  std::array<int, fileops::OP_COUNT> CallsOfADay() {
+    Restore();
+    std::array<int, fileops::OP_COUNT> calls{};
+    {
+      VirtualConsole screen;
+      ScopedConsole installed(screen);
+      testing::ScriptDay(screen, "IOF");
+      fileops::Disarm();
+      testing::NextStart();
+      GameState gs;
+      RunGame(gs);
+      for (int op = 0; op < fileops::OP_COUNT; ++op)
+        calls[static_cast<std::size_t>(op)] = fileops::Calls(static_cast<Op>(op));
+      fileops::Disarm();
+    }
+    return calls;
+  }
+
+  testing::TempDataFolder folder;
+  Season start;
+};
+
+// The message of a failed call: the operation, then the file in the data
+// folder, then the system's reason.
+void ExpectNamesFileAndOperation(const std::string& message, const char* operation,
+                                 const std::string& reason, const std::string& where) {
+  EXPECT_EQ(message.rfind("cannot ", 0), 0u) << where << ": " << message;
+  EXPECT_NE(message.find(operation), std::string::npos) << where << ": " << message;
+  EXPECT_NE(message.find(DataFolder().string()), std::string::npos) << where << ": " << message;
+  EXPECT_NE(message.find(reason), std::string::npos) << where << ": " << message;
+}
+
+struct CallFault {
+  Op op;
+  const char* named;  // in the message
+  int err;
+};
+
+class FailedCall : public IoFaultTest, public ::testing::WithParamInterface<CallFault> {};
+
+TEST_P(FailedCall, AnywhereInADayStopsItAndLeavesAWholeSeason) {
+  const CallFault& c = GetParam();
+  const int total = CallsOfADay()[static_cast<std::size_t>(c.op)];
+  ASSERT_GT(total, 0);
+  // The first few calls, then some twenty-five points spread over the day;
+  // every one in a torture run.
+  const int stride = testing::Torture() ? 1 : std::max(1, total / 25);
+  int faults = 0;
+  for (int n = 1; n <= total; n += n < 8 ? 1 : stride) {
+    const std::string where = std::string(c.named) + " " + std::to_string(n) + " of " +
+                              std::to_string(total) + " (" + std::strerror(c.err) + ")";
+    Restore();
+    const ChildEnd end = RunDayInChild([&c, n] { fileops::ArmFault(c.op, n, c.err); }, "IOF");
+    ++faults;
+    ASSERT_EQ(end.exitCode, 3) << where << ": " << end.message;
+    // An open of a file that must be there and a creation of one that
+    // need not are told apart by the message; either names the file.
+    ExpectNamesFileAndOperation(end.message, c.op == Op::Open ? "" : c.named, std::strerror(c.err),
+                                where);
+    const testing::SeasonCheck after = CheckSeason(start, "IOF", DAY);
+    EXPECT_EQ(after.fault, "") << where << ": " << end.message;
+    if (HasFailure()) return;
+  }
+  std::printf("[ faults ] %d failed %s calls, each stopped the day and left it whole\n", faults,
+              c.named);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, FailedCall,
+    ::testing::Values(CallFault{Op::Open, "open", ENOENT}, CallFault{Op::Open, "open", EACCES},
+                      CallFault{Op::Read, "read", EIO}, CallFault{Op::Write, "write", ENOSPC},
+                      CallFault{Op::Write, "write", EIO}, CallFault{Op::Flush, "flush", EIO},
+                      CallFault{Op::Rename, "rename", EXDEV}),
+    [](const ::testing::TestParamInfo<CallFault>& info) {
+      return std::string(info.param.named) + "_errno" + std::to_string(info.param.err);
+    });
+
+TEST_F(IoFaultTest, APrinterFileThatCannotBeWrittenIsAFatalErrorNamingIt) {
+  const std::filesystem::path printer = PrinterFilePath();
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       "Is a directory"},
+      {"a link to a full disk",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/full", p); },
+       "No space left on device"},
+      {"read-only",
+       [](const std::filesystem::path& p) {
+         std::ofstream(p) << "old page\n";
+         ::chmod(p.c_str(), 0444);
+       },
+       geteuid() == 0 ? "" : "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(printer);
+    c.make(printer);
+    const bool rootWrites = std::string(c.what) == "read-only" && geteuid() == 0;
+    if (rootWrites) continue;  // root writes a file whatever its mode
+    const std::string message = testing::FatalMessage([] { PrintLineToFile("A line"); });
+    EXPECT_NE(message.find(printer.string()), std::string::npos) << message;
+    EXPECT_NE(message.find("printer file"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+  }
+  // Injected: the open, the write.
+  std::filesystem::remove_all(printer);
+  std::ofstream(printer) << "old page\n";
+  for (Op op : {Op::Open, Op::Write}) {
+    fileops::ArmFault(op, 1, EIO);
+    const std::string message = testing::FatalMessage([] { PrintLineToFile("A line"); });
+    fileops::Disarm();
+    EXPECT_NE(message.find(op == Op::Open ? "cannot open the printer file" : "cannot print to"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find(printer.string()), std::string::npos) << message;
+  }
+  std::ifstream in(printer);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "old page\n");  // what was printed before stays printed
+}
+
+}  // namespace
+}  // namespace torvale
