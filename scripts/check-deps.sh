@@ -52,6 +52,7 @@ if [ "$task" = test ]; then
   need pulseaudio command -v pulseaudio
   need pulseaudio-utils command -v pactl
   need libasound2-plugins has_alsa_plugin pulse
+  need faketime command -v faketime  # plays the season's races ten times as fast
 fi
 if [ "$task" = test ] || [ "$task" = bench ]; then
   need libbenchmark-dev has_header benchmark/benchmark.h  # the test build compiles them too
