@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +21,17 @@
 
 #ifdef TORVALE_HAVE_ALSA
 #include <alsa/asoundlib.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TORVALE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORVALE_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef TORVALE_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace torvale {
@@ -79,6 +91,19 @@ class SignalsKept {
   bool kept_[NSIG] = {};
 };
 
+// The device scan at the library's start opens every device that ALSA's
+// configuration names, so ALSA loads each device's plugin and unloads it
+// again. Some plugins pull in libraries (the AC-3 encoder's codecs) that
+// allocate as they load and never free; once they are unloaded, a leak
+// checker takes that memory for the game's. What the library allocates
+// while it starts is not the game's to free, and a leak-checked build says
+// so for that time only.
+#ifdef TORVALE_LEAK_CHECKED
+using LibraryAllocations = __lsan::ScopedDisabler;
+#else
+struct LibraryAllocations {};
+#endif
+
 #ifdef TORVALE_HAVE_ALSA
 // ALSA reports underruns and missing cards from whatever thread it is on,
 // long after start-up; none of that belongs on the screen.
@@ -88,11 +113,19 @@ void SilenceAlsa() { snd_lib_error_set_handler(IgnoreAlsaError); }
 void SilenceAlsa() {}
 #endif
 
+// How far ahead of the device the tone is made. A device's lowest latency
+// (under 9 ms through ALSA) runs dry now and then through a sound server,
+// and the stream then starts again, which takes a second or more and
+// swallows the notes in between. 20 ms plays steadily, and the synthesiser
+// still takes a change of tone every few milliseconds.
+constexpr double SPEAKER_LATENCY_S = 0.020;
+
 class PortAudioSpeaker : public Speaker {
  public:
   PortAudioSpeaker() {
     StderrMuted quiet;
     SignalsKept signals;
+    [[maybe_unused]] LibraryAllocations library;
     SilenceAlsa();
     if (Pa_Initialize() != paNoError) {
       status_ = SpeakerStatus::Failed;
@@ -153,7 +186,7 @@ class PortAudioSpeaker : public Speaker {
         out.device = device;
         out.channelCount = channels;
         out.sampleFormat = paFloat32;
-        out.suggestedLatency = info.defaultLowOutputLatency;
+        out.suggestedLatency = std::max(info.defaultLowOutputLatency, SPEAKER_LATENCY_S);
         if (Pa_OpenStream(&stream_, nullptr, &out, rate, paFramesPerBufferUnspecified, paNoFlag,
                           &PortAudioSpeaker::Fill, this) == paNoError) {
           channels_ = channels;
