@@ -14,6 +14,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/listen.h"
+#include "platform/race_sounds.h"
 #include "race/race_internal.h"
 #include "support/test_support.h"
 #include "tote/tote.h"
@@ -21,15 +23,17 @@
 namespace torvale {
 namespace {
 
+using testing::BUGLE_CALL_NOTES;
+using testing::FLAG_TONE;
+using testing::Heard;
+using testing::Listen;
 using testing::MakeGameState;
+using testing::Power;
 using testing::ScreenTest;
 
 // --- Listening to a WAV file ------------------------------------------------
 
-struct Wav {
-  int sampleRate = 0;
-  std::vector<float> samples;
-};
+using Wav = testing::Recording;
 
 std::uint32_t LittleEndian(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
   std::uint32_t v = 0;
@@ -62,58 +66,6 @@ Wav DecodeWav(const std::vector<std::uint8_t>& b) {
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Heard {
-  double startMs;
-  double lengthMs;
-  double hz;
-  std::size_t from;
-  std::size_t to;
-};
-
-// The notes of a recording: runs of sound separated by at least 2 ms of
-// silence, each with its pitch from the rising zero crossings of its
-// steady middle.
-std::vector<Heard> Listen(const Wav& wav) {
-  const auto& s = wav.samples;
-  const double msPerSample = 1000.0 / wav.sampleRate;
-  const std::size_t gap = static_cast<std::size_t>(wav.sampleRate / 500);
-  std::vector<Heard> notes;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && s[i] == 0.0F)
-      ++i;
-    if (i == s.size()) break;
-    const std::size_t from = i;
-    std::size_t last = i;
-    while (i < s.size() && i - last < gap) {
-      if (s[i] != 0.0F) last = i;
-      ++i;
-    }
-    const std::size_t to = last + 1;
-    const std::size_t margin = static_cast<std::size_t>(wav.sampleRate / 100);  // 10 ms
-    std::vector<double> rising;
-    for (std::size_t j = from + margin; j + 1 < to - margin; ++j)
-      if (s[j] < 0.0F && s[j + 1] >= 0.0F) rising.push_back(j + (-s[j]) / (s[j + 1] - s[j]));
-    double hz = 0;
-    if (rising.size() >= 2)
-      hz = (rising.size() - 1) * wav.sampleRate / (rising.back() - rising.front());
-    notes.push_back({from * msPerSample, (to - from) * msPerSample, hz, from, to});
-  }
-  return notes;
-}
-
-// The strength of one frequency in a stretch of samples (Goertzel).
-double Power(const Wav& wav, const Heard& note, double hz) {
-  const double w = 2 * std::numbers::pi * hz / wav.sampleRate;
-  double s1 = 0, s2 = 0;
-  for (std::size_t j = note.from; j < note.to; ++j) {
-    const double s0 = wav.samples[j] + 2 * std::cos(w) * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  return s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
 }
 
 double LargestStep(const std::vector<float>& s) {
@@ -157,20 +109,6 @@ constexpr double LENGTH_SLACK_MS = SYNTH_RAMP_MS + 1.5;
 
 // --- The race's sounds ---------------------------------------------------------
 
-struct Expected {
-  int hz;
-  int onMs;
-  int offMs;
-};
-
-const Expected BUGLE[] = {
-    {262, 175, 15},  {349, 175, 15},  {440, 175, 100}, {523, 175, 175}, {523, 125, 125},
-    {523, 225, 100}, {440, 175, 175}, {440, 125, 125}, {440, 225, 100}, {349, 225, 35},
-    {440, 225, 35},  {349, 225, 100}, {262, 450, 300}, {262, 175, 15},  {349, 175, 15},
-    {440, 175, 100}, {523, 150, 175}, {523, 100, 125}, {523, 200, 100}, {440, 200, 25},
-    {349, 200, 25},  {262, 150, 175}, {262, 100, 120}, {262, 200, 100}, {349, 550, 1000},
-};
-
 TEST(RaceSound, BugleCallSoundsNoteByNote) {
   ScreenTest st;
   GameState gs = MakeGameState();
@@ -180,20 +118,20 @@ TEST(RaceSound, BugleCallSoundsNoteByNote) {
   EXPECT_NEAR(wav.samples.size() * 1000.0 / wav.sampleRate, st.screen.clockMs(), 0.1);
 
   const std::vector<Heard> notes = Listen(wav);
-  ASSERT_EQ(notes.size(), std::size(BUGLE));
+  ASSERT_EQ(notes.size(), std::size(BUGLE_CALL_NOTES));
   double at = 0;
   for (std::size_t i = 0; i < notes.size(); ++i) {
     SCOPED_TRACE(::testing::Message() << "note " << i + 1);
     EXPECT_NEAR(notes[i].startMs, at, 1.0);
-    EXPECT_NEAR(notes[i].lengthMs, BUGLE[i].onMs, LENGTH_SLACK_MS);
-    EXPECT_GE(notes[i].lengthMs, BUGLE[i].onMs - 1.0);
-    EXPECT_NEAR(notes[i].hz, BUGLE[i].hz, 0.5);
+    EXPECT_NEAR(notes[i].lengthMs, BUGLE_CALL_NOTES[i].onMs, LENGTH_SLACK_MS);
+    EXPECT_GE(notes[i].lengthMs, BUGLE_CALL_NOTES[i].onMs - 1.0);
+    EXPECT_NEAR(notes[i].hz, BUGLE_CALL_NOTES[i].hz, 0.5);
     // And it is that note, not its neighbour in the tune's scale.
     for (int other : {262, 349, 440, 523})
-      if (other != BUGLE[i].hz) {
-        EXPECT_GT(Power(wav, notes[i], BUGLE[i].hz), 20 * Power(wav, notes[i], other));
+      if (other != BUGLE_CALL_NOTES[i].hz) {
+        EXPECT_GT(Power(wav, notes[i], BUGLE_CALL_NOTES[i].hz), 20 * Power(wav, notes[i], other));
       }
-    at += BUGLE[i].onMs + BUGLE[i].offMs;
+    at += BUGLE_CALL_NOTES[i].onMs + BUGLE_CALL_NOTES[i].offMs;
   }
   // No clicks anywhere: the wave never jumps.
   EXPECT_LT(LargestStep(wav.samples), CLICK);
@@ -213,10 +151,10 @@ TEST(RaceSound, FlagToneIs235HzForOneAndAFifthSeconds) {
   const Wav wav = ThroughAFile(RenderToneSteps(StepsFrom(st.screen)), "flag");
   const std::vector<Heard> notes = Listen(wav);
   ASSERT_EQ(notes.size(), 1U);
-  EXPECT_NEAR(notes[0].hz, 235, 0.5);
-  EXPECT_NEAR(notes[0].lengthMs, 1200, LENGTH_SLACK_MS);
+  EXPECT_NEAR(notes[0].hz, FLAG_TONE.hz, 0.5);
+  EXPECT_NEAR(notes[0].lengthMs, FLAG_TONE.onMs, LENGTH_SLACK_MS);
   EXPECT_NEAR(notes[0].startMs, st.screen.tones()[0].atMs, 1.0);
-  EXPECT_GT(Power(wav, notes[0], 235), 20 * Power(wav, notes[0], 262));
+  EXPECT_GT(Power(wav, notes[0], FLAG_TONE.hz), 20 * Power(wav, notes[0], 262));
 }
 
 // --- The wave ---------------------------------------------------------------
