@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# End to end: the game's sound as a player hears it.
+#
+# Starts a PulseAudio server of its own (a null sink, a private socket, no
+# network, no autospawn), and gives the game a HOME whose asoundrc makes
+# ALSA's default device a file recorder in front of that server: the file
+# holds exactly what the game played, and since the server takes it in real
+# time, it keeps the game's timing. Then plays the installed game in a tmux
+# pane from the title to the flag, answering each screen by what it asks,
+# and measures the recording note by note: every note of the bugle call and
+# the flag tone, for pitch and length.
+#
+# A machine on which no sound server can start skips the test, and says why.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+SKIPPED=77  # the test's SKIP_RETURN_CODE
+skip() {
+  echo "SKIPPED: $*"
+  exit $SKIPPED
+}
+CHECK=${TORVALE_RACE_SOUND_CHECK:?the recording checker}
+command -v pulseaudio >/dev/null || skip "no sound server (apt-get install pulseaudio)"
+command -v pactl >/dev/null || skip "no pactl to ask the sound server (apt-get install pulseaudio-utils)"
+compgen -G "/usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so" >/dev/null ||
+  compgen -G "/usr/lib*/alsa-lib/libasound_module_pcm_pulse.so" >/dev/null ||
+  skip "ALSA has no PulseAudio plugin (apt-get install libasound2-plugins)"
+if grep -qx 'TORVALE_SPEAKER:INTERNAL=silent' "${TORVALE_BINARY_DIR:?}/CMakeCache.txt"; then
+  skip "this build is silent (TORVALE_SOUND=OFF)"
+fi
+
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+
+# --- The sound server ------------------------------------------------------
+SOUND="$WORK/sound"
+mkdir -p "$SOUND/server" "$SOUND/home" "$SOUND/runtime"
+chmod 700 "$SOUND/server" "$SOUND/runtime"
+SERVER="unix:$SOUND/server/native"
+printf 'autospawn = no\n' >"$SOUND/client.conf"
+# Every client here (pactl, the game) finds the server only where it is
+# told to, and never starts one of its own.
+export PULSE_CLIENTCONFIG="$SOUND/client.conf"
+unset PULSE_SERVER
+
+SERVER_PID=
+stop_sound_server() {
+  [[ -n "$SERVER_PID" ]] || return 0
+  kill -TERM "$SERVER_PID" 2>/dev/null || true
+  local tries=50
+  while ((tries-- > 0)) && kill -0 "$SERVER_PID" 2>/dev/null; do sleep 0.1; done
+  kill -KILL "$SERVER_PID" 2>/dev/null || true
+  wait "$SERVER_PID" 2>/dev/null || true
+  SERVER_PID=
+}
+trap 'stop_sound_server; cleanup' EXIT
+
+# A user's server of the test's own, with its folders in the scratch folder
+# (as root too: --system would share one server with the whole machine).
+HOME="$SOUND/server" XDG_RUNTIME_DIR="$SOUND/server" XDG_CONFIG_HOME="$SOUND/server/config" \
+  PULSE_RUNTIME_PATH="$SOUND/server/runtime" PULSE_STATE_PATH="$SOUND/server/state" \
+  pulseaudio -n --daemonize=no --use-pid-file=no --system=no --exit-idle-time=-1 \
+  --disallow-exit --disallow-module-loading --realtime=no --high-priority=no \
+  --log-target=stderr \
+  -L "module-null-sink sink_name=torvale_e2e" \
+  -L "module-native-protocol-unix socket=$SOUND/server/native auth-anonymous=1" \
+  >"$SOUND/server.log" 2>&1 </dev/null &
+SERVER_PID=$!
+server() { pactl --server="$SERVER" "$@"; }
+tries=100
+until server info >/dev/null 2>&1; do
+  if ! kill -0 "$SERVER_PID" 2>/dev/null || ((--tries == 0)); then
+    echo "---- the sound server's log ----"
+    tail -15 "$SOUND/server.log"
+    skip "no sound server could start here"
+  fi
+  sleep 0.1
+done
+pass "a sound server runs with a null sink"
+game_streams() { server list short sink-inputs | wc -l; }
+
+# --- The game's sound device: a recorder in front of the server --------------
+HEARD="$SOUND/heard.wav"
+cat >"$SOUND/home/.asoundrc" <<EOF
+# The game's default sound device: a file recorder in front of the test's
+# sound server. The plug keeps the samples in the float format the game
+# sends, so the file holds them as they were made.
+pcm.!default {
+  type plug
+  slave {
+    pcm "torvale_recorder"
+    format FLOAT_LE
+  }
+}
+pcm.torvale_recorder {
+  type file
+  slave.pcm {
+    type pulse
+    server "$SERVER"
+  }
+  file "$HEARD"
+  format "wav"
+}
+EOF
+
+DAY="$WORK/day"
+"$PREFIX/bin/torvale-newdata" "$DAY" --seed 42 >/dev/null
+
+# --- From the title to the race ----------------------------------------------
+keys() { T send-keys -t "$PANE" "$@"; }
+race_screen_shows() { pane_text | head -1 | grep -q '^RACE [0-9].*ODDS'; }
+# Sends what the screen asks for on the way to the race, latest question
+# first (registration keeps its earlier answers on the screen); 1 when the
+# screen asks nothing it knows.
+answer_screen() {
+  local screen=$1
+  has() { grep -qF -- "$1" <<<"$screen"; }
+  if has "<X> TO CONTINUE  <1> TO START AGAIN"; then keys x
+  elif has "<ANY> Continue  <1> Start Again"; then keys Space
+  elif has "<X> Use This Player"; then keys x
+  elif has "Enter The Initials Of Player 1  [   ]"; then type_line SND
+  elif has "Enter The Number Of Players [1 TO 4]  [ ]"; then type_line 1
+  elif has "<*> To Begin Race"; then keys '*'
+  elif has "Press <ANY> To Begin Race"; then keys Space
+  elif has "<X> Exit Form"; then keys x
+  elif has "SET UP PROGRAM"; then
+    if [[ "$(text_at 56 5 8)" == "Sound On" ]]; then keys x; else keys 2 y; fi
+  elif has "Press Any To Continue"; then keys Space
+  else return 1
+  fi
+}
+# Answers screen after screen until the race screen shows. A screen that
+# was answered and has not changed yet is given 3 s before it is answered
+# again; nothing is sent by time alone.
+drive_to_race() {  # seconds
+  local deadline=$((SECONDS + $1)) screen answered="" at=0
+  while ((SECONDS < deadline)); do
+    race_screen_shows && return 0
+    screen=$(pane_text)
+    if [[ "$screen" != "$answered" ]] || ((SECONDS - at >= 3)); then
+      if answer_screen "$screen"; then
+        answered=$screen
+        at=$SECONDS
+      fi
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+start_pane "$DAY"
+type_line "export HOME='$SOUND/home' XDG_RUNTIME_DIR='$SOUND/runtime'; unset PULSE_SERVER"
+run_game
+if ! wait_for_text "Press Any To Continue"; then
+  fail "the title screen did not show"
+  show_pane
+  echo "$PASSES passed, $FAILURES failed"
+  exit 1
+fi
+
+# The speaker plays silence from the start, so that the device is running
+# long before the first note.
+tries=50
+while ((tries-- > 0)) && (($(game_streams) == 0)); do sleep 0.1; done
+expect_eq "at the title the game already plays one stream to the server" "$(game_streams)" 1
+pid=$(cat "$WORK/pid")
+before=$(cpu_ticks "$pid")
+sleep 2
+after=$(cpu_ticks "$pid")
+if ((after - before < 10)); then
+  pass "with its stream running, waiting for a key used $((after - before)) ticks in 2 s"
+else
+  fail "with its stream running, the game used $((after - before)) CPU ticks in 2 s at the title"
+fi
+
+if drive_to_race 30; then
+  pass "the race screen shows"
+else
+  fail "the race screen did not show"
+  show_pane
+fi
+# "FINAL ODDS" is written once the flag tone has stopped.
+if wait_for_text "FINAL ODDS" 45; then
+  pass "the bugle call and the start went by to the final odds"
+else
+  fail "no final odds after the start"
+  show_pane
+fi
+sleep 0.5  # the last of the flag tone's fade through the device
+keys C-c
+expect_eq "Ctrl-C in the race ends the game with 130" "$(game_exit_code 5)" 130
+check_terminal_sane "after the race"
+tries=50
+while ((tries-- > 0)) && (($(game_streams) != 0)); do sleep 0.1; done
+expect_eq "the game's stream is closed when it ends" "$(game_streams)" 0
+
+# --- What was heard ------------------------------------------------------------
+if [[ -s "$HEARD" ]]; then
+  while read -r verdict what; do
+    case $verdict in
+      pass) pass "$what" ;;
+      fail) fail "$what" ;;
+      *) echo "   $what" ;;
+    esac
+  done < <("$CHECK" "$HEARD" || true)
+else
+  fail "nothing was recorded"
+  tail -15 "$SOUND/server.log"
+fi
+
+stop_sound_server
+echo "$PASSES passed, $FAILURES failed"
+((FAILURES == 0))
