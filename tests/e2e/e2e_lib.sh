@@ -109,6 +109,19 @@ cpu_ticks() {  # utime + stime of a process, in clock ticks
   read -r -a fields <<<"$(sed 's/^.*) //' "/proc/$1/stat")"
   echo $((fields[11] + fields[12]))
 }
+# The game's CPU time over 2 s while it waits for a key: fewer than $2 ticks.
+check_idle_cpu() {  # what most-ticks
+  local pid before after
+  pid=$(cat "$WORK/pid")
+  before=$(cpu_ticks "$pid")
+  sleep 2
+  after=$(cpu_ticks "$pid")
+  if ((after - before < $2)); then
+    pass "$1 used $((after - before)) ticks in 2 s"
+  else
+    fail "$1 used $((after - before)) CPU ticks in 2 s"
+  fi
+}
 day_in_settings() { od -An -t d2 -N 2 "$1/R1.DAT" | tr -d ' '; }
 
 # --- Install ---------------------------------------------------------------

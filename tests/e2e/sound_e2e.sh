@@ -162,15 +162,7 @@ fi
 tries=50
 while ((tries-- > 0)) && (($(game_streams) == 0)); do sleep 0.1; done
 expect_eq "at the title the game already plays one stream to the server" "$(game_streams)" 1
-pid=$(cat "$WORK/pid")
-before=$(cpu_ticks "$pid")
-sleep 2
-after=$(cpu_ticks "$pid")
-if ((after - before < 10)); then
-  pass "with its stream running, waiting for a key used $((after - before)) ticks in 2 s"
-else
-  fail "with its stream running, the game used $((after - before)) CPU ticks in 2 s at the title"
-fi
+check_idle_cpu "with its stream running, waiting for a key" 10
 
 if drive_to_race 30; then
   pass "the race screen shows"

@@ -40,15 +40,7 @@ if wait_for_text "Press Any To Continue"; then
   expect_eq "the bottom rail, row 11" "$(text_at 70 11 3)" "╤╩╤"
   expect_eq "the cursor is hidden on the title" "$(T display -p -t "$PANE" '#{cursor_flag}')" 0
 
-  pid=$(cat "$WORK/pid")
-  before=$(cpu_ticks "$pid")
-  sleep 2
-  after=$(cpu_ticks "$pid")
-  if ((after - before < 5)); then
-    pass "waiting for a key used $((after - before)) ticks in 2 s"
-  else
-    fail "the game used $((after - before)) CPU ticks in 2 s while waiting for a key"
-  fi
+  check_idle_cpu "waiting for a key" 5
 
   T send-keys -t "$PANE" C-c
   expect_eq "Ctrl-C at the title ends the game with 130" "$(game_exit_code 5)" 130
