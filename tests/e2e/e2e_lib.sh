@@ -37,6 +37,10 @@ show_pane() {
 
 # --- The pane --------------------------------------------------------------
 start_pane() {  # a fresh 80x25 pane running a plain shell in folder $1
+  # A session that outlives the panes keeps the tmux server up between
+  # them: the end of its last session stops the server, and a new session
+  # asked for just then finds it going away.
+  T has-session -t keep 2>/dev/null || T new-session -d -s keep "exec sleep 86400"
   T kill-session -t "$PANE" 2>/dev/null || true
   rm -f "$WORK/exit" "$WORK/pid" "$WORK/stty"
   # dash, not bash: bash puts the terminal modes back after a job dies,
