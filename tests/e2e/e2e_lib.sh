@@ -48,6 +48,7 @@ start_pane() {  # a fresh 80x25 pane running a plain shell in folder $1
   T new-session -d -s "$PANE" -x 80 -y 25 -c "$1" \
     "env PS1='$ ' ENV= LANG=C.UTF-8 LC_ALL=C.UTF-8 /bin/sh"
 }
+keys() { T send-keys -t "$PANE" "$@"; }
 type_line() {
   T send-keys -t "$PANE" -l "$1"
   T send-keys -t "$PANE" Enter

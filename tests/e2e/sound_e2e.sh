@@ -106,7 +106,6 @@ DAY="$WORK/day"
 "$PREFIX/bin/torvale-newdata" "$DAY" --seed 42 >/dev/null
 
 # --- From the title to the race ----------------------------------------------
-keys() { T send-keys -t "$PANE" "$@"; }
 race_screen_shows() { pane_text | head -1 | grep -q '^RACE [0-9].*ODDS'; }
 # Sends what the screen asks for on the way to the race, latest question
 # first (registration keeps its earlier answers on the screen); 1 when the

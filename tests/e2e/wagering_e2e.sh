@@ -17,7 +17,6 @@ DAY="$WORK/day"
 "$PREFIX/bin/torvale-newdata" "$DAY" --seed 7 >"$WORK/newdata.log" 2>&1 ||
   fail "torvale-newdata failed: $(cat "$WORK/newdata.log")"
 
-keys() { T send-keys -t "$PANE" "$@"; }
 field() {  # a typed field: its text, then Enter
   [[ -n "$1" ]] && T send-keys -t "$PANE" -l "$1"
   T send-keys -t "$PANE" Enter
