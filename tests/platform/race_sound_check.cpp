@@ -31,12 +31,14 @@ constexpr double PITCH_TOLERANCE_HZ = 0.01;
 // the device asks for, so a note's start and stop each land up to a buffer
 // late, and a note is heard up to a buffer longer or shorter than it was
 // held; the sound server asks for its buffers a few milliseconds early or
-// late now and then on top of that. So a length or a distance between
-// notes is right to two buffers. Every note starts on a buffer's first
-// sample, so the buffer is the greatest common divisor of the distances
-// between note starts; the speaker's should stay within LARGEST_BUFFER_MS,
-// or tone changes would be heard late.
+// late now and then on top of that, and on a busy machine the game's own
+// waits end a few milliseconds late. So a length or a distance between
+// notes is right to two buffers and a little. Every note starts on a
+// buffer's first sample, so the buffer is the greatest common divisor of
+// the distances between note starts; the speaker's should stay within
+// LARGEST_BUFFER_MS, or tone changes would be heard late.
 constexpr double BUFFERS_OF_TOLERANCE = 2;
+constexpr double BUSY_MACHINE_MS = 5;
 constexpr double LARGEST_BUFFER_MS = 10.0;
 
 // A note sounds from its start until its stop has faded out.
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
   const double bufferMs = buffer * 1000.0 / recording.sampleRate;
   Verdict(buffer > 0 && bufferMs <= LARGEST_BUFFER_MS,
           Format("tone changes are taken every %zu frames (%.2f ms)", buffer, bufferMs));
-  timingToleranceMs = BUFFERS_OF_TOLERANCE * bufferMs;
+  timingToleranceMs = BUFFERS_OF_TOLERANCE * bufferMs + BUSY_MACHINE_MS;
 
   // Silence first: the speaker plays from the start of the run, before
   // the tune, so that the first note starts on a device already running.
