@@ -215,6 +215,41 @@ TEST(BettingStage, AFaultyFieldNeverClosesBetting) {
   EXPECT_EQ(gs.winBetsLeft[1], 2);
 }
 
+TEST(BettingStage, AMonochromeScreenStaysInFourteenOnBlackThroughEveryDialog) {
+  testing::ScreenTest t;
+  GameState gs = testing::BettingState(1, 'N');
+  t.screen.SetTextColor(14);  // as registration leaves it
+  std::vector<std::string> faults;
+  auto check = [&](const char* when) {
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+      for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+        const Cell& c = t.screen.CellAt(column, row);
+        if (c.fg != 14 || c.bg != 0 || c.blink) {
+          faults.push_back(std::string(when) + " at " + std::to_string(column) + ", " +
+                           std::to_string(row));
+          return;
+        }
+      }
+    }
+  };
+  t.screen.onKeyRead = [&] { check("a key"); };
+  t.screen.onDelay = [&](int) { check("a wait"); };
+  auto& s = t.screen;
+  s.Keys("W").Keys("P").Line("4").Line("10").Keys("Y");                     // accepted
+  s.Keys("W").Keys("W").Line("9").Line("10").Keys("Y");                     // 'E'
+  s.Keys("P").Keys("P").Line("2").Line("999").Keys("Y");                    // 'M'
+  s.Keys("E").Keys("B").Line("1").Line("2").Line("3").Line("5").Keys("Y");  // a box
+  s.Keys("E").Keys("W");                                                    // none left
+  for (int show = 0; show < 2; ++show)
+    s.Keys("S").Line("1").Line("2").Keys("Y");
+  s.Keys("P").Keys("S");  // then "Shows Bets"
+  s.Keys("R").Keys(" ").Keys("T").Keys(" ").Keys("O").Keys("Z").Keys("*");
+  RunBettingStage(gs);
+  EXPECT_EQ(s.keysLeft(), 0u);
+  EXPECT_EQ(gs.showBetsLeft[1], 0);
+  EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
 TEST(ReviewBets, ListsExactasBySlotThenStraightTicketsInTheOrderBought) {
   testing::ScreenTest t;
   GameState gs = testing::BettingState(2);
