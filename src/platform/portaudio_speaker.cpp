@@ -134,24 +134,10 @@ class PortAudioSpeaker : public Speaker {
     initialised_ = true;
     SilenceAlsa();  // in case the library put its own reporter in
 
-    const PaDeviceIndex device = Pa_GetDefaultOutputDevice();
-    const PaDeviceInfo* info = device == paNoDevice ? nullptr : Pa_GetDeviceInfo(device);
+    device_ = Pa_GetDefaultOutputDevice();
+    const PaDeviceInfo* info = device_ == paNoDevice ? nullptr : Pa_GetDeviceInfo(device_);
     if (info == nullptr || info->maxOutputChannels < 1) {
       status_ = SpeakerStatus::NoDevice;
-      return;
-    }
-    if (!OpenStream(device, *info)) {
-      status_ = SpeakerStatus::Failed;
-      return;
-    }
-    // The stream plays silence from now on. Started at the first note, it
-    // would lose that note's first milliseconds to the device's start (a
-    // sound server drops the start of a new stream, a slow device swallows
-    // more), and the buffer filled at the start would lengthen the note.
-    if (Pa_StartStream(stream_) != paNoError) {
-      Pa_CloseStream(stream_);
-      stream_ = nullptr;
-      status_ = SpeakerStatus::Failed;
       return;
     }
     status_ = SpeakerStatus::Ready;
@@ -159,31 +145,76 @@ class PortAudioSpeaker : public Speaker {
 
   ~PortAudioSpeaker() override {
     StderrMuted quiet;
-    if (stream_ != nullptr) {
-      Pa_AbortStream(stream_);
-      Pa_CloseStream(stream_);
-    }
+    Close(&Pa_AbortStream);
     if (initialised_) Pa_Terminate();
   }
 
   PortAudioSpeaker(const PortAudioSpeaker&) = delete;
   PortAudioSpeaker& operator=(const PortAudioSpeaker&) = delete;
 
-  void Start(int hz) override { hz_.store(hz, std::memory_order_relaxed); }
+  void Start(int hz) override {
+    if (stream_ == nullptr && !Wake()) return;
+    hz_.store(hz, std::memory_order_relaxed);
+  }
+
+  bool Wake() override {
+    if (stream_ != nullptr) return true;
+    if (status_ != SpeakerStatus::Ready) return false;
+    StderrMuted quiet;
+    SignalsKept signals;
+    [[maybe_unused]] LibraryAllocations library;
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device_);
+    if (info == nullptr || !OpenStream(*info)) {
+      status_ = SpeakerStatus::Failed;
+      return false;
+    }
+    hz_.store(0, std::memory_order_relaxed);
+    steadyFrames_.store(0, std::memory_order_relaxed);
+    if (Pa_StartStream(stream_) != paNoError) {
+      Close(&Pa_AbortStream);
+      status_ = SpeakerStatus::Failed;
+      return false;
+    }
+    return true;
+  }
 
   void Stop() override { hz_.store(0, std::memory_order_relaxed); }
+
+  void Rest() override {
+    hz_.store(0, std::memory_order_relaxed);
+    StderrMuted quiet;
+    // What is queued plays out first: the last tone's fade, then silence.
+    Close(&Pa_StopStream);
+  }
+
+  bool Playing() const override { return stream_ != nullptr; }
+
+  int SteadyMs() const override {
+    if (stream_ == nullptr) return 0;
+    return static_cast<int>(steadyFrames_.load(std::memory_order_relaxed) * 1000 /
+                            synth_.sampleRate());
+  }
 
   SpeakerStatus Status() const override { return status_; }
 
  private:
+  // Ends the stream with `end` (stop: play out what is queued; abort: drop
+  // it) and closes it.
+  void Close(PaError (*end)(PaStream*)) {
+    if (stream_ == nullptr) return;
+    end(stream_);
+    Pa_CloseStream(stream_);
+    stream_ = nullptr;
+  }
+
   // Mono where the device takes it, else the same wave on two channels; the
   // synthesiser's own rate where the device takes it, else the device's.
-  bool OpenStream(PaDeviceIndex device, const PaDeviceInfo& info) {
+  bool OpenStream(const PaDeviceInfo& info) {
     const double rates[] = {static_cast<double>(SYNTH_SAMPLE_RATE), info.defaultSampleRate};
     for (int channels = 1; channels <= 2 && channels <= info.maxOutputChannels; ++channels) {
       for (double rate : rates) {
         PaStreamParameters out{};
-        out.device = device;
+        out.device = device_;
         out.channelCount = channels;
         out.sampleFormat = paFloat32;
         out.suggestedLatency = std::max(info.defaultLowOutputLatency, SPEAKER_LATENCY_S);
@@ -202,8 +233,12 @@ class PortAudioSpeaker : public Speaker {
   // On the audio thread: no locks, no allocation; the one thing shared with
   // the game is the frequency it asked for.
   static int Fill(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                  PaStreamCallbackFlags, void* self) {
+                  PaStreamCallbackFlags flags, void* self) {
     auto* speaker = static_cast<PortAudioSpeaker*>(self);
+    // A device that ran dry starts over, and that takes a while.
+    if ((flags & paOutputUnderflow) != 0)
+      speaker->steadyFrames_.store(0, std::memory_order_relaxed);
+    speaker->steadyFrames_.fetch_add(static_cast<long>(frames), std::memory_order_relaxed);
     speaker->synth_.SetTone(speaker->hz_.load(std::memory_order_relaxed));
     speaker->synth_.Render(static_cast<float*>(output), static_cast<int>(frames),
                            speaker->channels_);
@@ -212,10 +247,12 @@ class PortAudioSpeaker : public Speaker {
 
   SpeakerStatus status_ = SpeakerStatus::Failed;
   bool initialised_ = false;
+  PaDeviceIndex device_ = paNoDevice;
   PaStream* stream_ = nullptr;
   int channels_ = 1;
   ToneSynth synth_;
   std::atomic<int> hz_{0};
+  std::atomic<long> steadyFrames_{0};  // played since the start or the last underflow
 };
 
 }  // namespace

@@ -14,19 +14,39 @@ enum class SpeakerStatus {
   Failed,     // the audio library or the device refused
 };
 
+// A speaker plays only between a wake and a rest: the sound device runs
+// (and costs the machine its share) for that time alone, so a game that
+// waits with its speaker at rest uses no CPU.
 class Speaker {
  public:
   virtual ~Speaker() = default;
+  // Opens the device and starts it playing silence; true when it plays.
+  // A device takes its time to start, a sound server drops the first
+  // milliseconds of a new stream, and one that runs dry while it starts
+  // starts over, which takes a second or more: let it play silence until
+  // SteadyMs reaches SPEAKER_LEAD_IN_MS before the first tone, or that
+  // note loses its start, or the whole of it.
+  virtual bool Wake() { return false; }
+  // How long the device has played since its wake or since it last ran dry.
+  virtual int SteadyMs() const { return 0; }
+  // A tone at rest wakes the device first (late rather than never).
   virtual void Start(int hz) = 0;
   virtual void Stop() = 0;
+  // Plays out what is queued and closes the device until the next wake.
+  virtual void Rest() {}
+  // Whether the device is running (between a wake and a rest).
+  virtual bool Playing() const { return false; }
   virtual SpeakerStatus Status() const { return SpeakerStatus::Ready; }
 };
 
+inline constexpr int SPEAKER_LEAD_IN_MS = 1000;
+// A device that never plays steadily gets its tones after this long anyway.
+inline constexpr int SPEAKER_WAKE_LIMIT_MS = 4000;
+
 // The computer's sound output where there is one, else a speaker that stays
-// silent. Either way it never prints anything over the screen. The device is
-// opened and set playing silence here, so call it once at start, not at the
-// first note: a device takes its time to start, and a note started with it
-// would not sound whole.
+// silent. Either way it never prints anything over the screen. The audio
+// library starts and looks for the output device here, which takes a while
+// and costs nothing afterwards; the device itself is opened at a wake.
 std::unique_ptr<Speaker> OpenSpeaker();
 
 }  // namespace torvale

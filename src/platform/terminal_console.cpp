@@ -370,8 +370,8 @@ TerminalConsole::TerminalConsole() {
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
-  // The sound output is opened before the screen is taken, so that nothing
-  // an audio library says at start can land on the game's screen.
+  // The audio library starts before the screen is taken, so that nothing it
+  // says at start can land on the game's screen.
   NoteSignalsIgnoredAtStart();
   speaker_ = OpenSpeaker();
 
@@ -612,6 +612,8 @@ TerminalConsole::Input TerminalConsole::NextInput() {
     // character in the terminal's encoding (a Latin-1 terminal's letters,
     // an Alt key sent as an 8-bit byte) is dropped by curses, and the
     // game waits for the next key.
+    // However a screen left its speaker, a wait for a key costs no CPU.
+    if (speaker_->Playing()) speaker_->Rest();
     if (!AwaitInput(-1)) continue;
     // The keyboard reads as ready and holds no byte: its end (a hung-up
     // terminal), which reads as ready forever. Where it cannot tell how
@@ -712,9 +714,23 @@ void TerminalConsole::Delay(int ms) {
 // ---------------------------------------------------------------------------
 void TerminalConsole::Beep() { beep(); }
 
-void TerminalConsole::Tone(int hz) { speaker_->Start(hz); }
+void TerminalConsole::Tone(int hz) {
+  // The first tone after a rest waits while the woken device plays its
+  // silence, on the game's clock: a signal still ends the wait.
+  if (!speaker_->Playing() && speaker_->Wake()) {
+    constexpr int STEP_MS = 50;
+    for (int waited = 0; waited < SPEAKER_WAKE_LIMIT_MS; waited += STEP_MS) {
+      const int steady = speaker_->SteadyMs();
+      if (steady >= SPEAKER_LEAD_IN_MS) break;
+      Delay(std::min(STEP_MS, SPEAKER_LEAD_IN_MS - steady));
+    }
+  }
+  speaker_->Start(hz);
+}
 
 void TerminalConsole::ToneOff() { speaker_->Stop(); }
+
+void TerminalConsole::RestSpeaker() { speaker_->Rest(); }
 
 void TerminalConsole::SetCursorVisible(bool on) { GridConsole::SetCursorVisible(on); }
 

@@ -49,6 +49,7 @@ class TerminalConsole : public GridConsole {
   void Beep() override;
   void Tone(int hz) override;
   void ToneOff() override;
+  void RestSpeaker() override;
   void SetCursorVisible(bool on) override;
   void PrintLine(std::string_view text) override;
   void PrintFormFeed() override;

@@ -52,6 +52,7 @@ class VirtualConsole : public GridConsole {
   void Beep() override { ++beeps_; }
   void Tone(int hz) override { tones_.push_back({clockMs_, hz}); }
   void ToneOff() override { tones_.push_back({clockMs_, 0}); }
+  void RestSpeaker() override { speakerRests_.push_back(clockMs_); }
   void PrintLine(std::string_view text) override { printed_.emplace_back(text); }
   void PrintFormFeed() override { printed_.emplace_back("\f"); }
 
@@ -64,6 +65,8 @@ class VirtualConsole : public GridConsole {
   std::int64_t clockMs() const { return clockMs_; }
   int beeps() const { return beeps_; }
   const std::vector<ToneEvent>& tones() const { return tones_; }
+  // When the speaker was put to rest, on the virtual clock.
+  const std::vector<std::int64_t>& speakerRests() const { return speakerRests_; }
   const std::vector<std::string>& printed() const { return printed_; }
   const std::vector<int>& delays() const { return delays_; }
   int keysRead() const { return keysRead_; }
@@ -75,6 +78,7 @@ class VirtualConsole : public GridConsole {
   int beeps_ = 0;
   int keysRead_ = 0;
   std::vector<ToneEvent> tones_;
+  std::vector<std::int64_t> speakerRests_;
   std::vector<std::string> printed_;
   std::vector<int> delays_;
 };

@@ -172,6 +172,7 @@ void ShowApproachAndFlag(GameState& gs) {
     Tone(FLAG_TONE_HZ);
     Delay(FLAG_TONE_MS);
     ToneOff();
+    RestSpeaker();  // the race's last sound
   }
 }
 

@@ -45,6 +45,7 @@ void Delay(int ms) { Console().Delay(ms); }
 void Beep() { Console().Beep(); }
 void Tone(int hz) { Console().Tone(hz); }
 void ToneOff() { Console().ToneOff(); }
+void RestSpeaker() { Console().RestSpeaker(); }
 void SetCursorVisible(bool on) { Console().SetCursorVisible(on); }
 void PrintLine(std::string_view text) { Console().PrintLine(text); }
 void PrintFormFeed() { Console().PrintFormFeed(); }
@@ -118,6 +119,7 @@ void PollSoundKey(GameState& gs) {
   if (!KeyWaiting()) return;
   gs.key = UpperCase(ReadKey());
   if (gs.key == 'S' && gs.soundOn == 'Y') {
+    RestSpeaker();  // no more tones this race
     GotoXY(70, 13);
     SetTextColor(colour::WARNING);
     Write("SOUND OFF");

@@ -47,6 +47,7 @@ class ConsoleBackend {
   virtual void Beep() = 0;
   virtual void Tone(int hz) = 0;
   virtual void ToneOff() = 0;
+  virtual void RestSpeaker() {}
   virtual void SetCursorVisible(bool on) = 0;
   virtual void PrintLine(std::string_view text) = 0;
   virtual void PrintFormFeed() = 0;
@@ -90,8 +91,13 @@ void DropTypedAhead();
 std::string ReadLine(int max);
 void Delay(int ms);
 void Beep();
+// The first tone after the speaker's rest starts the sound device and waits
+// a moment while it plays silence, so that the note is heard whole; the
+// device then runs until RestSpeaker, to be called once a scene's last tone
+// is over (a wait for a key rests it anyway).
 void Tone(int hz);
 void ToneOff();
+void RestSpeaker();
 void SetCursorVisible(bool on);
 void PrintLine(std::string_view text);
 void PrintFormFeed();

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace torvale {
 namespace {
@@ -113,6 +117,58 @@ TEST(Speaker, LeavesTheSignalsAsItFoundThem) {
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   ::sigaction(SIGPIPE, &previous, nullptr);
 }
+
+#ifdef TORVALE_HAVE_PORTAUDIO
+// The CPU time of the whole process (the audio thread too) over a sleep.
+double CpuMsOver(int ms) {
+  timespec before{}, after{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+  return (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
+}
+
+// ALSA's null device takes samples as fast as they come, so a stream left
+// running on it keeps a core busy: the speaker's device runs between a
+// wake and a rest and not a moment longer, and a tone wakes a resting one.
+TEST(Speaker, RunsOnlyBetweenAWakeAndARest) {
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() / ("torvale-alsa-null-" + std::to_string(::getpid()));
+  std::ofstream(config) << "pcm.!default { type null }\n";
+  const char* previous = std::getenv("ALSA_CONFIG_PATH");
+  const std::string kept = previous != nullptr ? previous : "";
+  ::setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  {
+    CapturedStderr captured;
+    std::unique_ptr<Speaker> speaker = OpenSpeaker();
+    ASSERT_EQ(speaker->Status(), SpeakerStatus::Ready);
+    EXPECT_FALSE(speaker->Playing());
+    EXPECT_LT(CpuMsOver(300), 30.0) << "the library alone must not run";
+
+    ASSERT_TRUE(speaker->Wake());
+    EXPECT_TRUE(speaker->Playing());
+    EXPECT_GT(CpuMsOver(100), 1.0) << "a woken device plays";
+    speaker->Start(440);
+    speaker->Stop();
+    EXPECT_TRUE(speaker->Playing()) << "a tone's end is not the device's";
+
+    speaker->Rest();
+    EXPECT_FALSE(speaker->Playing());
+    EXPECT_LT(CpuMsOver(300), 30.0) << "a resting device must not run";
+
+    speaker->Start(235);
+    EXPECT_TRUE(speaker->Playing()) << "a tone wakes a resting speaker";
+    speaker->Rest();
+    speaker->Rest();  // twice is harmless
+    EXPECT_FALSE(speaker->Playing());
+  }
+  if (previous != nullptr)
+    ::setenv("ALSA_CONFIG_PATH", kept.c_str(), 1);
+  else
+    ::unsetenv("ALSA_CONFIG_PATH");
+  std::filesystem::remove(config);
+}
+#endif
 
 }  // namespace
 }  // namespace torvale

@@ -116,6 +116,10 @@ TEST(BugleCall, SoundKeyBetweenTheBars) {
     EXPECT_EQ(gs.soundOn, c.soundOff ? 'N' : 'Y');
     EXPECT_EQ(gs.key, c.keyLeft);
     EXPECT_EQ(screen.clockMs(), Length(c.notesPlayed) + (c.soundOff ? 1000 : 0));
+    // S puts the speaker to rest at once, before the message's wait.
+    const std::vector<std::int64_t> rests =
+        c.soundOff ? std::vector<std::int64_t>{Length(c.notesPlayed)} : std::vector<std::int64_t>{};
+    EXPECT_EQ(screen.speakerRests(), rests);
     EXPECT_EQ(screen.TextAt(70, 13, 11), std::string(11, ' '));  // the message has gone
     EXPECT_EQ(screen.keysLeft(), 0U);
   }

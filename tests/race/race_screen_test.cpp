@@ -275,6 +275,9 @@ TEST_F(RaceScreenTest, FlagToneOnlyWithSoundOn) {
   EXPECT_EQ(screen.tones()[1].atMs, flagUp + 1200);
   EXPECT_EQ(screen.tones()[1].hz, 0);
   EXPECT_EQ(screen.clockMs(), flagUp + 1200 + 8 * 200);
+  // The flag tone is the race's last sound: the speaker rests as it ends,
+  // so the rest of the race and the results after it cost no sound device.
+  EXPECT_EQ(screen.speakerRests(), std::vector<std::int64_t>{flagUp + 1200});
 }
 
 TEST_F(RaceScreenTest, NoToneAtAllWithSoundOff) {
