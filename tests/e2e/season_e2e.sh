@@ -16,7 +16,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 # the game keeps its own process and its signals) lets it run ten times as
 # fast. The sanitizers of the test build do not mind coming second to it.
 # Its timed waits upset the threads of a sound server's client library, so
-# the game's tones go to ALSA's null device here.
+# the game's tones go to ALSA's null device here. That device takes samples
+# as fast as they come: a stream left running after a race's sounds would
+# keep a core busy, which the waits for a key below would show.
 FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
   /usr/local/lib/faketime/libfaketime.so.1 2>/dev/null | head -1 || true)
 [[ -n "$FAKETIME_LIB" ]] || { echo "FAIL: libfaketime is needed (apt-get install faketime)"; exit 1; }
@@ -112,7 +114,7 @@ bet() {  # the menu key, the dialog's kind key or "", then its typed fields
 start_pane "$DAY"
 run_game
 step "Press Any To Continue" 10 Space
-step "SET UP PROGRAM" 5 2 n  # sound off: no bugle before each race
+step "SET UP PROGRAM" 5 2 y  # sound on: the bugle and the flag tone each race
 sleep 0.3
 key X
 step "Enter The Number Of Players" 10
@@ -124,6 +126,7 @@ declare -A ORDER
 for race in 1 2; do
   step "<X> Exit Form" 20 X  # the racing form comes first
   step "Player  1.  AAA" 20
+  check_idle_cpu "race $race: the wager menu, sound on, waiting for a key," 5
   bet W W 3 10    # $10 to win on the 3
   bet E S 3 5 5   # a $5 exacta, the 3 over the 5
   key '*'
@@ -136,6 +139,7 @@ for race in 1 2; do
   step "THE RACE IS OFFICIAL" 60
   sleep 1
   pane_text >"$WORK/results-$race"
+  check_idle_cpu "race $race: the results, sound on, waiting for a key," 5
   ORDER[$race]=$(text_at 60 13 15)
   expect_eq "race $race: the results wait for a key of their own" \
     "$(text_at 2 25 9)" "<C> Chart"

@@ -127,13 +127,13 @@ answer_screen() {
   else return 1
   fi
 }
-# Answers screen after screen until the race screen shows. A screen that
-# was answered and has not changed yet is given 3 s before it is answered
+# Answers screen after screen until `$1` (a test) holds. A screen that was
+# answered and has not changed yet is given 3 s before it is answered
 # again; nothing is sent by time alone.
-drive_to_race() {  # seconds
-  local deadline=$((SECONDS + $1)) screen answered="" at=0
+drive_until() {  # test seconds
+  local deadline=$((SECONDS + $2)) screen answered="" at=0
   while ((SECONDS < deadline)); do
-    race_screen_shows && return 0
+    "$1" && return 0
     screen=$(pane_text)
     if [[ "$screen" != "$answered" ]] || ((SECONDS - at >= 3)); then
       if answer_screen "$screen"; then
@@ -144,6 +144,19 @@ drive_to_race() {  # seconds
     sleep 0.1
   done
   return 1
+}
+wager_menu_shows() { grep -qF "<*> To Begin Race" <<<"$(pane_text)"; }
+# The game's streams once they have settled: opening or closing one takes
+# the server a moment to show.
+streams_become() {  # count
+  local tries=50
+  while ((tries-- > 0)) && (($(game_streams) != $1)); do sleep 0.1; done
+  game_streams
+}
+# Waiting for a key with sound on, the game holds no stream and uses no CPU.
+check_idle_with_sound_on() {  # where
+  expect_eq "$1: no stream while the game waits for a key" "$(streams_become 0)" 0
+  check_idle_cpu "$1, sound on, waiting for a key," 5
 }
 
 start_pane "$DAY"
@@ -156,19 +169,25 @@ if ! wait_for_text "Press Any To Continue"; then
   exit 1
 fi
 
-# The speaker plays silence from the start, so that the device is running
-# long before the first note.
-tries=50
-while ((tries-- > 0)) && (($(game_streams) == 0)); do sleep 0.1; done
-expect_eq "at the title the game already plays one stream to the server" "$(game_streams)" 1
-check_idle_cpu "with its stream running, waiting for a key" 10
+sleep 1  # whatever the game would open at start has had time to show
+check_idle_with_sound_on "the title"
 
-if drive_to_race 30; then
+if drive_until wager_menu_shows 30; then
+  pass "the wager menu shows"
+  check_idle_with_sound_on "the wager menu"
+else
+  fail "the wager menu did not show"
+  show_pane
+fi
+if drive_until race_screen_shows 30; then
   pass "the race screen shows"
 else
   fail "the race screen did not show"
   show_pane
 fi
+# The speaker wakes at the bugle's first note and plays silence a while
+# before it.
+expect_eq "the bugle call plays one stream to the server" "$(streams_become 1)" 1
 # "FINAL ODDS" is written once the flag tone has stopped.
 if wait_for_text "FINAL ODDS" 45; then
   pass "the bugle call and the start went by to the final odds"
@@ -176,13 +195,13 @@ else
   fail "no final odds after the start"
   show_pane
 fi
-sleep 0.5  # the last of the flag tone's fade through the device
+# The flag tone is the race's last sound: its stream is closed while the
+# race runs on. (The results' wait for a key is checked by the season's
+# script, whose races run faster.)
+expect_eq "the stream is closed once the flag tone is over" "$(streams_become 0)" 0
 keys C-c
 expect_eq "Ctrl-C in the race ends the game with 130" "$(game_exit_code 5)" 130
 check_terminal_sane "after the race"
-tries=50
-while ((tries-- > 0)) && (($(game_streams) != 0)); do sleep 0.1; done
-expect_eq "the game's stream is closed when it ends" "$(game_streams)" 0
 
 # --- What was heard ------------------------------------------------------------
 if [[ -s "$HEARD" ]]; then
