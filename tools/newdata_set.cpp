@@ -101,32 +101,50 @@ std::string DrawHorseName(RandomSource& rng, std::set<std::string>& taken) {
 // add up to a budget: segment figures 1..6 count in full, midFigure / 5 and
 // lateFigure / 7.5 on top.
 //
-// The budgets come from what the card draw does. Only about one race in ten
-// is drawn from a single class band; most fields mix three to five classes,
-// because a band soon runs out of horses that have not run today. Whatever
-// is much better than the rest of such a field wins it, and once the set has
-// a history the public knows that horse by its record and makes it the
-// favourite: budgets falling evenly with class made favourites of two races
-// in one, and made horses that won most of their starts. So the three upper
-// classes are close together and the race is between them (A and B all but
-// level, C a little behind), while the two lower classes are well behind:
-// their own races are the slow ones of the meeting, and they seldom beat a
-// better horse. Over 10,000 races on a set with 30 or 100 days behind it the
-// favourite then wins about 35%, the second choice 22-23%, the third about
-// 16%; winning times run from about 1:40.4 to 1:44 (5th to 95th percentile),
-// class A races some 4.5 s faster than class E; no horse wins more than half
-// of ten or more starts. Within a band the budgets are level: a horse's
-// chances come from its shape, its form and the day's draws. Segment
+// The budgets come from what the card draw and the race do with them.
+// - Only about one race in ten is drawn from a single class band; most fields
+//   mix three to five classes, because a band soon runs out of horses that
+//   have not run today. Whatever is much better than the rest of such a field
+//   wins it, and once the set has a history the public knows that horse by
+//   its record: budgets falling evenly with class made favourites of half the
+//   races and horses that won most of their starts.
+// - A horse that ran up front in its last races draws smaller drags in the
+//   next one, so a winning run feeds itself. Even with every horse level, a
+//   few won more than half of fifteen starts; any edge a horse has over its
+//   usual company adds to that.
+// So A and B are all but level and C is 22 tenths behind them: A or B horses
+// meeting C horses start favourites without running away with it, and the
+// public's second and third choices are the weaker ones more often. D and E
+// are far behind (their own races are the slow ones of the meeting, class A
+// some 5 s faster than class E), and they seldom beat a better horse. Within a
+// band the budget falls 6 tenths from the best rating to the worst. Segment
 // figures go negative for the lower classes; that is only a slower horse.
+//
+// The rating itself costs a horse rating / 7.5 in the late going; most of that
+// is given back in the budget, or the band's best ratings would be its best
+// horses by some 3 tenths and the class steps larger than they look.
+//
+// Measured over 10,000 races on sets after 30 and 100 days of history: the
+// favourite wins 31-38.5% (about 33.5 after 30 days, 37 after 100), the second
+// choice 22-23.5%, the third 15-16.3%; winning times run from about 1:40.7
+// to 1:44.8 (5th to 95th percentile); after 30 days the best record of ten
+// starts or more is about half its starts. The history still decides a good
+// part of it: the same figures on another history move the favourite by two
+// points either way.
 //
 // midFigure and lateFigure stay in 1..99 and rise with class as the public's
 // rating of a horse expects (the public reads them with the class rating; they
-// keep its appeal below the point where its seeding sum breaks down).
+// keep its appeal below the point where its seeding sum breaks down). They are
+// part of the budget, so they move the public's money, not the horse.
 //
-// A running style of -2 (a closer) .. +2 (a front runner) moves up to 16
-// tenths of the budget from the late segments to the early ones; the closer
-// gets more lateFigure and a little less midFigure, so races change shape
-// on the way round.
+// A running style of -2 (a closer) .. +2 (a front runner) moves up to 42
+// tenths of the budget from the late segments to the early ones, so that a
+// horse's place in the early going is its style more than its form, and a
+// winning run feeds itself less. The closer gets more lateFigure and a little
+// less midFigure, so races change shape on the way round. A closer sits far
+// back and so gains most from the late closing bonus, which for a front runner
+// is small; 4 tenths of budget per step of style towards the front make the
+// styles win alike.
 constexpr std::array<int, 6> STYLE_SHIFT = {4, 3, 1, -1, -3, -4};  // sums to 0
 
 std::int16_t Clamp(std::int64_t v, int low, int high) {
@@ -138,8 +156,12 @@ void DrawFigures(RandomSource& rng, const FigurePlan& plan, HorsePermanentRecord
   const double quality = 1.0 - (cr + 0.5) / HORSE_RECORDS;  // 0..1, 1 the best
   const int style = static_cast<int>(Between(rng, -2, 2));
   const auto band = static_cast<std::size_t>(std::min<int>(horse.classRating / CLASS_BAND, 4));
-  const std::int64_t budget =
-      plan.bandBudget[band] + Between(rng, -plan.budgetSpread, plan.budgetSpread);
+  // Where the rating stands in its band: 0 the best .. 1 the worst.
+  const double inBand =
+      (horse.classRating - CLASS_BAND * static_cast<int>(band) + 0.5) / CLASS_BAND;
+  const std::int64_t budget = plan.bandBudget[band] + Nearest(plan.budgetSlope * (0.5 - inBand)) +
+                              plan.styleCredit * style + Nearest(plan.classCredit * cr / 7.5) +
+                              Between(rng, -plan.budgetSpread, plan.budgetSpread);
   const std::int64_t typical =
       Nearest(plan.publicLow + (plan.publicHigh - plan.publicLow) * quality);
   horse.midFigure =
@@ -155,9 +177,9 @@ void DrawFigures(RandomSource& rng, const FigurePlan& plan, HorsePermanentRecord
   if (left % 6 < 0) --share;  // rounded down, also for a negative budget
   const std::int64_t remainder = left - 6 * share;
   for (int s = 1; s <= 6; ++s) {
-    const std::int64_t figure = share + (s <= remainder ? 1 : 0) +
-                                style * STYLE_SHIFT[static_cast<std::size_t>(s - 1)] +
-                                Between(rng, -2, 2);
+    const std::int64_t shift =
+        Nearest(plan.styleStrength * style * STYLE_SHIFT[static_cast<std::size_t>(s - 1)]);
+    const std::int64_t figure = share + (s <= remainder ? 1 : 0) + shift + Between(rng, -2, 2);
     horse.segFigure[s] = static_cast<std::int16_t>(figure);
   }
 }

@@ -30,15 +30,20 @@ struct DataSet {
 // Horses of one band of record numbers make races of one class.
 inline constexpr int CLASS_BAND = 22;
 
-// How a horse's figures follow from its class (the reasons are with the
-// builder). The defaults are the figures of every set the tool makes.
+// How a horse's figures follow from its class and its running style (the
+// reasons are with the builder). The defaults are the figures of every set
+// the tool makes.
 struct FigurePlan {
   // The running budget of each class band, A to E, in tenths of a length.
-  std::array<int, 5> bandBudget = {70, 66, 50, -80, -230};
-  int budgetSpread = 0;      // drawn evenly within +- this, whatever the class
-  double publicLow = 25.0;   // typical mid and late figure of the lowest class
-  double publicHigh = 75.0;  // and of the best
-  int publicSpread = 12;     // drawn evenly within +- this
+  std::array<int, 5> bandBudget = {51, 50, 28, -119, -351};
+  int budgetSlope = 6;          // within a band, from its best rating to its worst
+  int budgetSpread = 0;         // drawn evenly within +- this, whatever the class
+  int styleCredit = 4;          // budget per step of running style towards the front
+  double styleStrength = 2.62;  // how far a style moves the budget to the early going
+  double classCredit = 0.84;    // share of the rating's late penalty given back
+  double publicLow = 25.0;      // typical mid and late figure of the lowest class
+  double publicHigh = 79.0;     // and of the best
+  int publicSpread = 9;         // drawn evenly within +- this
 };
 
 // Every record of a new season, drawn from rng.

@@ -121,13 +121,15 @@ TEST(FreshDataSet, FiguresSuitTheRace) {
   for (std::uint64_t seed : SEEDS) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const DataSet set = BuiltWithSeed(seed);
-    std::map<int, std::vector<int>> budgets;  // by class band
+    // By class band: what a horse runs after its rating's late penalty.
+    std::map<int, std::vector<double>> budgets;
     std::set<std::vector<int>> shapes;
+    int minShift = 0, maxShift = 0;
     for (int n = 0; n < HORSE_RECORDS; ++n) {
       const HorsePermanentRecord& h = set.horses[static_cast<std::size_t>(n)];
       for (int s = 1; s <= 6; ++s) {
-        EXPECT_GE(h.segFigure[s], -55) << n;
-        EXPECT_LE(h.segFigure[s], 30) << n;
+        EXPECT_GE(h.segFigure[s], -90) << n;
+        EXPECT_LE(h.segFigure[s], 40) << n;
       }
       EXPECT_GE(h.midFigure, 1);
       EXPECT_LE(h.midFigure, 99);
@@ -139,25 +141,33 @@ TEST(FreshDataSet, FiguresSuitTheRace) {
       // stay well clear of that for every post.
       const double toteRating = ((105 - h.classRating) * 3 + (h.lateFigure + h.midFigure)) / 5.0;
       EXPECT_LT(toteRating, 108.0) << n;
-      budgets[n / 22].push_back(FigureBudget(h));
+      budgets[n / 22].push_back(FigureBudget(h) - h.classRating / 7.5);
       shapes.insert({h.segFigure[1] - h.segFigure[6], h.midFigure, h.lateFigure});
+      minShift = std::min(minShift, h.segFigure[1] - h.segFigure[6]);
+      maxShift = std::max(maxShift, h.segFigure[1] - h.segFigure[6]);
     }
-    // No class runs faster than a better one; the upper three are within a
-    // couple of lengths of each other, the lower two far behind them.
-    auto mean = [](const std::vector<int>& v) {
+    // No class runs faster than a better one; A and B all but level, C a
+    // couple of lengths behind, D and E far behind them.
+    auto mean = [](const std::vector<double>& v) {
       double sum = 0;
-      for (int x : v)
+      for (double x : v)
         sum += x;
       return sum / static_cast<double>(v.size());
     };
     for (int band = 0; band < 4; ++band) {
       EXPECT_GE(mean(budgets[band]), mean(budgets[band + 1]) - 1.0) << "band " << band;
     }
-    EXPECT_LT(mean(budgets[0]) - mean(budgets[2]), 30.0);
+    EXPECT_LT(mean(budgets[0]) - mean(budgets[1]), 10.0);
+    EXPECT_GT(mean(budgets[1]) - mean(budgets[2]), 10.0);
+    EXPECT_LT(mean(budgets[1]) - mean(budgets[2]), 40.0);
     EXPECT_GT(mean(budgets[2]) - mean(budgets[3]), 100.0);
-    EXPECT_GT(mean(budgets[3]) - mean(budgets[4]), 100.0);
+    EXPECT_GT(mean(budgets[3]) - mean(budgets[4]), 150.0);
     EXPECT_GT(mean(budgets[0]), 30.0);
-    EXPECT_LT(mean(budgets[4]), -150.0);
+    EXPECT_LT(mean(budgets[4]), -250.0);
+    // A style puts the horse up front or far back in the early going: the
+    // first segment and the last differ by several lengths either way.
+    EXPECT_LE(minShift, -35);
+    EXPECT_GE(maxShift, 35);
     EXPECT_GT(shapes.size(), 100u) << "horses run in different ways";
   }
 }
