@@ -4,11 +4,12 @@
 BUILD      ?= build
 TEST_BUILD ?= build-test
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 DATA_DIR   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/torvale
 
-.PHONY: all build play test torture bench install format clean
+.PHONY: all build play test torture fuzz fuzz-test bench install format clean
 
 all: build
 
@@ -44,6 +45,22 @@ $(TEST_BUILD)/CMakeCache.txt:
 test: $(TEST_BUILD)/CMakeCache.txt
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-test FUZZ_SECONDS=$(or $(FUZZ_SECONDS),3)
+
+# The fuzz targets are built by clang in a tree of their own; each runs
+# from its corpus for FUZZ_SECONDS (a few in make test, ten minutes in
+# make fuzz).
+$(FUZZ_BUILD)/CMakeCache.txt:
+	@scripts/check-deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTORVALE_FUZZ=ON -DTORVALE_TESTS=OFF -DTORVALE_SOUND=OFF
+
+fuzz-test: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cd $(FUZZ_BUILD) && TORVALE_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS) -L fuzz
+
+fuzz:
+	@$(MAKE) --no-print-directory fuzz-test FUZZ_SECONDS=$(or $(FUZZ_SECONDS),600)
 
 # The reliability campaign at full length: a kill after every write of a
 # day and hundreds at random moments, every file call of a day failed in
@@ -67,4 +84,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

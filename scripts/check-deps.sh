@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Says which Debian package to install for each missing build dependency of
-# a task (play, test or bench), or installs them with --install (as CI does).
-#   scripts/check-deps.sh [play|test|bench] [--install]
+# a task (play, test, bench or fuzz), or installs them with --install (as CI does).
+#   scripts/check-deps.sh [play|test|bench|fuzz] [--install]
 # TORVALE_SOUND=OFF in the environment leaves out the audio library of play
 # (a silent game); the tests always need it, and a sound server to record.
 set -u
@@ -10,8 +10,8 @@ install=0
 for arg in "$@"; do
   case "$arg" in
     --install) install=1 ;;
-    play|test|bench) task=$arg ;;
-    *) echo "usage: $0 [play|test|bench] [--install]" >&2; exit 2 ;;
+    play|test|bench|fuzz) task=$arg ;;
+    *) echo "usage: $0 [play|test|bench|fuzz] [--install]" >&2; exit 2 ;;
   esac
 done
 
@@ -53,6 +53,21 @@ if [ "$task" = test ]; then
   need pulseaudio-utils command -v pactl
   need libasound2-plugins has_alsa_plugin pulse
   need faketime command -v faketime  # plays the season's races ten times as fast
+fi
+# make test runs the fuzz targets briefly: clang and its fuzzer library.
+fuzzer_links() {
+  local probe
+  probe=$(mktemp -d) || return 1
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+    >"$probe/f.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/f.cpp" -o "$probe/f" >/dev/null 2>&1
+  local ok=$?
+  rm -rf "$probe"
+  return $ok
+}
+if [ "$task" = test ] || [ "$task" = fuzz ]; then
+  need clang command -v clang++
+  need libclang-rt-dev fuzzer_links
 fi
 if [ "$task" = test ] || [ "$task" = bench ]; then
   need libbenchmark-dev has_header benchmark/benchmark.h  # the test build compiles them too

@@ -561,9 +561,11 @@ void TerminalConsole::WaitForLargerTerminal() {
   RepaintEverything();
 }
 
-void TerminalConsole::OnResize() {
-  if (!LargeEnough()) WaitForLargerTerminal();
+bool TerminalConsole::OnResize() {
+  const bool tooSmall = !LargeEnough();
+  if (tooSmall) WaitForLargerTerminal();
   RepaintEverything();
+  return tooSmall;
 }
 
 // ---------------------------------------------------------------------------
@@ -679,22 +681,23 @@ bool TerminalConsole::KeyWaiting() {
 
 // A signal other than ours broke a delay: most likely the terminal was
 // resized. A key typed meanwhile is kept for the game's next read.
-void TerminalConsole::NoticeInputDuringDelay() {
+bool TerminalConsole::NoticeInputDuringDelay() {
   std::optional<Input> in = TakeInput();
-  if (!in) return;
+  if (!in) return false;
   if (in->keyCode && in->value == KEY_RESIZE) {
-    OnResize();
+    const bool waited = OnResize();
     Flush();
-    return;
+    return waited;
   }
   if (std::optional<char> key = Translate(*in)) typedAhead_.push_back(*key);
+  return false;
 }
 
 void TerminalConsole::Delay(int ms) {
   Flush();
   CheckSignals();
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
+  Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) break;
@@ -704,7 +707,12 @@ void TerminalConsole::Delay(int ms) {
     const int n = ::poll(&wake, wakePipe[0] >= 0 ? 1 : 0, static_cast<int>(left));
     if (n > 0) DrainWakePipe();
     CheckSignals();
-    if (n < 0 && errno == EINTR) NoticeInputDuringDelay();
+    if (n < 0 && errno == EINTR) {
+      // While the size message hides the screen the race stands still: the
+      // rest of this delay is still to run once it can be seen again.
+      const Clock::time_point before = Clock::now();
+      if (NoticeInputDuringDelay()) end += Clock::now() - before;
+    }
   }
   CheckSignals();
 }

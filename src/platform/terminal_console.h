@@ -75,14 +75,15 @@ class TerminalConsole : public GridConsole {
   void RepaintEverything();
   bool LargeEnough() const;
   void WaitForLargerTerminal();
-  void OnResize();
+  // True when the game had to wait for a larger terminal.
+  bool OnResize();
 
   void CheckSignals() const;
   std::optional<Input> TakeInput();
   Input NextInput();
   bool AwaitInput(int timeoutMs);
   std::optional<char> Translate(const Input& in);
-  void NoticeInputDuringDelay();
+  bool NoticeInputDuringDelay();  // true after a wait for a larger terminal
 
   void Restore();
 

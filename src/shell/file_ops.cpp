@@ -22,6 +22,7 @@ struct Faults {
   int failAt = 0;
   int failErr = EIO;
   int killAfterWrite = 0;
+  int killSignal = SIGKILL;
 };
 
 int OpFromName(const std::string& name) {
@@ -45,7 +46,10 @@ Faults FromEnvironment() {
       if (second != std::string::npos) f.failErr = std::atoi(s.c_str() + second + 1);
     }
   }
-  if (const char* n = std::getenv("TORVALE_KILL_AFTER_WRITE")) f.killAfterWrite = std::atoi(n);
+  if (const char* n = std::getenv("TORVALE_KILL_AFTER_WRITE")) {
+    f.killAfterWrite = std::atoi(n);
+    if (const char* sig = std::strchr(n, ':')) f.killSignal = std::atoi(sig + 1);
+  }
   return f;
 }
 
@@ -66,7 +70,7 @@ int Injected(Op op) {
 void Wrote() {
   const Faults& f = State();
   if (f.killAfterWrite > 0 && f.calls[static_cast<std::size_t>(Op::Write)] == f.killAfterWrite)
-    std::raise(SIGKILL);
+    std::raise(f.killSignal);
 }
 #else
 constexpr int Injected(Op) { return 0; }
@@ -139,17 +143,18 @@ void ArmFault(Op op, int n, int err) {
   f.failAt = n;
   f.failErr = err;
 }
-void ArmKillAfterWrite(int n) {
+void ArmKillAfterWrite(int n, int signal) {
   Faults& f = State();
   f.calls = {};
   f.killAfterWrite = n;
+  f.killSignal = signal;
 }
 void Disarm() { State() = Faults{}; }
 int Calls(Op op) { return State().calls[static_cast<std::size_t>(op)]; }
 bool HooksBuilt() { return true; }
 #else
 void ArmFault(Op, int, int) {}
-void ArmKillAfterWrite(int) {}
+void ArmKillAfterWrite(int, int) {}
 void Disarm() {}
 int Calls(Op) { return 0; }
 bool HooksBuilt() { return false; }

@@ -4,16 +4,18 @@
 //
 // A build with TORVALE_FAULT_HOOKS (the test build) can be told to fail the
 // n-th call of one kind with a chosen errno, or to die with SIGKILL right
-// after the n-th completed write, either from a test (Arm) or, for the game
-// binary, from the environment:
-//   TORVALE_FAULT=OP:N[:ERRNO]    OP is open, read, write, flush or rename;
-//                                 ERRNO a number (default EIO)
-//   TORVALE_KILL_AFTER_WRITE=N    SIGKILL after the n-th write
+// (or another signal) right after the n-th completed write, either from a
+// test (Arm) or, for the game binary, from the environment:
+//   TORVALE_FAULT=OP:N[:ERRNO]        OP is open, read, write, flush or
+//                                     rename; ERRNO a number (default EIO)
+//   TORVALE_KILL_AFTER_WRITE=N[:SIG]  the signal (default SIGKILL) raised
+//                                     after the n-th write
 // Without the hooks every call goes straight to the system.
 #pragma once
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <cstddef>
 
 namespace torvale::fileops {
@@ -30,10 +32,11 @@ enum class Op { Open, Read, Write, Flush, Rename };
 inline constexpr int OP_COUNT = 5;
 
 // Tests only (no effect without the hooks): fail the n-th call of `op` from
-// now on with `err`; SIGKILL after the n-th write from now on (0 = never).
+// now on with `err`; raise `signal` after the n-th write from now on (0 =
+// never).
 // Disarm forgets both and starts the counts again.
 void ArmFault(Op op, int n, int err);
-void ArmKillAfterWrite(int n);
+void ArmKillAfterWrite(int n, int signal = SIGKILL);
 void Disarm();
 // How many calls of `op` were made since the last Disarm (counted only with
 // the hooks).

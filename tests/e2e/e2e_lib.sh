@@ -129,6 +129,43 @@ check_idle_cpu() {  # what most-ticks
 }
 day_in_settings() { od -An -t d2 -N 2 "$1/R1.DAT" | tr -d ' '; }
 
+# --- Playing into the day ---------------------------------------------------
+field() {  # a typed field: its text, then Enter
+  [[ -n "$1" ]] && T send-keys -t "$PANE" -l "$1"
+  T send-keys -t "$PANE" Enter
+}
+game_ended() { [[ -s "$WORK/exit" ]]; }
+# From the title through the setup to one new player registered, up to
+# the last prompt of the registration; stops early when the game has ended
+# (a file error, say).
+play_to_registration() {  # initials
+  wait_for_text "Press Any To Continue" 10 || fail "no title"
+  keys Space
+  wait_for_text "SET UP PROGRAM" 10 || fail "no setup screen"
+  keys x
+  local tries=100
+  until game_ended || pane_text | grep -qF "Enter The Number Of Players"; do
+    ((tries-- > 0)) || break
+    sleep 0.1
+  done
+  game_ended && return
+  wait_for_text "Enter The Number Of Players" 1 || fail "no registration"
+  field 1
+  wait_for_text "Enter The Initials Of Player 1" 10 || fail "no initials asked"
+  field "$1"
+  wait_for_text "NEW PLAYER" 10 || fail "no new player"
+  keys Space
+}
+# On from there past the racing form to the wager menu of race 1.
+play_to_wager_menu() {  # initials
+  play_to_registration "$1"
+  wait_for_text "<X> TO CONTINUE" 10 || fail "no last prompt of the registration"
+  keys x
+  wait_for_text "RACING FORM" 10 || fail "no racing form"
+  keys x
+  wait_for_text " Select  [ ]" 10 || fail "no wager menu"
+}
+
 # --- Install ---------------------------------------------------------------
 PREFIX="$WORK/prefix"
 # The tested build is the one installed (its `build` step finds it up to

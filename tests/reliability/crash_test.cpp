@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -99,6 +100,35 @@ TEST_F(CrashTest, AKillAtARandomMomentLeavesAWholeSeasonThatPlaysOn) {
     if (HasFailure()) break;
   }
   if (!HasFailure()) std::printf("[ kills ] %d kills at random moments, all survived\n", kills);
+}
+
+TEST_F(CrashTest, AStopSignalDuringAnUpdateWaitsUntilTheRaceIsWholeInEveryFile) {
+  // Ctrl-C, SIGTERM and SIGHUP with their default action (no terminal
+  // here to catch them), raised after each write in turn: one that arrives
+  // in the middle of a post-race update takes effect only once the update
+  // is whole, so no journal is ever left to put right.
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  const int stride = testing::Torture() ? 1 : 13;
+  int sent = 0;
+  for (int n = 1;; n += stride) {
+    const int signal = signals[static_cast<std::size_t>(sent) % 3];
+    Restore();
+    const ChildEnd end =
+        RunDayInChild([n, signal] { fileops::ArmKillAfterWrite(n, signal); }, "KIL");
+    if (end.signal == 0) {
+      ASSERT_EQ(end.exitCode, 0) << "write " << n << ": " << end.message;
+      break;
+    }
+    ++sent;
+    ASSERT_EQ(end.signal, signal) << "write " << n;
+    EXPECT_FALSE(std::filesystem::exists(DataFolder() / journal::JOURNAL_FILE))
+        << "signal " << signal << " after write " << n << " stopped an update half-way";
+    ExpectSoundAndPlaysOn("signal " + std::to_string(signal) + " after write " + std::to_string(n),
+                          false);
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(sent, 30);
+  if (!HasFailure()) std::printf("[ signals ] %d stop signals after writes, all held\n", sent);
 }
 
 }  // namespace

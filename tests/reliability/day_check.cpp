@@ -218,7 +218,8 @@ ChildEnd RunDayInChild(const std::function<void()>& arm, const char* initials, l
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  end.killed = end.signal == SIGKILL;
   end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return end;
 }

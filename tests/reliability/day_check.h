@@ -42,6 +42,7 @@ void ScriptDay(VirtualConsole& screen, const char* initials, bool bets = true);
 // How a day run in a child process ended.
 struct ChildEnd {
   bool killed = false;  // by SIGKILL
+  int signal = 0;       // the signal that ended it, if one did
   int exitCode = -1;    // 0 played through; 3 a FatalError (message in `message`)
   std::string message;
 };

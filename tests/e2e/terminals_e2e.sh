@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# End to end: the installed game under the terminals a player may have
+# (TERM xterm-256color, xterm with eight colours, linux, screen, vt100, and
+# a locale that is not UTF-8): the title, the setup, the registration, the
+# racing form and the wager menu legible, with their texts where they
+# belong and no escape bytes left on the screen; Ctrl-C gives the terminal
+# back. Then a race whose terminal shrinks below 80x25: the size message,
+# the race standing still behind it, and going on from where it was.
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+
+FRESH="$WORK/fresh"
+"$PREFIX/bin/torvale-newdata" "$FRESH" --seed 9 >"$WORK/newdata.log" 2>&1 ||
+  fail "torvale-newdata failed: $(cat "$WORK/newdata.log")"
+run_as() {  # folder TERM locale
+  rm -f "$WORK/pid" "$WORK/exit"
+  start_pane "$1"
+  type_line "env TERM=$2 LANG=$3 LC_ALL=$3 sh -c 'echo \$\$ > $WORK/pid; exec $PREFIX/bin/torvale'; echo \$? > $WORK/exit"
+  wait_for_file "$WORK/pid" 5 || fail "the game did not start"
+}
+# No escape sequence or fragment of one shows as text.
+no_escape_bytes() {  # what
+  if pane_text | grep -qP '\x1b|\^\[|\[[0-9]+(;[0-9]+)*[A-HJKSTfhlmnr]'; then
+    fail "$1: escape bytes on the screen"
+    show_pane
+  else
+    pass "$1: no escape bytes on the screen"
+  fi
+}
+screen_shows() {  # what column row text
+  if wait_for_text "$4" 10; then
+    expect_eq "$1" "$(text_at "$2" "$3" ${#4})" "$4"
+  else
+    fail "$1: no [$4]"
+    show_pane
+  fi
+}
+TERMINALS=0
+for setting in "xterm-256color C.UTF-8" "xterm C.UTF-8" "linux C.UTF-8" "screen C.UTF-8" \
+  "vt100 C.UTF-8" "xterm-256color C" "vt100 POSIX"; do
+  read -r term locale <<<"$setting"
+  infocmp "$term" >/dev/null 2>&1 || {
+    fail "no terminfo entry for $term"
+    continue
+  }
+  TERMINALS=$((TERMINALS + 1))
+  what="TERM=$term LANG=$locale"
+  SET="$WORK/set-$term-$locale"
+  rm -rf "$SET"
+  cp -r "$FRESH" "$SET"
+  run_as "$SET" "$term" "$locale"
+  screen_shows "$what: the title" 30 21 "Press Any To Continue"
+  expect_eq "$what: the name" "$(text_at 7 3 7)" "TORVALE"
+  # The track is drawn: in box characters, or in the terminal's own line
+  # set where the locale has no box characters (curses' alternate set).
+  rail=$(text_at 30 1 10)
+  if [[ "$rail" == "╔╤╤╤╤╤╤╤╤╤" || "$rail" == "lwwwwwwwww" ]]; then
+    pass "$what: the track's top rail is drawn"
+  else
+    fail "$what: the top rail reads [$rail]"
+  fi
+  no_escape_bytes "$what: title"
+  keys Space
+  screen_shows "$what: the setup" 32 1 "SET UP PROGRAM"
+  screen_shows "$what: the colour question" 3 3 "1.  Do You Have A Color Monitor ? Y/N"
+  no_escape_bytes "$what: setup"
+  keys x
+  screen_shows "$what: the registration" 1 3 "Enter The Number Of Players [1 TO 4]  [ ]"
+  field 1
+  screen_shows "$what: the initials" 1 5 "Enter The Initials Of Player 1  [   ]"
+  field TRM
+  screen_shows "$what: a new player" 53 5 "Player # 1  TRM"
+  keys Space
+  wait_for_text "<X> TO CONTINUE" 10 || fail "$what: no last prompt"
+  keys x
+  screen_shows "$what: the racing form" 34 1 "RACING FORM"
+  no_escape_bytes "$what: racing form"
+  keys x
+  screen_shows "$what: the wager menu" 1 25 " Select  [ ]"
+  no_escape_bytes "$what: wager menu"
+  keys C-c
+  expect_eq "$what: Ctrl-C ends the game with 130" "$(game_exit_code 10)" 130
+  check_terminal_sane "$what"
+done
+
+# --- A race behind the size message ---------------------------------------
+SET="$WORK/resize"
+cp -r "$FRESH" "$SET"
+run_as "$SET" xterm-256color C.UTF-8
+play_to_wager_menu RSZ
+keys '*'
+if wait_for_text "STARTING GATE" 30; then
+  sleep 1
+  before=$(pane_text)
+  T resize-window -t "$PANE" -x 60 -y 20
+  wait_for_text "this one has 60x20" 5 && pass "the size message during the race" ||
+    { fail "no size message during the race"; show_pane; }
+  sleep 3
+  T resize-window -t "$PANE" -x 80 -y 25
+  sleep 0.1
+  after=$(pane_text)
+  # At most the frame that was due when the terminal shrank.
+  changed=$(diff <(printf '%s\n' "$before") <(printf '%s\n' "$after") | grep -c '^>' || true)
+  if ((changed <= 2)); then
+    pass "the race stood still behind the message ($changed rows changed)"
+  else
+    fail "the race ran on behind the message: $changed rows changed"
+    diff <(printf '%s\n' "$before") <(printf '%s\n' "$after") | head -20
+  fi
+  sleep 3
+  if [[ "$(pane_text)" != "$after" ]]; then pass "the race goes on"; else fail "the race did not go on"; fi
+  no_escape_bytes "the race after the resize"
+else
+  fail "the race did not start"
+  show_pane
+fi
+keys C-c
+expect_eq "Ctrl-C in the race ends the game with 130" "$(game_exit_code 10)" 130
+check_terminal_sane "after the race"
+
+echo "terminals e2e: $TERMINALS terminals"
+echo "$PASSES passed, $FAILURES failed"
+((FAILURES == 0))
