@@ -140,7 +140,8 @@ done
 RANDOM=${RELIABILITY_SEED:-4242}
 ROUNDS=${RELIABILITY_ROUNDS:-6}
 for ((round = 1; round <= ROUNDS; round++)); do
-  signal=$(printf 'INT\nTERM\nHUP\nKILL\n' | sed -n "$((RANDOM % 4 + 1))p")
+  STOPS=(INT TERM HUP KILL)
+  signal=${STOPS[RANDOM % 4]}
   number=$(kill -l "$signal")
   SET="$WORK/random-$round"
   fresh_copy "$SET"
@@ -157,7 +158,10 @@ for ((round = 1; round <= ROUNDS; round++)); do
   code=$(game_exit_code 10)
   expect_eq "$what: exit code" "$code" $((128 + number))
   if [[ $signal != KILL ]]; then
-    keys C-u  # whatever the game had not read yet is no command for the shell
+    # Keys the game had not read yet go to the shell: a line of their own.
+    sleep 0.3
+    type_line " true"
+    sleep 0.3
     check_terminal_sane "$what"
   fi
   result=$("$CHECK" "$FRESH" "$SET" RND "$FIRST_DAY" 2>&1) || true

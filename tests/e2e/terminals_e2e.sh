@@ -120,6 +120,64 @@ keys C-c
 expect_eq "Ctrl-C in the race ends the game with 130" "$(game_exit_code 10)" 130
 check_terminal_sane "after the race"
 
-echo "terminals e2e: $TERMINALS terminals"
+# --- Monkey hands on the real terminal -------------------------------------
+# Random keys, typed lines, pastes, escape fragments and resizes, seeded
+# (MONKEY_SEED replays a run): the game never dies, never leaves escape
+# bytes on the screen, and Ctrl-C still gives the terminal back.
+RANDOM=${MONKEY_SEED:-1313}
+SET="$WORK/monkey"
+cp -r "$FRESH" "$SET"
+run_as "$SET" xterm-256color C.UTF-8
+wait_for_text "Press Any To Continue" 10 || fail "monkey: no title"
+MONKEY_KEYS=0
+# Drawn in this shell, never in a command substitution, whose subshell
+# would draw from a generator of its own.
+MONKEY_KEY_NAMES=(x '*' 1 Y N w s e r Space)
+MONKEY_ESCAPES=("5b" "4f" "5b 31 3b" "5b 5b" "9b")
+paste_text() {  # twenty characters into PASTE (no Q: it quits at the size message)
+  local chars="ABCDEFGHIJKLMNOPRSTUVWXYZabcxyz0123456789 .-" i
+  PASTE=""
+  for ((i = 0; i < 20; i++)); do PASTE+=${chars:RANDOM % ${#chars}:1}; done
+}
+for ((action = 1; action <= ${MONKEY_ACTIONS:-300}; action++)); do
+  case $((RANDOM % 10)) in
+    0 | 1 | 2) keys "${MONKEY_KEY_NAMES[RANDOM % ${#MONKEY_KEY_NAMES[@]}]}" ;;
+    3) keys Enter ;;
+    4) T send-keys -t "$PANE" -l "$((RANDOM % 100))" && keys Enter ;;
+    5) paste_text && T send-keys -t "$PANE" -l -- "$PASTE" ;;
+    6) # shellcheck disable=SC2086 # the bytes of a fragment are words
+      T send-keys -t "$PANE" -H 1b ${MONKEY_ESCAPES[RANDOM % ${#MONKEY_ESCAPES[@]}]} ;;
+    7) T send-keys -t "$PANE" -H e9 e9 ;;
+    8) T resize-window -t "$PANE" -x $((70 + RANDOM % 20)) -y $((22 + RANDOM % 6)) ;;
+    9) T resize-window -t "$PANE" -x 80 -y 25 ;;
+  esac
+  MONKEY_KEYS=$((MONKEY_KEYS + 1))
+  sleep 0.05
+  if game_ended; then break; fi
+  if ((action % 25 == 0)); then
+    T resize-window -t "$PANE" -x 80 -y 25
+    sleep 0.3
+    pane_text | grep -qP '\x1b|\^\[|\[[0-9]+(;[0-9]+)*[A-HJKSTfhlmnr]' &&
+      fail "monkey (seed ${MONKEY_SEED:-1313}), action $action: escape bytes on the screen"
+  fi
+done
+T resize-window -t "$PANE" -x 80 -y 25
+if game_ended; then
+  expect_eq "monkey (seed ${MONKEY_SEED:-1313}): the game ended by itself cleanly" "$(cat "$WORK/exit")" 0
+else
+  pass "monkey (seed ${MONKEY_SEED:-1313}): the game is still playing after $MONKEY_KEYS actions"
+  keys C-c
+  code=$(game_exit_code 10)
+  [[ "$code" == 130 || "$code" == 0 ]] && pass "monkey: Ctrl-C ends the game ($code)" ||
+    fail "monkey: Ctrl-C gave [$code]"
+fi
+# Keys the game had not read yet go to the shell, as they would for a
+# player: a line of their own takes them.
+sleep 0.3
+type_line " true"
+sleep 0.3
+check_terminal_sane "after the monkey"
+
+echo "terminals e2e: $TERMINALS terminals, $MONKEY_KEYS monkey actions"
 echo "$PASSES passed, $FAILURES failed"
 ((FAILURES == 0))

@@ -89,7 +89,7 @@ TEST_F(CrashTest, AKillAtARandomMomentLeavesAWholeSeasonThatPlaysOn) {
   const unsigned seed = 20261222;
   std::mt19937 rng(seed);
   std::uniform_int_distribution<long> moment(1, dayUs);
-  const int kills = testing::Torture() ? 400 : 12;
+  const int kills = testing::Torture() ? 2000 : 12;
   for (int k = 1; k <= kills; ++k) {
     Restore();
     const long us = moment(rng);
