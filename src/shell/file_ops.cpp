@@ -36,8 +36,8 @@ int OpFromName(const std::string& name) {
 // The game binary is armed from its environment once, at its first call.
 Faults FromEnvironment() {
   Faults f;
-  if (const char* spec = std::getenv("TORVALE_FAULT")) {
-    std::string s(spec);
+  if (const char* fault = std::getenv("TORVALE_FAULT")) {
+    std::string s(fault);
     const auto first = s.find(':');
     if (first != std::string::npos) {
       f.failOp = OpFromName(s.substr(0, first));
