@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "data/card_fixture.h"
 #include "data/data_files.h"
 #include "data/race_card.h"
 #include "game/game_cycle.h"
-#include "data/card_fixture.h"
 #include "tote/tote.h"
 
 namespace torvale {

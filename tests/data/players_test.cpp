@@ -86,7 +86,7 @@ TEST_F(RegistrationTest, ANewPlayerSeesEveryLineAndWaitsAtTheLastPrompt) {
                           {27, 1, "WELCOME TO TORVALE", 12},
                           {1, 3, "Enter The Number Of Players [1 TO 4]  [1]", 11},
                           {1, 5, "Enter The Initials Of Player 1  [", 10},
-                          {34, 5, "abc", 10},  // echoed as typed
+                          {34, 5, "abc", 10},          // echoed as typed
                           {40, 5, "           ", 11},  // "Working..." is gone
                           {53, 5, "Player # 1  ABC", 11},
                           {20, 7, "Player Not Found In DataBase...NEW PLAYER", 12},

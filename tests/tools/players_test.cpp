@@ -76,12 +76,12 @@ TEST(PlayersCommand, PrintsTheTableAndOnlyReads) {
     EXPECT_GT(found, at) << "in this order";
     at = found;
   }
-  EXPECT_EQ(
-      run.out.rfind("                   borrowed    season                 best      best      best\n"
-                    "  player bankroll     above  earnings days races      race       day"
-                    "    season\n",
-                    0),
-      0u)
+  EXPECT_EQ(run.out.rfind(
+                "                   borrowed    season                 best      best      best\n"
+                "  player bankroll     above  earnings days races      race       day"
+                "    season\n",
+                0),
+            0u)
       << run.out;
   std::size_t from = 0;
   for (std::size_t end; (end = run.out.find('\n', from)) != std::string::npos; from = end + 1)
