@@ -17,7 +17,7 @@ all: build
 TORVALE_SOUND ?= ON
 
 $(BUILD)/CMakeCache.txt:
-	@TORVALE_SOUND=$(TORVALE_SOUND) scripts/check-deps.sh play
+	@TORVALE_SOUND=$(TORVALE_SOUND) scripts/check-deps.sh play --install
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVALE_TESTS=OFF -DTORVALE_SOUND=$(TORVALE_SOUND)
 
 build: $(BUILD)/CMakeCache.txt
@@ -39,7 +39,7 @@ play: build
 	@cd "$(DATA_DIR)" && exec "$(CURDIR)/$(BUILD)/torvale"
 
 $(TEST_BUILD)/CMakeCache.txt:
-	@scripts/check-deps.sh test
+	@scripts/check-deps.sh test --install
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON -DTORVALE_BENCH=ON
 
 test: $(TEST_BUILD)/CMakeCache.txt
@@ -51,7 +51,7 @@ test: $(TEST_BUILD)/CMakeCache.txt
 # from its corpus for FUZZ_SECONDS (a few in make test, ten minutes in
 # make fuzz).
 $(FUZZ_BUILD)/CMakeCache.txt:
-	@scripts/check-deps.sh fuzz
+	@scripts/check-deps.sh fuzz --install
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTORVALE_FUZZ=ON -DTORVALE_TESTS=OFF -DTORVALE_SOUND=OFF
 
@@ -70,7 +70,7 @@ torture: $(TEST_BUILD)/CMakeCache.txt
 	cd $(TEST_BUILD) && TORVALE_TORTURE=1 ctest --output-on-failure -j $(JOBS) -L reliability
 
 $(BENCH_BUILD)/CMakeCache.txt:
-	@scripts/check-deps.sh bench
+	@scripts/check-deps.sh bench --install
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTORVALE_TESTS=OFF -DTORVALE_BENCH=ON
 
 bench: $(BENCH_BUILD)/CMakeCache.txt

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Says which Debian package to install for each missing build dependency of
-# a task (play, test, bench or fuzz), or installs them with --install (as CI does).
+# a task (play, test, bench or fuzz), or installs them with --install (as make
+# and CI do).
 #   scripts/check-deps.sh [play|test|bench|fuzz] [--install]
 # TORVALE_SOUND=OFF in the environment leaves out the audio library of play
 # (a silent game); the tests always need it, and a sound server to record.
@@ -73,14 +74,19 @@ if [ "$task" = test ] || [ "$task" = bench ]; then
   need libbenchmark-dev has_header benchmark/benchmark.h  # the test build compiles them too
 fi
 
-if [ $install -eq 1 ]; then
-  [ ${#missing[@]} -eq 0 ] && exit 0
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >/dev/null || true
-  apt-get install -y -qq "${missing[@]}" >/dev/null || exit 1
-  exit 0
-fi
 [ ${#missing[@]} -eq 0 ] && exit 0
+# make play and make test install what is missing: as root straight away,
+# otherwise through sudo, which asks for the password.
+if [ $install -eq 1 ] && command -v apt-get >/dev/null 2>&1; then
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  if [ ${#as_root[@]} -eq 0 ] || command -v sudo >/dev/null 2>&1; then
+    echo "Installing the packages Torvale needs to build ($task): ${missing[*]}" >&2
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null || true
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+      apt-get install -y -qq "${missing[@]}" >/dev/null && exit 0
+  fi
+fi
 echo "Torvale needs these packages to build ($task): ${missing[*]}" >&2
 echo "Install them with: sudo apt-get install ${missing[*]}" >&2
 if [ "$task" = play ] && [[ " ${missing[*]} " == *" portaudio19-dev "* ]]; then
