@@ -94,12 +94,12 @@ done
 # 2 (and flush 3) the registered player's record.
 for fault in "write:2:28 No space left on device" "write:2:5 Input/output error" \
   "flush:3:5 Input/output error" "rename:1:18 Invalid cross-device link"; do
-  spec=${fault%% *}
+  armed=${fault%% *}
   reason=${fault#* }
-  what="${spec%%:*} ${spec#*:} failing ($reason)"
-  SET="$WORK/mid-${spec//:/-}"
+  what="${armed%%:*} ${armed#*:} failing ($reason)"
+  SET="$WORK/mid-${armed//:/-}"
   fresh_copy "$SET"
-  run_with "$SET" TORVALE_FAULT="$spec"
+  run_with "$SET" TORVALE_FAULT="$armed"
   play_to_registration RLB
   CASES=$((CASES + 1))
   expect_eq "$what: exit code" "$(game_exit_code 10)" 1
