@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
     TerminalConsole terminal;
     ScopedConsole console(terminal);
     const int code = RunGame(gs);
+    // The last race's recording holds stop signals back until the files are
+    // whole, and no key is read after it: such a signal still ends the run
+    // as an interruption, not as a day played out.
+    terminal.CheckSignals();
     terminal.EndLeavingLastScreen();
     return code;
   } catch (const FatalError& e) {

@@ -59,6 +59,11 @@ class TerminalConsole : public GridConsole {
   // that it stays to be read when the terminal leaves its full-screen mode.
   void EndLeavingLastScreen();
 
+  // A stop signal that came while none of the game's reads or waits could
+  // see it (one held back while the last race was being recorded) ends the
+  // run as an interruption: GameInterrupted with 128 + its number.
+  void CheckSignals() const;
+
  protected:
   void RowChanged(int row) override { dirtyRows_.set(static_cast<std::size_t>(row)); }
 
@@ -78,7 +83,6 @@ class TerminalConsole : public GridConsole {
   // True when the game had to wait for a larger terminal.
   bool OnResize();
 
-  void CheckSignals() const;
   std::optional<Input> TakeInput();
   Input NextInput();
   bool AwaitInput(int timeoutMs);

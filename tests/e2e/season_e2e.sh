@@ -268,5 +268,39 @@ key C-c
 expect_eq "Ctrl-C ends the next day with 130" "$(game_exit_code 5)" 130
 check_terminal_sane "after Ctrl-C on the next day"
 
+# --- A stop signal while the quit's race is recorded ------------------------
+# The update holds stop signals back until the four files are whole, and no
+# key is read after the last race: the signal must still end the run as an
+# interruption, with the race recorded whole.
+DAY="$WORK/quit-day"
+"$PREFIX/bin/torvale-newdata" "$DAY" --seed 12 --days 0 >"$WORK/newdata.log" 2>&1 ||
+  fail "torvale-newdata failed: $(cat "$WORK/newdata.log")"
+start_pane "$DAY"
+launcher=$GAME_LAUNCHER
+# Write 1 is the settings, write 2 the player; write 3 is the update's first.
+GAME_LAUNCHER+=" TORVALE_KILL_AFTER_WRITE=3:$(kill -l TERM)"
+run_game
+GAME_LAUNCHER=$launcher
+step "Press Any To Continue" 10 Space
+step "SET UP PROGRAM" 5 X
+step "Enter The Number Of Players" 10
+field 1
+new_player 1 ZZZ
+step "<X> Exit Form" 20 X
+step "Player  1.  ZZZ" 20 '*'
+step "THE RACE IS OFFICIAL" 60
+sleep 0.5
+key X
+step "PLAYER # 1.  ZZZ" 5 X
+step "Player Standings" 5 Q
+step "Are You Sure ?" 5 Y
+expect_eq "a SIGTERM held back while the last race is recorded ends the run with 143" \
+  "$(game_exit_code 20)" 143
+check_terminal_sane "after the SIGTERM held back by the last update"
+n=$(player_record ZZZ)
+expect_eq "the quit's race is recorded whole: ZZZ has one race played" \
+  "$(int16 "$DAY/P1.DAT" $((n * 38 + 18)))" 1
+if [[ -e "$DAY/UPDATE.JNL" ]]; then fail "the update left its journal behind"; else pass "no journal is left"; fi
+
 echo "$PASSES passed, $FAILURES failed"
 ((FAILURES == 0))
