@@ -106,46 +106,61 @@ DAY="$WORK/day"
 "$PREFIX/bin/torvale-newdata" "$DAY" --seed 42 >/dev/null
 
 # --- From the title to the race ----------------------------------------------
-race_screen_shows() { pane_text | head -1 | grep -q '^RACE [0-9].*ODDS'; }
-# Sends what the screen asks for on the way to the race, latest question
-# first (registration keeps its earlier answers on the screen); 1 when the
-# screen asks nothing it knows.
-answer_screen() {
-  local screen=$1
+# Each goal and each question is read off one capture of the pane, the
+# capture that is answered: a screen that comes between two captures can
+# then never be taken for the one before it.
+race_screen_shows() { head -1 <<<"$1" | grep -q '^RACE [0-9].*ODDS'; }
+wager_menu_shows() { grep -qF "<*> To Begin Race" <<<"$1"; }
+# The question a screen asks on the way to the race, latest question first
+# (registration keeps its earlier answers on the screen); nothing when it
+# asks nothing this drive knows.
+question_of() {  # screen
   has() { grep -qF -- "$1" <<<"$screen"; }
-  if has "<X> TO CONTINUE  <1> TO START AGAIN"; then keys x
-  elif has "<ANY> Continue  <1> Start Again"; then keys Space
-  elif has "<X> Use This Player"; then keys x
-  elif has "Enter The Initials Of Player 1  [   ]"; then type_line SND
-  elif has "Enter The Number Of Players [1 TO 4]  [ ]"; then type_line 1
-  elif has "<*> To Begin Race"; then keys '*'
-  elif has "Press <ANY> To Begin Race"; then keys Space
-  elif has "<X> Exit Form"; then keys x
+  local screen=$1
+  if has "<X> TO CONTINUE  <1> TO START AGAIN"; then echo players-listed
+  elif has "<ANY> Continue  <1> Start Again"; then echo new-player
+  elif has "<X> Use This Player"; then echo player-found
+  elif has "Enter The Initials Of Player 1  [   ]"; then echo initials
+  elif has "Enter The Number Of Players [1 TO 4]  [ ]"; then echo number-of-players
+  elif has "<*> To Begin Race"; then echo wager-menu
+  elif has "<X> Exit Form"; then echo racing-form
   elif has "SET UP PROGRAM"; then
-    if [[ "$(text_at 56 5 8)" == "Sound On" ]]; then keys x; else keys 2 y; fi
-  elif has "Press Any To Continue"; then keys Space
-  else return 1
+    local sound_row
+    sound_row=$(sed -n 5p <<<"$screen")
+    if [[ "${sound_row:55:8}" == "Sound On" ]]; then echo setup-sound-on; else echo setup; fi
+  elif has "Press Any To Continue"; then echo title
   fi
 }
-# Answers screen after screen until `$1` (a test) holds. A screen that was
-# answered and has not changed yet is given 3 s before it is answered
-# again; nothing is sent by time alone.
-drive_until() {  # test seconds
-  local deadline=$((SECONDS + $2)) screen answered="" at=0
+answer() {  # question
+  case $1 in
+    players-listed | player-found | racing-form | setup-sound-on) keys x ;;
+    new-player | title) keys Space ;;
+    initials) type_line SND ;;
+    number-of-players) type_line 1 ;;
+    wager-menu) keys '*' ;;
+    setup) keys 2 y ;;
+  esac
+}
+# Answers screen after screen until the goal `$1` holds. Each question is
+# answered once: the game loses no key on the way, so a question still on
+# the pane was answered and the game has not drawn its next screen yet; a
+# key sent again would go to the screen after it, perhaps the goal's. Nothing
+# is sent by time alone.
+ANSWERED=" "
+drive_until() {  # goal seconds
+  local deadline=$((SECONDS + $2)) screen question
   while ((SECONDS < deadline)); do
-    "$1" && return 0
     screen=$(pane_text)
-    if [[ "$screen" != "$answered" ]] || ((SECONDS - at >= 3)); then
-      if answer_screen "$screen"; then
-        answered=$screen
-        at=$SECONDS
-      fi
+    "$1" "$screen" && return 0
+    question=$(question_of "$screen")
+    if [[ -n "$question" && "$ANSWERED" != *" $question "* ]]; then
+      ANSWERED+="$question "
+      answer "$question"
     fi
     sleep 0.1
   done
   return 1
 }
-wager_menu_shows() { grep -qF "<*> To Begin Race" <<<"$(pane_text)"; }
 # The game's streams once they have settled: opening or closing one takes
 # the server a moment to show.
 streams_become() {  # count
