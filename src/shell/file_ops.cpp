@@ -135,6 +135,20 @@ int Rename(const char* from, const char* to) {
   return ::rename(from, to);
 }
 
+int CreateFreshFile(const char* path, int access, mode_t mode) {
+  int fd = 0;
+  if (Fails(Op::Open, fd)) return fd;
+  // Another hand may plant a name again between the removal and the
+  // creation; O_EXCL then refuses it, and it is removed once more.
+  constexpr int ATTEMPTS = 3;
+  for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+    if (::unlink(path) != 0 && errno != ENOENT) return -1;
+    fd = ::open(path, access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
 #ifdef TORVALE_FAULT_HOOKS
 void ArmFault(Op op, int n, int err) {
   Faults& f = State();

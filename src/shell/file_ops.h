@@ -13,6 +13,7 @@
 // Without the hooks every call goes straight to the system.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <csignal>
@@ -27,6 +28,16 @@ ssize_t Write(int fd, const void* bytes, std::size_t n);
 ssize_t Pwrite(int fd, const void* bytes, std::size_t n, off_t offset);
 int Fsync(int fd);
 int Rename(const char* from, const char* to);
+
+// Creates `path` as a new, empty regular file, never through whatever holds
+// that name now: a stale file or a link there is removed first (the link
+// itself, never what it points at), and the file is made with O_CREAT |
+// O_EXCL | O_NOFOLLOW, so that a link planted in between is refused rather
+// than followed. `mode` is narrowed by the umask, as for any new file.
+// Something that cannot be removed (a folder of that name) fails with the
+// errno of the removal. Returns the descriptor (close-on-exec, opened with
+// `access`), or -1 with errno set. Counted, and failed, as an Open.
+int CreateFreshFile(const char* path, int access = O_WRONLY, mode_t mode = 0644);
 
 enum class Op { Open, Read, Write, Flush, Rename };
 inline constexpr int OP_COUNT = 5;

@@ -1,0 +1,144 @@
+// Creating a file afresh: whatever held its name before, nothing is written
+// through it.
+#include "shell/file_ops.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace torvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDataFolder;
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Put(const fs::path& path, const std::string& text, mode_t mode) {
+  std::ofstream(path, std::ios::binary) << text;
+  ::chmod(path.c_str(), mode);
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  ::lstat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// Restores the umask a case changed.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+  ~Umask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// What holds the name before the creation, beside a file elsewhere ("kept")
+// that a link may point at; the new file is always regular, empty but for
+// what is written through its descriptor, and "kept" is as it was.
+struct Planted {
+  const char* what;
+  std::function<void(const fs::path& name, const fs::path& kept)> plant;
+};
+
+const Planted PLANTED[] = {
+    {"nothing", [](const fs::path&, const fs::path&) {}},
+    {"a stale file", [](const fs::path& name, const fs::path&) { Put(name, "stale", 0600); }},
+    {"a read-only stale file",
+     [](const fs::path& name, const fs::path&) { Put(name, "stale", 0444); }},
+    {"a link to a file elsewhere",
+     [](const fs::path& name, const fs::path& kept) { fs::create_symlink(kept, name); }},
+    {"a dangling link",
+     [](const fs::path& name, const fs::path& kept) {
+       fs::create_symlink(kept.parent_path() / "nowhere", name);
+     }},
+    {"a hard link to a file elsewhere",
+     [](const fs::path& name, const fs::path& kept) { fs::create_hard_link(kept, name); }},
+    {"a FIFO", [](const fs::path& name, const fs::path&) { ::mkfifo(name.c_str(), 0644); }},
+};
+
+TEST(CreateFreshFile, NeverWritesThroughWhatHeldTheName) {
+  TempDataFolder folder;
+  const Umask mask(022);
+  for (const Planted& c : PLANTED) {
+    SCOPED_TRACE(c.what);
+    const fs::path elsewhere = folder.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    const fs::path kept = elsewhere / "kept";
+    Put(kept, "the player's own file", 0600);
+    const fs::path name = folder.path() / "R1.DAT.new";
+    c.plant(name, kept);
+
+    const int fd = fileops::CreateFreshFile(name.c_str());
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ASSERT_EQ(::write(fd, "fresh", 5), 5);
+    ::close(fd);
+
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
+    EXPECT_EQ(Contents(name), "fresh");
+    EXPECT_EQ(ModeOf(name), 0644u);
+    EXPECT_EQ(Contents(kept), "the player's own file");
+    EXPECT_EQ(ModeOf(kept), 0600u);
+    EXPECT_FALSE(fs::exists(elsewhere / "nowhere"));
+    fs::remove(name);
+    fs::remove_all(elsewhere);
+  }
+}
+
+TEST(CreateFreshFile, TakesTheUmaskAndTheAccessAsked) {
+  TempDataFolder folder;
+  const fs::path name = folder.path() / "made";
+  {
+    const Umask mask(077);
+    const int fd = fileops::CreateFreshFile(name.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "ab", 2), 2);
+    char back[2] = {};
+    EXPECT_EQ(::pread(fd, back, 2, 0), 2);  // opened for reading too
+    ::close(fd);
+  }
+  EXPECT_EQ(ModeOf(name), 0600u);
+}
+
+TEST(CreateFreshFile, AFolderInItsPlaceStaysAndFails) {
+  TempDataFolder folder;
+  const fs::path name = folder.path() / "R1.DAT.new";
+  fs::create_directory(name);
+  std::ofstream(name / "inside") << "kept";
+  errno = 0;
+  EXPECT_EQ(fileops::CreateFreshFile(name.c_str()), -1);
+  EXPECT_NE(errno, 0);
+  EXPECT_EQ(Contents(name / "inside"), "kept");
+}
+
+TEST(CreateFreshFile, FailsAsAnOpenThroughTheFaultHooks) {
+  if (!fileops::HooksBuilt()) GTEST_SKIP() << "built without the fault hooks";
+  TempDataFolder folder;
+  const fs::path name = folder.path() / "made";
+  Put(name, "stale", 0644);
+  fileops::ArmFault(fileops::Op::Open, 1, ENOSPC);
+  errno = 0;
+  EXPECT_EQ(fileops::CreateFreshFile(name.c_str()), -1);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(fileops::Calls(fileops::Op::Open), 1);
+  fileops::Disarm();
+  EXPECT_EQ(Contents(name), "stale");  // a failed creation removes nothing
+}
+
+}  // namespace
+}  // namespace torvale
