@@ -3,7 +3,7 @@
 # every arrow in the tree points down:
 #
 #   game/        the top: may include anything below it
-#   data/ handicapping/ tote/ wagering/ race/ settlement/
+#   data/ handicapping/ tote/ wagering/ race/ registration/ settlement/
 #                the subsystems: shell/, their own folder, and the chief
 #                headers of the other subsystems (never another one's
 #                *_internal.h), never platform/ or game/
@@ -17,7 +17,7 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 src="$root/src"
 [ -d "$src" ] || { echo "check-layers: no src/ in $root" >&2; exit 2; }
 
-subsystems="data handicapping tote wagering race settlement"
+subsystems="data handicapping tote wagering race registration settlement"
 # The one header through which the other subsystems use each subsystem.
 chief() {
   case $1 in

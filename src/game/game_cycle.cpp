@@ -2,7 +2,7 @@
 #include "game/game_cycle.h"
 
 #include "data/data_files.h"
-#include "data/players.h"
+#include "registration/registration.h"
 #include "data/race_card.h"
 #include "handicapping/handicapping.h"
 #include "race/race.h"

@@ -6,7 +6,7 @@
 // one takes the lowest free record, or his spare record when the database
 // is full. The record is written back as soon as the player is through, so
 // a registration abandoned later keeps the players already written.
-#include "data/players.h"
+#include "registration/registration.h"
 
 #include <string>
 

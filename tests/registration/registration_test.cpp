@@ -1,7 +1,7 @@
 // Player registration against the player database: the screens key by key,
 // the look-up with its free and spare records, the choices of a found
 // player, the restarts, and the record as it lands in "P1.DAT".
-#include "data/players.h"
+#include "registration/registration.h"
 
 #include <gtest/gtest.h>
 
