@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/data_folder.h"
@@ -177,6 +178,21 @@ JockeyRecord ReadJockey(int recordNo);
 void WriteJockey(int recordNo, const JockeyRecord& r);
 PlayerRecord ReadPlayer(int recordNo);
 void WritePlayer(int recordNo, const PlayerRecord& r);
+
+// --- The player database ----------------------------------------------------
+inline constexpr int FIRST_DATABASE_RECORD = 5;  // 5..99; 1..4 are the spares
+inline constexpr int LAST_DATABASE_RECORD = 99;
+inline constexpr std::string_view FREE_INITIALS = "   ";
+
+// Where the player with these initials lives in the database.
+struct PlayerLookup {
+  std::int16_t recordNo = 0;
+  bool found = false;
+  PlayerRecord record;  // the found record (when found)
+};
+// The record holding these initials; else the lowest free record (three
+// blanks) of 5..99; else player p's spare record p.
+PlayerLookup FindPlayerRecord(std::string_view initials, int p);
 
 // --- A data set held in memory ----------------------------------------------
 // The whole bytes of one data file under the name the game spells it.

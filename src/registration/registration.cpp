@@ -174,24 +174,6 @@ int ReadNumberOfPlayers(const GameState& gs) {
 
 }  // namespace
 
-PlayerLookup FindPlayerRecord(std::string_view initials, int p) {
-  PlayerLookup look;
-  std::int16_t free = 0;
-  for (int n = FIRST_DATABASE_RECORD; n <= LAST_DATABASE_RECORD; ++n) {
-    PlayerRecord r = ReadPlayer(n);
-    if (free == 0 && r.initials == FREE_INITIALS) free = static_cast<std::int16_t>(n);
-    if (r.initials == initials) {
-      look.recordNo = static_cast<std::int16_t>(n);
-      look.found = true;
-      look.record = r;
-      return look;
-    }
-  }
-  // A full database: the spare record of the player's number is taken over.
-  look.recordNo = free != 0 ? free : static_cast<std::int16_t>(p);
-  return look;
-}
-
 Registration EnterPlayer(GameState& gs, int p) {
   for (;;) {  // each pass enters the player from the beginning
     SetCursorVisible(true);

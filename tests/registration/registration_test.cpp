@@ -216,15 +216,6 @@ TEST_F(RegistrationTest, LowerCaseInitialsFindTheUpperCaseRecordPastAFreeOne) {
   EXPECT_EQ(RawPlayer(6), PlayerRecord{});
 }
 
-TEST_F(RegistrationTest, ANewPlayerTakesTheLowestFreeRecord) {
-  WritePlayer(5, Known("AAA"));
-  WritePlayer(6, Known("BBB"));
-  WritePlayer(8, Known("CCC"));
-  const PlayerLookup look = FindPlayerRecord("ZZZ", 1);
-  EXPECT_FALSE(look.found);
-  EXPECT_EQ(look.recordNo, 7);
-}
-
 TEST_F(RegistrationTest, WithTheDatabaseFullNewPlayersUseTheirSpareRecords) {
   for (int n = FIRST_DATABASE_RECORD; n <= LAST_DATABASE_RECORD; ++n)
     WritePlayer(n, Known("P" + std::to_string(n)));

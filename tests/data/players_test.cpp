@@ -1,0 +1,72 @@
+// The look-up of a player's record in the player database by his initials:
+// the found record, the lowest free one, and the spare of a full database.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "data/data_files.h"
+#include "support/test_support.h"
+
+namespace torvale {
+namespace {
+
+class PlayerLookupTest : public ::testing::Test {
+ protected:
+  PlayerLookupTest() { testing::WriteTestDataSet(); }
+  testing::TempDataFolder folder;
+};
+
+PlayerRecord Known(std::string_view initials) {
+  PlayerRecord r;
+  r.initials = initials;
+  r.borrowed = 1500.0;
+  r.bankroll = 2750.25;
+  r.daysPlayed = 3;
+  return r;
+}
+
+TEST_F(PlayerLookupTest, ANewPlayerTakesTheLowestFreeRecord) {
+  WritePlayer(5, Known("AAA"));
+  WritePlayer(6, Known("BBB"));
+  WritePlayer(8, Known("CCC"));
+  const PlayerLookup look = FindPlayerRecord("ZZZ", 1);
+  EXPECT_FALSE(look.found);
+  EXPECT_EQ(look.recordNo, 7);
+}
+
+TEST_F(PlayerLookupTest, TheRecordFoundOrTakenOver) {
+  struct Case {
+    const char* name;
+    const char* initials;
+    bool full;  // every record of 5..99 holds a player
+    std::int16_t recordNo;
+    bool found;
+  };
+  const Case cases[] = {
+      {"found above a free record", "BBB", false, 9, true},
+      {"found in the last record", "ZZZ", false, 99, true},
+      {"the initials as written: lower case is another player", "bbb", false, 5, false},
+      {"found in a full database", "P42", true, 42, true},
+      {"a full database gives the player's spare", "NEW", true, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDataFolder fresh;
+    testing::WriteTestDataSet();
+    if (c.full) {
+      for (int n = FIRST_DATABASE_RECORD; n <= LAST_DATABASE_RECORD; ++n)
+        WritePlayer(n, Known("P" + std::to_string(n)));
+    } else {
+      WritePlayer(9, Known("BBB"));
+      WritePlayer(99, Known("ZZZ"));
+    }
+    const PlayerLookup look = FindPlayerRecord(c.initials, 3);
+    EXPECT_EQ(look.recordNo, c.recordNo);
+    EXPECT_EQ(look.found, c.found);
+    EXPECT_EQ(look.record, c.found ? ReadPlayer(c.recordNo) : PlayerRecord{});
+  }
+}
+
+}  // namespace
+}  // namespace torvale
