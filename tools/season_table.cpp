@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/cp437.h"
 #include "shell/fatal.h"
 
 namespace torvale::tools {
@@ -59,7 +60,11 @@ std::string FormatSeasonTable(const std::vector<SeasonEntry>& table) {
   for (const SeasonEntry& e : table) {
     const PlayerRecord& p = e.player;
     char line[64];
-    std::snprintf(line, sizeof line, "%2d  %-3s ", ++place, p.initials.str().c_str());
+    // Padded while still one byte a character, then shown as the game's
+    // screen shows them: a typed letter with an accent is one character.
+    std::snprintf(line, sizeof line, "%-3s", p.initials.str().c_str());
+    const std::string initials = Cp437ToUtf8(line);
+    std::snprintf(line, sizeof line, "%2d  %s ", ++place, initials.c_str());
     out += line;
     out += Money(p.bankroll) + " " + Money(p.borrowed - STARTING_STAKE) + " " +
            Money(p.bankroll - p.borrowed);

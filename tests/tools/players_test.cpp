@@ -114,5 +114,47 @@ TEST(PlayersCommand, EmptyShortAndMissingDatabases) {
   EXPECT_NE(run.err.find("DIR is missing"), std::string::npos) << run.err;
 }
 
+// Initials are typed on the game's screen and kept as code page 437 bytes;
+// a terminal of today reads UTF-8, so a raw byte above 0x7F would come out
+// as garbage (or as nothing) and shift every column after it.
+TEST(PlayersCommand, InitialsWithAccentsPrintAsTheScreenShowsThem) {
+  struct Case {
+    const char* stored;  // code page 437
+    const char* shown;   // UTF-8
+  };
+  const Case cases[] = {
+      {"\x82"
+       "AB",
+       "\xC3\xA9"
+       "AB"},                                        // é first
+      {"Z\xA4Z", "Z\xC3\xB1Z"},                      // ñ between
+      {"\x9A\x81\x94", "\xC3\x9C\xC3\xBC\xC3\xB6"},  // Ü ü ö, all three
+  };
+  TempDataFolder folder;
+  testing::WriteTestDataSet();
+  int recordNo = 5;
+  for (const Case& c : cases)
+    WritePlayer(recordNo++, Player(c.stored, 1100.00, 1000.00, 1, 9));
+
+  const ToolRun run = RunTool("torvale-players", {folder.path().string()}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  int place = 0;
+  for (const Case& c : cases) {
+    const std::string line = " " + std::to_string(++place) + "  " + c.shown + "   1100.00";
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+  // Well-formed UTF-8 throughout: every lead byte has its continuation bytes.
+  for (std::size_t i = 0; i < run.out.size();) {
+    const auto lead = static_cast<unsigned char>(run.out[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    ASSERT_NE(length, 0u) << "a stray byte at " << i << "\n" << run.out;
+    for (std::size_t k = 1; k < length; ++k) {
+      ASSERT_LT(i + k, run.out.size());
+      EXPECT_EQ(static_cast<unsigned char>(run.out[i + k]) & 0xC0, 0x80) << "at " << i + k;
+    }
+    i += length;
+  }
+}
+
 }  // namespace
 }  // namespace torvale
