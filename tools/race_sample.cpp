@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
 #include <string_view>
 
 #include "data/data_files.h"
+#include "platform/cp437.h"
 #include "shell/ranking.h"
 
 namespace torvale::world {
@@ -26,13 +28,10 @@ std::string Clock(double seconds) {
   return Format("%d:%04.1f", minutes, seconds - 60.0 * minutes);
 }
 
-double Mean(const std::vector<double>& v) {
-  if (v.empty()) return 0.0;
-  double sum = 0.0;
-  for (double x : v)
-    sum += x;
-  return sum / static_cast<double>(v.size());
-}
+double Mean(double sum, long count) { return count == 0 ? 0.0 : sum / static_cast<double>(count); }
+
+std::int64_t Tenths(double seconds) { return std::llround(seconds * 10.0); }
+std::int64_t Cents(double dollars) { return std::llround(dollars * 100.0); }
 
 double Percent(long part, long whole) {
   return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
@@ -46,15 +45,19 @@ constexpr double BIN_SECONDS = 0.5;
 constexpr int BINS = static_cast<int>((HISTOGRAM_TO - HISTOGRAM_FROM) / BIN_SECONDS);
 constexpr std::string_view RAMP = " .:-=+*#%@";  // nothing .. the fullest bin
 
-std::string Histogram(const std::vector<double>& times) {
-  std::vector<int> bins(BINS, 0);
-  for (double t : times) {
-    int b = static_cast<int>(std::floor((t - HISTOGRAM_FROM) / BIN_SECONDS));
-    bins[static_cast<std::size_t>(std::clamp(b, 0, BINS - 1))]++;
-  }
-  const int most = *std::max_element(bins.begin(), bins.end());
+// The row of a class's winning times, counted tenth by tenth.
+std::string Histogram(const FixedHistogram& tenths) {
+  std::vector<long> bins(BINS, 0);
+  constexpr auto FROM = static_cast<std::int64_t>(HISTOGRAM_FROM * 10);
+  constexpr auto WIDTH = static_cast<std::int64_t>(BIN_SECONDS * 10);
+  tenths.ForEach([&](std::int64_t t, std::int64_t count) {
+    // Floor division: a time before the first bin goes to it all the same.
+    const std::int64_t b = t >= FROM ? (t - FROM) / WIDTH : -1;
+    bins[static_cast<std::size_t>(std::clamp<std::int64_t>(b, 0, BINS - 1))] += count;
+  });
+  const long most = *std::max_element(bins.begin(), bins.end());
   std::string row;
-  for (int count : bins) {
+  for (long count : bins) {
     if (count == 0 || most == 0) {
       row += RAMP[0];
       continue;
@@ -143,19 +146,116 @@ double Quantile(std::vector<double> values, double p) {
   return values[std::min(k, values.size() - 1)];
 }
 
+// --- Fixed histograms ---------------------------------------------------------
+
+void FixedHistogram::Free::operator()(std::uint32_t* p) const { std::free(p); }
+
+FixedHistogram::FixedHistogram(std::int64_t exact, int widerTiers)
+    : exact_(exact), tiers_(widerTiers) {
+  // Each wider tier holds nine tenths of `exact` bins: from exact*10^(t-1)
+  // to exact*10^t in steps of 10^t.
+  const auto count = static_cast<std::size_t>(exact + widerTiers * (exact - exact / 10));
+  storage_.reset(static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t))));
+  if (!storage_) throw std::bad_alloc();
+  bins_ = {storage_.get(), count};
+}
+
+std::size_t FixedHistogram::BinOf(std::int64_t value) const {
+  if (value < exact_) return static_cast<std::size_t>(std::max<std::int64_t>(value, 0));
+  std::int64_t from = exact_;
+  std::int64_t step = 10;
+  std::int64_t first = exact_;
+  for (int t = 1; t <= tiers_; ++t, from *= 10, step *= 10, first += exact_ - exact_ / 10) {
+    if (value < from * 10) return static_cast<std::size_t>(first + (value - from) / step);
+  }
+  return bins_.size() - 1;
+}
+
+std::int64_t FixedHistogram::LeastValue(std::size_t bin) const {
+  auto b = static_cast<std::int64_t>(bin);
+  if (b < exact_) return b;
+  b -= exact_;
+  const std::int64_t perTier = exact_ - exact_ / 10;
+  std::int64_t from = exact_;
+  std::int64_t step = 10;
+  while (b >= perTier) {
+    b -= perTier;
+    from *= 10;
+    step *= 10;
+  }
+  return from + b * step;
+}
+
+void FixedHistogram::Add(std::int64_t value) {
+  ++bins_[BinOf(value)];
+  ++count_;
+}
+
+void FixedHistogram::Merge(const FixedHistogram& other) {
+  for (std::size_t b = 0; b < bins_.size(); ++b) {
+    if (other.bins_[b] != 0) bins_[b] += other.bins_[b];
+  }
+  count_ += other.count_;
+}
+
+std::int64_t FixedHistogram::Quantile(double p) const {
+  if (count_ == 0) return 0;
+  // The same rank as Quantile of the list: the k-th value, counted from 0.
+  auto k = static_cast<std::int64_t>(std::ceil(p * static_cast<double>(count_)));
+  if (k > 0) --k;
+  k = std::min(k, count_ - 1);
+  std::int64_t below = 0;
+  for (std::size_t b = 0; b < bins_.size(); ++b) {
+    below += bins_[b];
+    if (below > k) return LeastValue(b);
+  }
+  return LeastValue(bins_.size() - 1);
+}
+
+// --- The totals of many races ------------------------------------------------------
+
+SimTotals::SimTotals()
+    : payoffs_{{{PAYOFF_CENTS, PAYOFF_TIERS},
+                {PAYOFF_CENTS, PAYOFF_TIERS},
+                {PAYOFF_CENTS, PAYOFF_TIERS},
+                {PAYOFF_CENTS, PAYOFF_TIERS}}} {}
+
+void SimTotals::Add(const RaceSample& s) {
+  ++races_;
+  winsByRank_[static_cast<std::size_t>(std::clamp(s.winnerBettingRank, 0, FIELD_SIZE))]++;
+  ClassTimes& times = times_[s.raceClass];
+  ++times.races;
+  times.seconds += s.winningSeconds;
+  times.tenths.Add(Tenths(s.winningSeconds));
+  allSeconds_ += s.winningSeconds;
+  payoffs_[0].Add(Cents(s.winPayoff));
+  payoffs_[1].Add(Cents(s.placePayoff));
+  payoffs_[2].Add(Cents(s.showPayoff));
+  payoffs_[3].Add(Cents(s.exactaPayoff));
+  photos_ += s.photo ? 1 : 0;
+  inquiries_ += s.inquiry ? 1 : 0;
+  disqualified_ += s.disqualified ? 1 : 0;
+  gross_ += s.grossPools;
+  net_ += s.netPools;
+}
+
 std::string Report(const std::vector<RaceSample>& samples, const std::string& set) {
-  const long races = static_cast<long>(samples.size());
+  SimTotals totals;
+  for (const RaceSample& s : samples)
+    totals.Add(s);
+  return Report(totals, set);
+}
+
+std::string Report(const SimTotals& totals, const std::string& set) {
+  const long races = totals.races_;
   std::string out = Format("%ld headless races on %s\n", races, set.c_str());
   if (races == 0) return out;
 
   // --- Win rate by betting rank -------------------------------------------
-  std::array<long, FIELD_SIZE + 1> wins{};
-  for (const RaceSample& s : samples)
-    wins[static_cast<std::size_t>(s.winnerBettingRank)]++;
   out += "\nWin rate by betting rank (1st = the favourite)\n";
   out += "  choice    wins    rate   real racing\n";
   for (int rank = 1; rank <= FIELD_SIZE; ++rank) {
-    const long w = wins[static_cast<std::size_t>(rank)];
+    const long w = totals.winsByRank_[static_cast<std::size_t>(rank)];
     out += Format("  %-6s %7ld  %5.1f%%", Ordinal(rank).c_str(), w, Percent(w, races));
     for (const Anchor& a : REAL_RACING) {
       if (a.rank == rank) out += Format("   about %4.1f%%", a.percent);
@@ -167,64 +267,52 @@ std::string Report(const std::vector<RaceSample>& samples, const std::string& se
   }
 
   // --- Winning times by class -----------------------------------------------
-  std::map<char, std::vector<double>> times;
-  std::vector<double> all;
-  for (const RaceSample& s : samples) {
-    times[s.raceClass].push_back(s.winningSeconds);
-    all.push_back(s.winningSeconds);
-  }
+  FixedHistogram all(SimTotals::TIME_TENTHS, 0);
+  for (const auto& [letter, t] : totals.times_)
+    all.Merge(t.tenths);
   out += "\nWinning times by class (half-second bins; the fuller, the more races)\n";
   out += "  class  races    mean     p5    p95  " + HistogramScale() + "\n";
-  auto timeRow = [&](const std::string& label, const std::vector<double>& v) {
-    out += Format("  %-5s %6zu  %s %s %s  %s\n", label.c_str(), v.size(), Clock(Mean(v)).c_str(),
-                  Clock(Quantile(v, 0.05)).c_str(), Clock(Quantile(v, 0.95)).c_str(),
-                  Histogram(v).c_str());
+  auto timeRow = [&](const std::string& label, long count, double seconds,
+                     const FixedHistogram& tenths) {
+    out += Format("  %-5s %6ld  %s %s %s  %s\n", label.c_str(), count,
+                  Clock(Mean(seconds, count)).c_str(),
+                  Clock(static_cast<double>(tenths.Quantile(0.05)) / 10.0).c_str(),
+                  Clock(static_cast<double>(tenths.Quantile(0.95)) / 10.0).c_str(),
+                  Histogram(tenths).c_str());
   };
-  for (const auto& [letter, v] : times)
-    timeRow(std::string(1, letter), v);
-  timeRow("all", all);
-  if (times.count('A') && times.count('E')) {
-    out += Format("  class A wins %.1f s faster than class E on average\n",
-                  Mean(times['E']) - Mean(times['A']));
+  for (const auto& [letter, t] : totals.times_)
+    timeRow(std::string(1, letter), t.races, t.seconds, t.tenths);
+  timeRow("all", races, totals.allSeconds_, all);
+  const auto a = totals.times_.find('A');
+  const auto e = totals.times_.find('E');
+  if (a != totals.times_.end() && e != totals.times_.end()) {
+    out +=
+        Format("  class A wins %.1f s faster than class E on average\n",
+               Mean(e->second.seconds, e->second.races) - Mean(a->second.seconds, a->second.races));
   }
 
   // --- Payoffs ------------------------------------------------------------
-  struct Pool {
-    const char* name;
-    double RaceSample::*payoff;
-  };
-  static constexpr std::array<Pool, 4> POOLS = {{{"win    ($2)", &RaceSample::winPayoff},
-                                                 {"place  ($2)", &RaceSample::placePayoff},
-                                                 {"show   ($2)", &RaceSample::showPayoff},
-                                                 {"exacta ($5)", &RaceSample::exactaPayoff}}};
+  static constexpr std::array<const char*, 4> POOLS = {"win    ($2)", "place  ($2)", "show   ($2)",
+                                                       "exacta ($5)"};
   out += "\nPayoffs of the winner (the exacta of the first two)\n";
   out += "  pool           median       p95\n";
-  for (const Pool& pool : POOLS) {
-    std::vector<double> v;
-    for (const RaceSample& s : samples)
-      v.push_back(s.*pool.payoff);
-    out += Format("  %s  %9.2f %9.2f\n", pool.name, Quantile(v, 0.5), Quantile(v, 0.95));
+  for (std::size_t pool = 0; pool < POOLS.size(); ++pool) {
+    const FixedHistogram& cents = totals.payoffs_[pool];
+    out +=
+        Format("  %s  %9.2f %9.2f\n", POOLS[pool], static_cast<double>(cents.Quantile(0.5)) / 100.0,
+               static_cast<double>(cents.Quantile(0.95)) / 100.0);
   }
 
   // --- Photos, inquiries, the take ----------------------------------------
-  long photos = 0;
-  long inquiries = 0;
-  long disqualified = 0;
-  double gross = 0.0;
-  double net = 0.0;
-  for (const RaceSample& s : samples) {
-    photos += s.photo ? 1 : 0;
-    inquiries += s.inquiry ? 1 : 0;
-    disqualified += s.disqualified ? 1 : 0;
-    gross += s.grossPools;
-    net += s.netPools;
-  }
+  const double gross = totals.gross_;
+  const double net = totals.net_;
   out += "\n";
-  out += Format("Photo finishes     %5.1f%% of races (%ld)\n", Percent(photos, races), photos);
+  out += Format("Photo finishes     %5.1f%% of races (%ld)\n", Percent(totals.photos_, races),
+                totals.photos_);
   out += Format("Inquiries          %5.1f%% of races (%ld), a foul lodged\n",
-                Percent(inquiries, races), inquiries);
+                Percent(totals.inquiries_, races), totals.inquiries_);
   out += Format("Horses disqualified %4.1f%% of races (%ld), placed fourth\n",
-                Percent(disqualified, races), disqualified);
+                Percent(totals.disqualified_, races), totals.disqualified_);
   out += Format("The track's take   %5.1f%% of the money bet ($%.0f of $%.0f)\n",
                 gross > 0 ? 100.0 * (gross - net) / gross : 0.0, gross - net, gross);
   return out;
@@ -247,6 +335,7 @@ std::string BestRecordLine() {
   std::string name = ReadHorsePermanent(best).horseName.str();
   while (!name.empty() && name.back() == ' ')
     name.pop_back();
+  name = Cp437ToUtf8(name);
   return Format("Best record of ten starts or more: %s, %d wins of %d (%.0f%%)\n", name.c_str(),
                 bestRecord.careerWins, bestRecord.careerStarts,
                 Percent(bestRecord.careerWins, bestRecord.careerStarts));

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,8 +61,81 @@ inline constexpr std::array<Anchor, 3> REAL_RACING = {{
     {3, 14.0, ""},
 }};
 
-// The report printed by torvale-sim, made from the samples. `set` names
-// the data set in the heading.
+// Counts of whole numbers from 0 in bins fixed when it is made, so that a
+// million values take no more room than ten: one bin per number below
+// `exact`, then `widerTiers` tiers each ten times wider than the one before
+// and reaching ten times further (exact 1000, one tier: 0..999 one by one,
+// then 1000..9999 ten by ten). A value past the last tier counts in the last
+// bin, a negative one in the first. The bins take memory only where values
+// fall.
+class FixedHistogram {
+ public:
+  FixedHistogram(std::int64_t exact, int widerTiers);
+
+  void Add(std::int64_t value);
+  void Merge(const FixedHistogram& other);
+  std::int64_t count() const { return count_; }
+  // The p-th quantile (0..1) by nearest rank, as Quantile below: the least
+  // value of its bin, so exact below `exact`. 0 when empty.
+  std::int64_t Quantile(double p) const;
+  // Each bin that holds values, from the lowest: its least value and count.
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (std::size_t b = 0; b < bins_.size(); ++b) {
+      if (bins_[b] != 0) f(LeastValue(b), static_cast<std::int64_t>(bins_[b]));
+    }
+  }
+
+ private:
+  std::size_t BinOf(std::int64_t value) const;
+  std::int64_t LeastValue(std::size_t bin) const;
+
+  std::int64_t exact_;
+  int tiers_;
+  std::int64_t count_ = 0;
+  // calloc'd, so that untouched bins cost no memory.
+  struct Free {
+    void operator()(std::uint32_t* p) const;
+  };
+  std::unique_ptr<std::uint32_t[], Free> storage_;
+  std::span<std::uint32_t> bins_;
+};
+
+// What the report needs of any number of races, taken race by race: counts,
+// fixed histograms and sums, never the races themselves.
+class SimTotals {
+ public:
+  SimTotals();
+  void Add(const RaceSample& s);
+  long races() const { return races_; }
+
+ private:
+  friend std::string Report(const SimTotals& totals, const std::string& set);
+
+  struct ClassTimes {
+    long races = 0;
+    double seconds = 0.0;  // summed race by race, as a mean of the list would be
+    FixedHistogram tenths{TIME_TENTHS, 0};
+  };
+  static constexpr std::int64_t TIME_TENTHS = 20000;    // up to 33 minutes, tenth by tenth
+  static constexpr std::int64_t PAYOFF_CENTS = 100000;  // cent by cent up to $1000,
+  static constexpr int PAYOFF_TIERS = 2;                // then by dimes and by dollars
+
+  long races_ = 0;
+  std::array<long, FIELD_SIZE + 1> winsByRank_{};
+  std::map<char, ClassTimes> times_;
+  double allSeconds_ = 0.0;
+  std::array<FixedHistogram, 4> payoffs_;  // win, place, show, exacta; in cents
+  long photos_ = 0;
+  long inquiries_ = 0;
+  long disqualified_ = 0;
+  double gross_ = 0.0;
+  double net_ = 0.0;
+};
+
+// The report printed by torvale-sim. `set` names the data set in the
+// heading. The second form takes a list of samples through SimTotals.
+std::string Report(const SimTotals& totals, const std::string& set);
 std::string Report(const std::vector<RaceSample>& samples, const std::string& set);
 
 // The line on the set itself: the horse with the best share of wins among

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "command_line.h"
 #include "data/data_files.h"
@@ -75,24 +74,23 @@ int main(int argc, char** argv) {
     DataImages images = ReadDataImages();
     UseDataImages(&images);
 
-    std::vector<world::RaceSample> samples;
-    samples.reserve(static_cast<std::size_t>(races));
+    world::SimTotals totals;
     tools::ProgressBar bar("racing", races);
     const std::int16_t day = ReadSettings().dayNumber;
     if (csv) std::fputs(world::CsvHeading().c_str(), stdout);
     world::RunRacesOnSet(races, seed, [&](const GameState& gs, const RaceRecord& race) {
-      samples.push_back(world::SampleRace(gs, race));
+      const world::RaceSample sample = world::SampleRace(gs, race);
+      totals.Add(sample);
       if (csv) {
-        std::fputs(world::CsvLine(static_cast<int>(samples.size()), samples.back()).c_str(),
-                   stdout);
+        std::fputs(world::CsvLine(static_cast<int>(totals.races()), sample).c_str(), stdout);
       }
-      bar.Advance(static_cast<long>(samples.size()));
+      bar.Advance(totals.races());
     });
     bar.Finish();
     if (!csv) {
       const std::string set =
           folder + " (day " + std::to_string(day) + ", seed " + std::to_string(seed) + ")";
-      std::fputs(world::Report(samples, set).c_str(), stdout);
+      std::fputs(world::Report(totals, set).c_str(), stdout);
       std::fputs(world::BestRecordLine().c_str(), stdout);
     }
     return std::ferror(stdout) ? 1 : 0;

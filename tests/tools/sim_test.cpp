@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "newdata_set.h"
 #include "race_sample.h"
 #include "support/test_support.h"
 #include "tools/tool_runner.h"
@@ -44,6 +45,54 @@ TEST(RaceSample, QuantilesByNearestRank) {
   EXPECT_EQ(world::Quantile(v, 0.05), 1);
   EXPECT_EQ(world::Quantile(v, 0.0), 1);
   EXPECT_EQ(world::Quantile({}, 0.5), 0);
+}
+
+// The simulator keeps no list of its races: a quantile of the fixed bins
+// must be the one of the whole list wherever the bins are one number wide,
+// and the least value of the right bin where they are wider.
+TEST(FixedHistogram, QuantilesAgreeWithTheWholeList) {
+  constexpr std::int64_t EXACT = 1000;  // then 1000..9999 by 10, 10000..99999 by 100
+  struct Case {
+    const char* what;
+    std::int64_t low;
+    std::int64_t high;
+    std::int64_t binWidth;
+  };
+  const Case cases[] = {
+      {"exact bins", 0, EXACT - 1, 1},
+      {"first wider tier", EXACT, 10 * EXACT - 1, 10},
+      {"second wider tier", 10 * EXACT, 100 * EXACT - 1, 100},
+  };
+  for (const Case& c : cases) {
+    RandomSource rng;
+    rng.Seed(42);
+    world::FixedHistogram whole(EXACT, 2);
+    world::FixedHistogram firstHalf(EXACT, 2);
+    world::FixedHistogram secondHalf(EXACT, 2);
+    std::vector<double> list;
+    for (int i = 0; i < 5001; ++i) {
+      const std::int64_t v = c.low + rng.Draw(c.high - c.low + 1);
+      whole.Add(v);
+      (i % 2 == 0 ? firstHalf : secondHalf).Add(v);
+      list.push_back(static_cast<double>(v));
+    }
+    firstHalf.Merge(secondHalf);
+    for (double p : {0.0, 0.05, 0.5, 0.95, 0.99, 1.0}) {
+      const auto listed = static_cast<std::int64_t>(world::Quantile(list, p));
+      const std::int64_t expected = listed - (listed - c.low) % c.binWidth;
+      EXPECT_EQ(whole.Quantile(p), expected) << c.what << " p " << p;
+      EXPECT_EQ(firstHalf.Quantile(p), expected) << c.what << " merged, p " << p;
+    }
+    EXPECT_EQ(whole.count(), 5001);
+    EXPECT_EQ(firstHalf.count(), 5001);
+  }
+
+  world::FixedHistogram ends(EXACT, 1);
+  EXPECT_EQ(ends.Quantile(0.5), 0) << "empty";
+  ends.Add(-5);
+  ends.Add(5'000'000);
+  EXPECT_EQ(ends.Quantile(0.0), 0) << "a negative value counts in the first bin";
+  EXPECT_EQ(ends.Quantile(1.0), 9990) << "one past the last tier counts in the last bin";
 }
 
 world::RaceSample Sample(char raceClass, int rank, double seconds) {
@@ -137,6 +186,25 @@ TEST(SimCommand, CsvGivesOneLinePerRace) {
   }
   // The tenth race is the first of the next day.
   EXPECT_EQ(lines[10].rfind("10,4,1,", 0), 0u) << lines[10];
+}
+
+TEST(SimCommand, TheBestRecordNamesItsHorseAsTheScreenShowsIt) {
+  TempDataFolder folder;
+  RandomSource rng;
+  rng.Seed(5);
+  newdata::DataSet set = newdata::BuildDataSet(rng);
+  set.horses[12].horseName = "Caf\x82 Cr\x8Ame     ";  // code page 437, as the files hold it
+  set.races[12].careerStarts = 10;
+  set.races[12].careerWins = 7;
+  newdata::WriteDataSet(set, false);
+
+  const ToolRun run =
+      RunTool("torvale-sim", {folder.path().string(), "--races", "1"}, folder.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("Best record of ten starts or more: Caf\xC3\xA9 Cr\xC3\xA8me, 7 wins of "
+                         "10 (70%)\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(SimCommand, MistakesAndAFolderWithoutASet) {
