@@ -5,11 +5,12 @@ BUILD      ?= build
 TEST_BUILD ?= build-test
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+RELEASE_BUILD ?= build-release
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 DATA_DIR   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/torvale
 
-.PHONY: all build play test torture fuzz fuzz-test bench install format clean
+.PHONY: all build play test test-release torture fuzz fuzz-test bench install format clean
 
 all: build
 
@@ -46,6 +47,18 @@ test: $(TEST_BUILD)/CMakeCache.txt
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-test FUZZ_SECONDS=$(or $(FUZZ_SECONDS),3)
+	@$(MAKE) --no-print-directory test-release
+
+# The unit tests once more, built as the optimiser builds a release (no
+# sanitizers, NDEBUG): a test that holds only because nothing was optimised
+# away fails here. The end-to-end scripts play the test tree's game.
+$(RELEASE_BUILD)/CMakeCache.txt:
+	@scripts/check-deps.sh test --install
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DTORVALE_TESTS=ON
+
+test-release: $(RELEASE_BUILD)/CMakeCache.txt
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # The fuzz targets are built by clang in a tree of their own; each runs
 # from its corpus for FUZZ_SECONDS (a few in make test, ten minutes in
@@ -84,4 +97,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(RELEASE_BUILD)

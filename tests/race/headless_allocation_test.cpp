@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
+#include <cstdlib>
+#include <new>
 
 #include "race/allocation_counter.h"
 #include "race/race.h"
@@ -13,11 +14,83 @@
 namespace torvale {
 namespace {
 
+// The optimiser may drop an allocation whose block is never used, a new
+// paired with its delete among them; called through a pointer it cannot
+// see through, each of these reaches the heap for certain.
+template <typename F>
+F* Opaque(F* f) {
+  F* volatile pointer = f;
+  return pointer;
+}
+
+struct Probe {
+  const char* way;
+  std::uint64_t allocations;  // the calls that take a block from the heap
+  void (*allocateAndFree)();
+};
+const std::align_val_t WIDE{64};
+const Probe PROBES[] = {
+    {"operator new", 1, [] { ::operator delete(Opaque<void*(std::size_t)>(::operator new)(24)); }},
+    {"operator new[]", 1,
+     [] { ::operator delete[](Opaque<void*(std::size_t)>(::operator new[])(24)); }},
+    {"nothrow operator new", 1,
+     [] {
+       ::operator delete(
+           Opaque<void*(std::size_t, const std::nothrow_t&)>(::operator new)(24, std::nothrow));
+     }},
+    {"nothrow operator new[]", 1,
+     [] {
+       ::operator delete[](
+           Opaque<void*(std::size_t, const std::nothrow_t&)>(::operator new[])(24, std::nothrow));
+     }},
+    {"aligned operator new", 1,
+     [] {
+       ::operator delete(Opaque<void*(std::size_t, std::align_val_t)>(::operator new)(24, WIDE),
+                         WIDE);
+     }},
+    {"aligned operator new[]", 1,
+     [] {
+       ::operator delete[](Opaque<void*(std::size_t, std::align_val_t)>(::operator new[])(24, WIDE),
+                           WIDE);
+     }},
+    {"aligned nothrow operator new", 1,
+     [] {
+       ::operator delete(Opaque<void*(std::size_t, std::align_val_t, const std::nothrow_t&)>(
+                             ::operator new)(24, WIDE, std::nothrow),
+                         WIDE);
+     }},
+    {"aligned nothrow operator new[]", 1,
+     [] {
+       ::operator delete[](Opaque<void*(std::size_t, std::align_val_t, const std::nothrow_t&)>(
+                               ::operator new[])(24, WIDE, std::nothrow),
+                           WIDE);
+     }},
+    {"malloc", 1, [] { std::free(Opaque(std::malloc)(24)); }},
+    {"calloc", 1, [] { std::free(Opaque(std::calloc)(3, 8)); }},
+    {"malloc, then realloc to a larger block", 2,
+     [] { std::free(Opaque(std::realloc)(Opaque(std::malloc)(24), 4096)); }},
+    {"aligned_alloc", 1, [] { std::free(Opaque(std::aligned_alloc)(64, 128)); }},
+    {"posix_memalign", 1,
+     [] {
+       void* block = nullptr;
+       if (Opaque(posix_memalign)(&block, 64, 128) == 0) std::free(block);
+     }},
+};
+
+TEST(AllocationCounter, SeesEveryWayToTheHeap) {
+  ASSERT_TRUE(testing::AllocationCounterWorks());
+  for (const Probe& probe : PROBES) {
+    const std::uint64_t before = testing::AllocationCount();
+    probe.allocateAndFree();
+    EXPECT_EQ(testing::AllocationCount() - before, probe.allocations) << probe.way;
+  }
+}
+
 TEST(HeadlessRace, MakesNoHeapAllocation) {
-  // The counter itself counts: a string made here is seen.
+  // The counter counts here too: a block taken just now is seen.
+  ASSERT_TRUE(testing::AllocationCounterWorks());
   const std::uint64_t before = testing::AllocationCount();
-  const std::string* seen = new std::string("counted");
-  delete seen;
+  PROBES[0].allocateAndFree();
   ASSERT_EQ(testing::AllocationCount() - before, 1u);
 
   std::uint64_t races = 0;
