@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     RandomSource rng;
     rng.Seed(seed);
     // Refused before the days are run rather than after.
+    newdata::RefuseBusyFolder();
     newdata::RefuseExistingSet(options.force);
     DataImages images = newdata::EncodeDataSet(newdata::BuildDataSet(rng));
     std::int16_t nextDay = 1;

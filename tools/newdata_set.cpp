@@ -14,7 +14,9 @@
 #include <system_error>
 
 #include "headless_day.h"
+#include "settlement/journal.h"
 #include "shell/fatal.h"
+#include "shell/file_ops.h"
 #include "shell/game_state.h"
 
 namespace torvale::newdata {
@@ -264,12 +266,12 @@ class TempFiles {
 };
 
 void WriteWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  int fd = fileops::CreateFreshFile(path.c_str());
   // A folder that takes no new file is the usual cause; name the folder.
   if (fd < 0) FailFile(Shown(path.parent_path()), "create files in the folder", errno);
   std::size_t put = 0;
   while (put < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
+    ssize_t n = fileops::Write(fd, bytes.data() + put, bytes.size() - put);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       int err = n < 0 ? errno : EIO;
@@ -278,12 +280,54 @@ void WriteWhole(const std::filesystem::path& path, const std::vector<std::uint8_
     }
     put += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 && errno != EINVAL) {
+  if (fileops::Fsync(fd) != 0 && errno != EINVAL) {
     int err = errno;
     ::close(fd);
     FailFile(Shown(path), "flush", err);
   }
   if (::close(fd) != 0) FailFile(Shown(path), "close", errno);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// What a game or an earlier run left in the folder that belongs to the set
+// being replaced: the update journal, which would otherwise be applied to
+// the new set at the next start, and the temporary files of a rewrite that
+// was cut off. Matched whatever the case of the name, as the data files
+// are.
+bool LeftOverOfTheOldSet(const std::string& name) {
+  if (IsNewDataTempName(name)) return true;
+  for (const char* file : {SETTINGS_FILE, HORSE_PERMANENT_FILE, HORSE_RACE_FILE, HORSE_CAREER_FILE,
+                           JOCKEY_FILE, PLAYER_FILE, journal::JOURNAL_FILE}) {
+    if (SameIgnoringCase(name, std::string(file) + ".new")) return true;
+  }
+  return SameIgnoringCase(name, journal::JOURNAL_FILE);
+}
+
+// Every left-over but this run's own new files.
+void RemoveLeftOvers(const std::filesystem::path& folder,
+                     const std::vector<std::filesystem::path>& own) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::filesystem::path& p = entry.path();
+    if (!LeftOverOfTheOldSet(p.filename().string())) continue;
+    if (std::ranges::find(own, p) != own.end()) continue;
+    if (entry.is_directory(ec) && !entry.is_symlink(ec)) continue;  // nothing of the game's
+    if (::unlink(p.c_str()) != 0 && errno != ENOENT) FailFile(Shown(p), "remove", errno);
+  }
+}
+
+void FlushFolder(const std::filesystem::path& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
 }  // namespace
@@ -325,6 +369,11 @@ std::vector<std::filesystem::path> ExistingDataFiles() {
   return found;
 }
 
+void RefuseBusyFolder() {
+  std::error_code ec;
+  if (std::filesystem::is_directory(DataFolder(), ec)) LockDataFolder(FolderWriter::NewData);
+}
+
 void RefuseExistingSet(bool replace) {
   const std::vector<std::filesystem::path> existing = ExistingDataFiles();
   if (!existing.empty() && !replace) {
@@ -349,19 +398,24 @@ void WriteDataImages(const DataImages& images, bool replace) {
     throw FatalError("cannot write into " + Shown(folder) + ": it is not a folder");
   }
 
+  // Held until the new set is in place: no game starts on half of it, and
+  // none plays on while its set is replaced.
+  const FolderLock lock = LockDataFolder(FolderWriter::NewData);
   RefuseExistingSet(replace);
 
   // All six are written and flushed before any is put in place.
   TempFiles temps;
   std::vector<std::filesystem::path> tempPaths;
   for (const DataFileImage& image : images) {
-    const std::filesystem::path temp =
-        folder / ("." + image.name + ".newdata-" + std::to_string(::getpid()) + ".tmp");
-    ::unlink(temp.c_str());  // a leftover of a run of the same id that was killed
+    const std::filesystem::path temp = folder / NewDataTempName(image.name);
     temps.Add(temp);
     WriteWhole(temp, image.bytes);
     tempPaths.push_back(temp);
   }
+  // Gone before the new files go in: a kill in between leaves the old set
+  // without its journal (it was to be replaced), never the new one with it.
+  RemoveLeftOvers(folder, tempPaths);
+  FlushFolder(folder);
   for (std::size_t i = 0; i < images.size(); ++i) {
     // An existing file keeps the spelling it has.
     const std::filesystem::path target = DataFilePath(images[i].name);
@@ -371,11 +425,7 @@ void WriteDataImages(const DataImages& images, bool replace) {
     }
     temps.Renamed(tempPaths[i]);
   }
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {  // the renames are durable once the folder is flushed
-    ::fsync(dir);
-    ::close(dir);
-  }
+  FlushFolder(folder);  // the renames are durable once the folder is flushed
 }
 
 std::int16_t PlayHistory(DataImages& images, int days, RandomSource& rng,

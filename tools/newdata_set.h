@@ -56,6 +56,10 @@ DataImages EncodeDataSet(const DataSet& set);
 // differing only in case counts).
 std::vector<std::filesystem::path> ExistingDataFiles();
 
+// A FatalError while a game (or another run) holds the data folder's lock;
+// nothing when the folder is not there yet.
+void RefuseBusyFolder();
+
 // A FatalError naming the data files already in the data folder, unless
 // there are none or replace is true.
 void RefuseExistingSet(bool replace);
@@ -63,7 +67,13 @@ void RefuseExistingSet(bool replace);
 // Writes the six files into the data folder, creating the folder if needed.
 // Every file is first written whole and flushed under a temporary name, and
 // only when all six are complete are they renamed into place, so a failed or
-// interrupted run leaves no half-written file behind. An existing file of the
+// interrupted run leaves no half-written file behind. The folder's lock is
+// held throughout (a FatalError while a game holds it). Each file is created
+// afresh, never through a link or a stale file of its name, and a file of
+// the set that is a link is replaced by the new file, leaving what it points
+// at alone. The old set's update journal and the temporary files of a cut
+// off rewrite (any case of their names) are removed before the new files go
+// in, so that nothing of the old season is applied to the new one. An existing file of the
 // set is replaced under the name it has (so "hpd.dat" stays "hpd.dat" rather
 // than gaining a twin). Refuses, with a FatalError, when any file of a set is
 // already there and replace is false. Every failure is a FatalError naming

@@ -29,6 +29,7 @@ std::vector<SeasonEntry> ReadSeasonTable() {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec) FailFile(path.string(), "open", ec.value());
+  RefuseLongerThanItsRecords(path, PLAYER_FILE, static_cast<long long>(size));
   const int records = std::min<int>(PLAYER_RECORDS, static_cast<int>(size / PLAYER_RECORD_SIZE));
 
   std::vector<SeasonEntry> table;

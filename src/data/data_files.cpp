@@ -2,7 +2,6 @@
 #include "data/data_files.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <type_traits>
 
@@ -341,10 +341,6 @@ std::string& NewDataCommand() {
   return command;
 }
 
-std::string NoDataHint() {
-  return "A fresh data set is made with: " + NewDataCommand() + " DIR (then play in DIR).";
-}
-
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -391,10 +387,25 @@ std::string UnusableBecause(const std::filesystem::path& path, bool forWriting) 
   return why;
 }
 
+// The file the settings rewrite replaces: the settings file of the folder,
+// or, when that is a link (a player may keep a set elsewhere through links),
+// the file the link leads to, so that the link stays and still leads to the
+// settings. A link to nothing is replaced by the new file.
+std::filesystem::path SettingsTarget() {
+  const std::filesystem::path named = DataFilePath(SETTINGS_FILE);
+  struct stat info {};
+  if (::lstat(named.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(named, ec);
+    if (!ec) return real;
+  }
+  return named;
+}
+
 // Where a rewrite of the settings file is written before it is renamed over
-// the old one.
-std::filesystem::path SettingsTempPath() {
-  return DataFolder() / (std::string(SETTINGS_FILE) + ".new");
+// the old one: beside it, as a rename moves no file to another disk.
+std::filesystem::path SettingsTempPath(const std::filesystem::path& target) {
+  return target.parent_path() / (target.filename().string() + ".new");
 }
 
 // Opens, positions, transfers one record and closes; every step that fails
@@ -512,11 +523,45 @@ void WriteRecord(const char* name, int recordNo, const Bytes& bytes) {
   file.Close();
 }
 
-// The names of the six files, settings first.
-constexpr const char* SET_FILES[] = {SETTINGS_FILE,     HORSE_PERMANENT_FILE, HORSE_RACE_FILE,
-                                     HORSE_CAREER_FILE, JOCKEY_FILE,          PLAYER_FILE};
+// The six files, settings first, with their records.
+struct SetFile {
+  const char* name;
+  int records;
+  int size;
+  bool written;  // by the game, which otherwise only reads the file
+  long long Bytes() const { return static_cast<long long>(records) * size; }
+};
+constexpr SetFile SET_FILES[] = {
+    {SETTINGS_FILE, 1, SETTINGS_RECORD_SIZE, true},
+    {HORSE_PERMANENT_FILE, HORSE_RECORDS, HORSE_PERMANENT_RECORD_SIZE, false},
+    {HORSE_RACE_FILE, HORSE_RECORDS, HORSE_RACE_RECORD_SIZE, true},
+    {HORSE_CAREER_FILE, HORSE_RECORDS, HORSE_CAREER_RECORD_SIZE, true},
+    {JOCKEY_FILE, JOCKEY_RECORDS, JOCKEY_RECORD_SIZE, true},
+    {PLAYER_FILE, PLAYER_RECORDS, PLAYER_RECORD_SIZE, true},
+};
+
+const SetFile& SetFileNamed(const std::string& name) {
+  for (const SetFile& file : SET_FILES) {
+    if (name == file.name) return file;
+  }
+  throw std::logic_error("no data file " + name);
+}
 
 }  // namespace
+
+void RefuseLongerThanItsRecords(const std::filesystem::path& path, const std::string& name,
+                                long long size) {
+  const SetFile& file = SetFileNamed(name);
+  if (size <= file.Bytes()) return;
+  throw FatalError(Shown(path) + " is too long: it holds " + std::to_string(size) +
+                   " bytes, where a data set has " + std::to_string(file.Bytes()) + " (" +
+                   std::to_string(file.records) + " records of " + std::to_string(file.size) +
+                   "); it is no data file of this game.\n" + NoDataHint());
+}
+
+std::string NoDataHint() {
+  return "A fresh data set is made with: " + NewDataCommand() + " DIR (then play in DIR).";
+}
 
 std::filesystem::path DataFilePath(const std::string& name) {
   std::filesystem::path exact = DataFolder() / name;
@@ -540,8 +585,8 @@ void WriteSettings(const SettingsRecord& r) {
     ImageOf(SETTINGS_FILE, "create").bytes.assign(bytes.begin(), bytes.end());
     return;
   }
-  const std::filesystem::path target = DataFilePath(SETTINGS_FILE);
-  const std::filesystem::path temp = SettingsTempPath();
+  const std::filesystem::path target = SettingsTarget();
+  const std::filesystem::path temp = SettingsTempPath(target);
   const SettingsBytes bytes = EncodeSettings(r);
 
   // The new file takes the old one's permissions; one the game may not
@@ -556,7 +601,8 @@ void WriteSettings(const SettingsRecord& r) {
     FailFile(Shown(target), "look at", errno);
   }
 
-  int fd = fileops::Open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, oldMode ? 0600 : 0644);
+  // Never written through a link or a stale file planted under its name.
+  int fd = fileops::CreateFreshFile(temp.c_str(), O_WRONLY, oldMode ? 0600 : 0644);
   if (fd < 0) FailFile(Shown(temp), "create", errno);
   // Whatever goes wrong from here, the half-made file goes with it.
   const auto fail = [&](const std::filesystem::path& file, const std::string& operation, int err) {
@@ -578,12 +624,13 @@ void WriteSettings(const SettingsRecord& r) {
   // The rename itself is durable once the folder is flushed; a folder that
   // cannot be flushed may bring the old settings back after a crash, and is
   // said as any other file failure is.
-  const int dir = fileops::Open(DataFolder().c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir < 0) FailFile(Shown(DataFolder()), "open the folder", errno);
+  const std::filesystem::path folder = target.parent_path();
+  const int dir = fileops::Open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0) FailFile(Shown(folder), "open the folder", errno);
   const int rc = fileops::Fsync(dir);
   const int err = errno;
   ::close(dir);
-  if (rc != 0 && err != EINVAL) FailFile(Shown(DataFolder()), "flush the folder", err);
+  if (rc != 0 && err != EINVAL) FailFile(Shown(folder), "flush the folder", err);
 }
 
 namespace {
@@ -658,48 +705,48 @@ bool DataImagesInUse() { return Images() != nullptr; }
 
 DataImages ReadDataImages() {
   DataImages images;
-  for (const char* name : SET_FILES) {
-    const std::filesystem::path path = DataFilePath(name);
-    int fd = fileops::Open(path.c_str(), O_RDONLY);
+  for (const SetFile& file : SET_FILES) {
+    const std::filesystem::path path = DataFilePath(file.name);
+    int fd = fileops::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
       int err = errno;
       FailFile(Shown(path), "open", err, err == ENOENT ? NoDataHint() : std::string());
     }
-    DataFileImage image{name, {}};
-    std::uint8_t buffer[1 << 16];
-    for (;;) {
-      ssize_t n = fileops::Read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        int err = errno;
-        ::close(fd);
-        FailFile(Shown(path), "read", err);
+    struct Closer {
+      int& fd;
+      ~Closer() {
+        if (fd >= 0) ::close(fd);
       }
+    } closer{fd};
+    // Looked at as opened: what is read is the file whose size was checked.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) FailFile(Shown(path), "look at", errno);
+    if (const char* notAFile = NotADataFile(info)) {
+      throw FatalError("cannot use " + Shown(path) + ": " + notAFile + ".\n" + NoDataHint());
+    }
+    RefuseLongerThanItsRecords(path, file.name, info.st_size);
+    DataFileImage image{file.name, {}};
+    const auto whole = static_cast<std::size_t>(file.Bytes());
+    std::uint8_t buffer[1 << 16];
+    // Never more than its records, even from a file that grows while read.
+    while (image.bytes.size() < whole) {
+      const ssize_t n =
+          fileops::Read(fd, buffer, std::min(sizeof buffer, whole - image.bytes.size()));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) FailFile(Shown(path), "read", errno);
       if (n == 0) break;
       image.bytes.insert(image.bytes.end(), buffer, buffer + n);
     }
-    if (::close(fd) != 0) FailFile(Shown(path), "close", errno);
+    const int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0) FailFile(Shown(path), "close", errno);
     images.push_back(std::move(image));
   }
   return images;
 }
 
 void CheckDataSet() {
-  struct Required {
-    const char* name;
-    int records;
-    int size;
-    bool written;  // by the game, which otherwise only reads the file
-  };
-  static constexpr Required SET[] = {
-      {SETTINGS_FILE, 1, SETTINGS_RECORD_SIZE, true},
-      {HORSE_PERMANENT_FILE, HORSE_RECORDS, HORSE_PERMANENT_RECORD_SIZE, false},
-      {HORSE_RACE_FILE, HORSE_RECORDS, HORSE_RACE_RECORD_SIZE, true},
-      {HORSE_CAREER_FILE, HORSE_RECORDS, HORSE_CAREER_RECORD_SIZE, true},
-      {JOCKEY_FILE, JOCKEY_RECORDS, JOCKEY_RECORD_SIZE, true},
-      {PLAYER_FILE, PLAYER_RECORDS, PLAYER_RECORD_SIZE, true},
-  };
-  for (const Required& file : SET) {
+  for (const SetFile& file : SET_FILES) {
     const std::filesystem::path path = DataFilePath(file.name);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -709,13 +756,14 @@ void CheckDataSet() {
     if (const char* notAFile = NotADataFile(info)) {
       throw FatalError("cannot use " + Shown(path) + ": " + notAFile + ".\n" + NoDataHint());
     }
-    const long long needed = static_cast<long long>(file.records) * file.size;
+    const long long needed = file.Bytes();
     if (info.st_size < needed) {
       throw FatalError(Shown(path) + " is too short (truncated?): it holds " +
                        std::to_string(info.st_size) + " bytes, a data set needs " +
                        std::to_string(needed) + " (" + std::to_string(file.records) +
                        " records of " + std::to_string(file.size) + ").\n" + NoDataHint());
     }
+    RefuseLongerThanItsRecords(path, file.name, info.st_size);
     // Opened as the game will use it, before anything is changed: a file
     // that fails only at its first write would fail after the day had
     // been moved on.
@@ -732,33 +780,10 @@ void CheckDataSet() {
   CheckRecords<HorseCareerRecord, HorseCareerBytes, DecodeHorseCareer>(HORSE_CAREER_FILE, 0,
                                                                        HORSE_RECORDS - 1);
   // The settings file is replaced through a new file beside it.
-  if (::access(DataFolder().c_str(), W_OK | X_OK) != 0) {
-    FailFile(Shown(DataFolder()), "create the new settings file in", errno);
+  const std::filesystem::path settingsFolder = SettingsTarget().parent_path();
+  if (::access(settingsFolder.c_str(), W_OK | X_OK) != 0) {
+    FailFile(Shown(settingsFolder), "create the new settings file in", errno);
   }
-}
-
-FolderLock::~FolderLock() {
-  if (fd_ >= 0) ::close(fd_);  // closing the file releases the lock
-}
-
-FolderLock LockDataFolder() {
-  const std::filesystem::path path = DataFilePath(PLAYER_FILE);
-  int fd = fileops::Open(path.c_str(), O_RDONLY);
-  if (fd < 0) FailFile(Shown(path), "open", errno, NoDataHint());
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int err = errno;
-    ::close(fd);
-    if (err == EWOULDBLOCK) {
-      throw FatalError("another game is already playing in " + Shown(DataFolder()) +
-                       "; two at once would spoil the player file.");
-    }
-    FailFile(Shown(path), "lock", err);
-  }
-  // The folder is this game's now: a new settings file that a game killed
-  // in the middle of its rewrite left behind goes. (Before the lock it could
-  // be the rewrite of a game still running.)
-  ::unlink(SettingsTempPath().c_str());
-  return FolderLock(fd);
 }
 
 namespace {

@@ -156,6 +156,13 @@ PlayerRecord DecodePlayer(const PlayerBytes& b);
 // name as spelled.
 std::filesystem::path DataFilePath(const std::string& name);
 
+// A file of the set longer than its records holds something that is none
+// of this game's (or a planted file as large as a disk): a FatalError from
+// its size alone, before a byte of it is read. `name` is the file's name as
+// the game spells it, `path` where it was found.
+void RefuseLongerThanItsRecords(const std::filesystem::path& path, const std::string& name,
+                                long long size);
+
 SettingsRecord ReadSettings();
 // Creates the settings file anew with exactly this record. It is written to a
 // temporary file that is then renamed over the old one, so a crash leaves
@@ -223,12 +230,18 @@ void CheckDataSet();
 // one: "torvale-newdata" unless the program says otherwise (it knows how it
 // was started, and so where its torvale-newdata is).
 void SetNewDataCommand(const std::string& command);
+// The sentence that ends such a message: how a fresh set is made.
+std::string NoDataHint();
 
-// An advisory lock on the player file (a file that is never renamed), held
-// while a game runs, so that a second copy in the same folder cannot corrupt
-// the season. Fails with a FatalError when another game holds it. Once held,
-// a temporary settings file left by a game killed during its rewrite is
-// removed.
+// The lock of the data folder, held by every program that writes a set:
+// the game for as long as it runs, torvale-newdata while it writes one. It
+// is an advisory lock on the folder itself, which no rename or replacement
+// of a file in it can release, and it makes no file there. Taking it fails
+// with a FatalError while another holds it (the message says whether a game
+// or torvale-newdata does). The game's lock also needs the player file to be
+// there, and once held, a temporary settings file left by a game killed
+// during its rewrite is removed.
+enum class FolderWriter { Game, NewData };
 class FolderLock {
  public:
   explicit FolderLock(int fd) : fd_(fd) {}
@@ -239,7 +252,12 @@ class FolderLock {
  private:
   int fd_;
 };
-FolderLock LockDataFolder();
+FolderLock LockDataFolder(FolderWriter writer = FolderWriter::Game);
+// The name under which torvale-newdata writes a file of its new set before
+// renaming it into place, and whether a name is one: while torvale-newdata
+// holds the lock such files are there, and tell who holds it.
+std::string NewDataTempName(const std::string& file);
+bool IsNewDataTempName(const std::string& name);
 
 // Horse h of the card to and from its race-data record.
 void LoadHorseRace(GameState& gs, int h, const HorseRaceRecord& r);

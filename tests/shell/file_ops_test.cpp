@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include "support/test_support.h"
@@ -22,20 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDataFolder;
 
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void Put(const fs::path& path, const std::string& text, mode_t mode) {
   std::ofstream(path, std::ios::binary) << text;
   ::chmod(path.c_str(), mode);
-}
-
-mode_t ModeOf(const fs::path& path) {
-  struct stat info {};
-  ::lstat(path.c_str(), &info);
-  return info.st_mode & 07777;
 }
 
 // Restores the umask a case changed.
@@ -90,10 +78,10 @@ TEST(CreateFreshFile, NeverWritesThroughWhatHeldTheName) {
     ::close(fd);
 
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
-    EXPECT_EQ(Contents(name), "fresh");
-    EXPECT_EQ(ModeOf(name), 0644u);
-    EXPECT_EQ(Contents(kept), "the player's own file");
-    EXPECT_EQ(ModeOf(kept), 0600u);
+    EXPECT_EQ(testing::FileText(name), "fresh");
+    EXPECT_EQ(testing::PermissionBits(name), 0644u);
+    EXPECT_EQ(testing::FileText(kept), "the player's own file");
+    EXPECT_EQ(testing::PermissionBits(kept), 0600u);
     EXPECT_FALSE(fs::exists(elsewhere / "nowhere"));
     fs::remove(name);
     fs::remove_all(elsewhere);
@@ -112,7 +100,7 @@ TEST(CreateFreshFile, TakesTheUmaskAndTheAccessAsked) {
     EXPECT_EQ(::pread(fd, back, 2, 0), 2);  // opened for reading too
     ::close(fd);
   }
-  EXPECT_EQ(ModeOf(name), 0600u);
+  EXPECT_EQ(testing::PermissionBits(name), 0600u);
 }
 
 TEST(CreateFreshFile, AFolderInItsPlaceStaysAndFails) {
@@ -123,7 +111,7 @@ TEST(CreateFreshFile, AFolderInItsPlaceStaysAndFails) {
   errno = 0;
   EXPECT_EQ(fileops::CreateFreshFile(name.c_str()), -1);
   EXPECT_NE(errno, 0);
-  EXPECT_EQ(Contents(name / "inside"), "kept");
+  EXPECT_EQ(testing::FileText(name / "inside"), "kept");
 }
 
 TEST(CreateFreshFile, FailsAsAnOpenThroughTheFaultHooks) {
@@ -137,7 +125,7 @@ TEST(CreateFreshFile, FailsAsAnOpenThroughTheFaultHooks) {
   EXPECT_EQ(errno, ENOSPC);
   EXPECT_EQ(fileops::Calls(fileops::Op::Open), 1);
   fileops::Disarm();
-  EXPECT_EQ(Contents(name), "stale");  // a failed creation removes nothing
+  EXPECT_EQ(testing::FileText(name), "stale");  // a failed creation removes nothing
 }
 
 }  // namespace

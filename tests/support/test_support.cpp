@@ -1,9 +1,12 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "data/data_files.h"
@@ -26,6 +29,17 @@ TempDataFolder::~TempDataFolder() {
   SetDataFolder(previous_);
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+mode_t PermissionBits(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
 }
 
 void WriteTestDataSet(std::int16_t day, std::uint64_t seed) {

@@ -2,6 +2,8 @@
 // temporary data folder that is removed afterwards.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -47,6 +49,11 @@ std::string Placed(const std::vector<std::pair<int, std::string>>& texts);
 // What was printed, split into pages at each form feed; the last entry is
 // what came after the last form feed (empty when every page was ended).
 std::vector<std::vector<std::string>> PrintedPages(const std::vector<std::string>& printed);
+
+// A file's bytes as a string (empty when it cannot be read), and the
+// permission bits of the name itself (a link's own, not what it leads to).
+std::string FileText(const std::filesystem::path& path);
+mode_t PermissionBits(const std::filesystem::path& path);
 
 // The message of the FatalError that f throws; a test failure if it throws
 // none.

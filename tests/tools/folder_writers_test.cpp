@@ -1,0 +1,258 @@
+// The tools in a data folder that a game, an earlier run or another hand
+// has been in: the folder's lock, what is left of the old set, planted links
+// and files too large to be data files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/data_files.h"
+#include "newdata_set.h"
+#include "shell/fatal.h"
+#include "support/test_support.h"
+#include "tools/tool_runner.h"
+
+namespace torvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FatalMessage;
+using testing::FileBytes;
+using testing::Listing;
+using testing::RunTool;
+using testing::SetBytes;
+using testing::TempDataFolder;
+using testing::ToolRun;
+
+const std::set<std::string> SIX_FILES = {SETTINGS_FILE,     HORSE_PERMANENT_FILE, HORSE_RACE_FILE,
+                                         HORSE_CAREER_FILE, JOCKEY_FILE,          PLAYER_FILE};
+
+newdata::DataSet BuiltWithSeed(std::uint64_t seed) {
+  RandomSource rng;
+  rng.Seed(seed);
+  return newdata::BuildDataSet(rng);
+}
+
+// A folder of scratch made the data folder, holding a set whose settings
+// hold `day` (no set for day 0). What the tools print goes to scratch,
+// beside it, so that the folder holds only what the tools leave there.
+fs::path Season(const TempDataFolder& scratch, std::int16_t day) {
+  const fs::path dir = scratch.path() / "season";
+  fs::create_directory(dir);
+  SetDataFolder(dir);
+  if (day > 0) testing::WriteTestDataSet(day);
+  return dir;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// --- One writer at a time ---------------------------------------------------
+
+TEST(NewDataBesideAGame, RefusesWhileAGameHoldsTheFolderAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::function<std::string(const fs::path& dir, const fs::path& scratch)> run;
+  };
+  const Case cases[] = {
+      {"the command with --force",
+       [](const fs::path& dir, const fs::path& scratch) {
+         const ToolRun run =
+             RunTool("torvale-newdata", {dir.string(), "--force", "--days", "0"}, scratch);
+         EXPECT_EQ(run.exitCode, 1);
+         return run.err;
+       }},
+      {"the command with --force and a history to run first",
+       [](const fs::path& dir, const fs::path& scratch) {
+         const ToolRun run =
+             RunTool("torvale-newdata", {dir.string(), "--force", "--days", "2"}, scratch);
+         EXPECT_EQ(run.exitCode, 1);
+         EXPECT_FALSE(Has(run.err, "racing day")) << "refused before the days are run";
+         return run.err;
+       }},
+      // A game that started while the days were being run.
+      {"the write of a set",
+       [](const fs::path&, const fs::path&) {
+         return FatalMessage([] { newdata::WriteDataSet(BuiltWithSeed(2), true); });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDataFolder scratch;
+    const fs::path dir = Season(scratch, 3);
+    const auto before = SetBytes(dir);
+    const FolderLock game = LockDataFolder();
+
+    const std::string says = c.run(dir, scratch.path());
+    EXPECT_TRUE(Has(says, "a game is playing in " + dir.string())) << says;
+    EXPECT_TRUE(Has(says, "Nothing was written")) << says;
+    EXPECT_EQ(SetBytes(dir), before);
+    EXPECT_EQ(Listing(dir), SIX_FILES);
+  }
+}
+
+TEST(NewDataBesideAGame, AGameDoesNotStartWhileTheCommandWrites) {
+  TempDataFolder scratch;
+  const fs::path dir = Season(scratch, 3);
+
+  // The command stopped in the middle of writing its files: it stops
+  // itself right after its first write.
+  const std::string tool = testing::ToolPath("torvale-newdata").string();
+  const std::string folder = dir.string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("TORVALE_KILL_AFTER_WRITE", ("1:" + std::to_string(SIGSTOP)).c_str(), 1);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, 1);
+    ::dup2(quiet, 2);
+    ::execl(tool.c_str(), tool.c_str(), folder.c_str(), "--force", "--days", "0", "--seed", "9",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the command ended: " << status;
+
+  const std::string message = FatalMessage([] { LockDataFolder(); });
+  EXPECT_TRUE(Has(message, "torvale-newdata is writing a new data set in " + folder)) << message;
+
+  ::kill(pid, SIGCONT);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (const auto& image : newdata::EncodeDataSet(BuiltWithSeed(9))) {
+    EXPECT_EQ(FileBytes(dir / image.name), image.bytes) << image.name;
+  }
+  EXPECT_NO_THROW(LockDataFolder());  // and the folder is free again
+}
+
+// --- What is left of the old set ---------------------------------------------
+
+// The journal of the old set would be applied to the new one at the next
+// start, whatever the case of its name; temporary files of a cut-off rewrite
+// are as much the old set's. A player's own files stay.
+TEST(NewDataLeftOvers, AWrittenSetTakesTheOldJournalAndTemporariesWithIt) {
+  const std::vector<std::string> gone = {"UPDATE.JNL",    "R1.DAT.new", "UPDATE.JNL.new",
+                                         "hcd.dat.new",   "P1.DAT.new", ".HPD.Dat.newdata-1.tmp",
+                                         "Update.Jnl.NEW"};
+  const std::set<std::string> kept = {"notes.new", "UPDATE.TXT", "printer.txt"};
+  struct Case {
+    const char* what;
+    const char* journalName;
+    bool oldSet;
+  };
+  const Case cases[] = {
+      {"--force over a set", "UPDATE.JNL", true},
+      {"--force over a set copied with its names lower-cased", "update.jnl", true},
+      {"a set into a folder with only a stray journal", "UPDATE.JNL", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDataFolder scratch;
+    const fs::path dir = Season(scratch, c.oldSet ? 3 : 0);
+    for (std::string name : gone) {
+      if (name == "UPDATE.JNL") name = c.journalName;
+      std::ofstream(dir / name) << "of the old season";
+    }
+    fs::create_symlink(scratch.path() / "nowhere", dir / "J1.dat.new");
+    for (const std::string& name : kept)
+      std::ofstream(dir / name) << "the player's";
+
+    std::vector<std::string> args = {dir.string(), "--days", "0"};
+    if (c.oldSet) args.push_back("--force");
+    const ToolRun run = RunTool("torvale-newdata", args, scratch.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::set<std::string> want = SIX_FILES;
+    want.insert(kept.begin(), kept.end());
+    EXPECT_EQ(Listing(dir), want);
+    for (const std::string& name : kept)
+      EXPECT_EQ(testing::FileText(dir / name), "the player's") << name;
+  }
+}
+
+// --- Planted links ------------------------------------------------------------
+
+// Links planted where the tool writes, each to a file of the player's
+// elsewhere: every one of those keeps its bytes and its mode, and the set is
+// written whole in the folder itself.
+TEST(NewDataPlantedLinks, TheSetIsNeverWrittenThroughOne) {
+  struct Case {
+    const char* what;
+    std::function<fs::path(const std::string& file)> name;  // where a link is planted
+    bool force;
+  };
+  const Case cases[] = {
+      {"under the names of its new files", [](const std::string& f) { return NewDataTempName(f); },
+       false},
+      {"under the names of the files it replaces", [](const std::string& f) { return fs::path(f); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDataFolder scratch;
+    const fs::path dir = Season(scratch, 0);
+    const fs::path mine = scratch.path() / "mine";
+    fs::create_directories(mine);
+    std::vector<fs::path> targets;
+    for (const std::string& file : SIX_FILES) {
+      const fs::path target = mine / file;
+      std::ofstream(target) << "the player's " << file;
+      ::chmod(target.c_str(), 0600);
+      fs::create_symlink(target, dir / c.name(file));
+      targets.push_back(target);
+    }
+    newdata::WriteDataSet(BuiltWithSeed(4), c.force);
+
+    for (const fs::path& target : targets) {
+      EXPECT_EQ(testing::FileText(target), "the player's " + target.filename().string());
+      EXPECT_EQ(testing::PermissionBits(target), 0600u) << target;
+    }
+    for (const auto& image : newdata::EncodeDataSet(BuiltWithSeed(4))) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / image.name))) << image.name;
+      EXPECT_EQ(FileBytes(dir / image.name), image.bytes) << image.name;
+    }
+    EXPECT_EQ(Listing(dir), SIX_FILES);
+  }
+}
+
+// --- Files too large to be data files ------------------------------------------
+
+// A gigabyte, sparse, under a data file's name: each tool that reads the
+// set says so and reads none of it (its memory stays far below the file).
+TEST(OversizedDataFile, EveryToolRefusesItUnread) {
+  struct Case {
+    const char* tool;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"torvale-sim", HORSE_CAREER_FILE},
+      {"torvale-sim", SETTINGS_FILE},
+      {"torvale-players", PLAYER_FILE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " with a large " + c.file);
+    TempDataFolder scratch;
+    const fs::path dir = Season(scratch, 1);
+    fs::resize_file(dir / c.file, std::uintmax_t{1} << 30);
+
+    const ToolRun run = RunTool(c.tool, {dir.string()}, scratch.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Has(run.err, (dir / c.file).string() + " is too long")) << run.err;
+    struct rusage usage {};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 512L * 1024) << "kilobytes at most, of the largest run";
+  }
+}
+
+}  // namespace
+}  // namespace torvale
