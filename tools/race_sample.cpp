@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <new>
 #include <string_view>
@@ -27,8 +28,6 @@ std::string Clock(double seconds) {
   const int minutes = static_cast<int>(std::floor(seconds / 60.0));
   return Format("%d:%04.1f", minutes, seconds - 60.0 * minutes);
 }
-
-double Mean(double sum, long count) { return count == 0 ? 0.0 : sum / static_cast<double>(count); }
 
 std::int64_t Tenths(double seconds) { return std::llround(seconds * 10.0); }
 std::int64_t Cents(double dollars) { return std::llround(dollars * 100.0); }
@@ -135,6 +134,17 @@ RaceSample SampleRace(const GameState& gs, const RaceRecord& race) {
   s.placePayoff = gs.placePayoffFirst;
   s.showPayoff = gs.showPayoffFirst;
   s.exactaPayoff = gs.exactaPayoff;
+  double winMoney = 0.0;
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    winMoney += gs.winPool[h];
+  const PerHorse<int> ranks = BettingRanks(gs);
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    s.odds[h] = gs.oddsValue[h];
+    s.winShare[h] = winMoney > 0 ? gs.winPool[h] / winMoney : 0.0;
+    if (ranks[h] == 1) s.favourite = h;
+  }
+  s.marginTenths = race.calls[CALLS].tenthsBehind[1];
+  s.photoKind = race.photo.kind;
   return s;
 }
 
@@ -214,6 +224,23 @@ std::int64_t FixedHistogram::Quantile(double p) const {
 
 // --- The totals of many races ------------------------------------------------------
 
+int OddsBand(double odds) {
+  const std::int64_t tenths = Tenths(odds);
+  int band = 0;
+  for (std::size_t b = 0; b < ODDS_BANDS_FROM.size(); ++b) {
+    if (tenths >= 10 * ODDS_BANDS_FROM[b]) band = static_cast<int>(b);
+  }
+  return band;
+}
+
+int MarginBand(int tenths) {
+  int band = 0;
+  for (std::size_t b = 0; b < MARGIN_BANDS_FROM.size(); ++b) {
+    if (tenths >= 10 * MARGIN_BANDS_FROM[b]) band = static_cast<int>(b);
+  }
+  return band;
+}
+
 SimTotals::SimTotals()
     : payoffs_{{{PAYOFF_CENTS, PAYOFF_TIERS},
                 {PAYOFF_CENTS, PAYOFF_TIERS},
@@ -224,19 +251,70 @@ void SimTotals::Add(const RaceSample& s) {
   ++races_;
   winsByRank_[static_cast<std::size_t>(std::clamp(s.winnerBettingRank, 0, FIELD_SIZE))]++;
   ClassTimes& times = times_[s.raceClass];
+  const std::int64_t tenths = Tenths(s.winningSeconds);
   ++times.races;
-  times.seconds += s.winningSeconds;
-  times.tenths.Add(Tenths(s.winningSeconds));
-  allSeconds_ += s.winningSeconds;
-  payoffs_[0].Add(Cents(s.winPayoff));
-  payoffs_[1].Add(Cents(s.placePayoff));
-  payoffs_[2].Add(Cents(s.showPayoff));
-  payoffs_[3].Add(Cents(s.exactaPayoff));
+  times.tenths += tenths;
+  times.histogram.Add(tenths);
+  allTenths_ += tenths;
+  const std::array<double, 4> payoffs = {s.winPayoff, s.placePayoff, s.showPayoff, s.exactaPayoff};
+  for (std::size_t pool = 0; pool < payoffs.size(); ++pool) {
+    payoffs_[pool].Add(Cents(payoffs[pool]));
+    payoffCents_[pool] += Cents(payoffs[pool]);
+  }
   photos_ += s.photo ? 1 : 0;
+  if (s.photoKind == 1 || s.photoKind == 4) photosByPlace_[1]++;
+  if (s.photoKind == 2) photosByPlace_[2]++;
+  if (s.photoKind == 3 || s.photoKind == 4) photosByPlace_[3]++;
   inquiries_ += s.inquiry ? 1 : 0;
   disqualified_ += s.disqualified ? 1 : 0;
-  gross_ += s.grossPools;
-  net_ += s.netPools;
+  gross_ += std::llround(s.grossPools * MONEY_UNITS);
+  net_ += std::llround(s.netPools * MONEY_UNITS);
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    Band& band = bands_[static_cast<std::size_t>(OddsBand(s.odds[h]))];
+    ++band.starts;
+    band.share += std::llround(s.winShare[h] * SHARE_UNITS);
+    if (h == s.winner) {
+      ++band.wins;
+      band.payoffCents += Cents(s.winPayoff);
+    }
+  }
+  if (s.winner == s.favourite) favouritePayoffCents_ += Cents(s.winPayoff);
+  winsByPost_[static_cast<std::size_t>(std::clamp(s.winner, 0, FIELD_SIZE))]++;
+  margins_[static_cast<std::size_t>(MarginBand(s.marginTenths))]++;
+}
+
+void SimTotals::Merge(const SimTotals& o) {
+  auto addUp = [](auto& to, const auto& from) {
+    for (std::size_t i = 0; i < to.size(); ++i)
+      to[i] += from[i];
+  };
+  races_ += o.races_;
+  addUp(winsByRank_, o.winsByRank_);
+  for (const auto& [letter, t] : o.times_) {
+    ClassTimes& mine = times_[letter];
+    mine.races += t.races;
+    mine.tenths += t.tenths;
+    mine.histogram.Merge(t.histogram);
+  }
+  allTenths_ += o.allTenths_;
+  for (std::size_t pool = 0; pool < payoffs_.size(); ++pool)
+    payoffs_[pool].Merge(o.payoffs_[pool]);
+  addUp(payoffCents_, o.payoffCents_);
+  photos_ += o.photos_;
+  addUp(photosByPlace_, o.photosByPlace_);
+  inquiries_ += o.inquiries_;
+  disqualified_ += o.disqualified_;
+  gross_ += o.gross_;
+  net_ += o.net_;
+  for (std::size_t b = 0; b < bands_.size(); ++b) {
+    bands_[b].starts += o.bands_[b].starts;
+    bands_[b].wins += o.bands_[b].wins;
+    bands_[b].payoffCents += o.bands_[b].payoffCents;
+    bands_[b].share += o.bands_[b].share;
+  }
+  favouritePayoffCents_ += o.favouritePayoffCents_;
+  addUp(winsByPost_, o.winsByPost_);
+  addUp(margins_, o.margins_);
 }
 
 std::string Report(const std::vector<RaceSample>& samples, const std::string& set) {
@@ -245,6 +323,42 @@ std::string Report(const std::vector<RaceSample>& samples, const std::string& se
     totals.Add(s);
   return Report(totals, set);
 }
+
+namespace {
+
+constexpr std::array<const char*, 4> POOL_NAMES = {"win    ($2)", "place  ($2)", "show   ($2)",
+                                                   "exacta ($5)"};
+constexpr std::array<const char*, 6> BAND_NAMES = {"under 2", "2-4",   "4-8",
+                                                   "8-12",    "12-20", "20 up"};
+constexpr std::array<const char*, 4> MARGIN_NAMES = {"under 1", "1-4.9", "5-9.9", "10 up"};
+
+double MeanSeconds(std::int64_t tenths, long races) {
+  return races == 0 ? 0.0 : static_cast<double>(tenths) / 10.0 / static_cast<double>(races);
+}
+
+double Dollars(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
+
+// What a dollar of flat $2 win bets brought back beyond itself.
+std::string Return(std::int64_t paidCents, long bets) {
+  if (bets == 0) return "-";
+  return Format("%+.2f", Dollars(paidCents) / (2.0 * static_cast<double>(bets)) - 1.0);
+}
+
+std::string PercentText(long part, long whole) { return Format("%.1f%%", Percent(part, whole)); }
+
+std::string ImpliedText(const SimTotals::Band& band) {
+  if (band.starts == 0) return "-";
+  return Format("%.1f%%", 100.0 * static_cast<double>(band.share) / SimTotals::SHARE_UNITS /
+                              static_cast<double>(band.starts));
+}
+
+double Take(const SimTotals& t) {
+  return t.gross_ > 0
+             ? 100.0 * static_cast<double>(t.gross_ - t.net_) / static_cast<double>(t.gross_)
+             : 0.0;
+}
+
+}  // namespace
 
 std::string Report(const SimTotals& totals, const std::string& set) {
   const long races = totals.races_;
@@ -266,55 +380,82 @@ std::string Report(const SimTotals& totals, const std::string& set) {
     if (*a.note) out += Format("  (%s)\n", a.note);
   }
 
+  // --- The board by odds band -------------------------------------------------
+  out += "\nThe board by odds band (final odds to one; flat $2 win bets)\n";
+  out += "  odds        starts      wins    rate  implied  return\n";
+  for (std::size_t b = 0; b < totals.bands_.size(); ++b) {
+    const SimTotals::Band& band = totals.bands_[b];
+    out += Format("  %-8s %9ld %9ld  %6s  %7s  %6s\n", BAND_NAMES[b], band.starts, band.wins,
+                  PercentText(band.wins, band.starts).c_str(), ImpliedText(band).c_str(),
+                  Return(band.payoffCents, band.starts).c_str());
+  }
+  out += Format("  The post-time favourite wins %.1f%% and returns %s a dollar.\n",
+                Percent(totals.winsByRank_[1], races),
+                Return(totals.favouritePayoffCents_, races).c_str());
+  out +=
+      "  (implied: the horses' share of the win pool, the chance their odds stand\n"
+      "  for once the take is removed; return: what a dollar bet brings back, less\n"
+      "  the dollar)\n";
+
   // --- Winning times by class -----------------------------------------------
   FixedHistogram all(SimTotals::TIME_TENTHS, 0);
   for (const auto& [letter, t] : totals.times_)
-    all.Merge(t.tenths);
+    all.Merge(t.histogram);
   out += "\nWinning times by class (half-second bins; the fuller, the more races)\n";
   out += "  class  races    mean     p5    p95  " + HistogramScale() + "\n";
-  auto timeRow = [&](const std::string& label, long count, double seconds,
-                     const FixedHistogram& tenths) {
+  auto timeRow = [&](const std::string& label, long count, std::int64_t tenths,
+                     const FixedHistogram& histogram) {
     out += Format("  %-5s %6ld  %s %s %s  %s\n", label.c_str(), count,
-                  Clock(Mean(seconds, count)).c_str(),
-                  Clock(static_cast<double>(tenths.Quantile(0.05)) / 10.0).c_str(),
-                  Clock(static_cast<double>(tenths.Quantile(0.95)) / 10.0).c_str(),
-                  Histogram(tenths).c_str());
+                  Clock(MeanSeconds(tenths, count)).c_str(),
+                  Clock(static_cast<double>(histogram.Quantile(0.05)) / 10.0).c_str(),
+                  Clock(static_cast<double>(histogram.Quantile(0.95)) / 10.0).c_str(),
+                  Histogram(histogram).c_str());
   };
   for (const auto& [letter, t] : totals.times_)
-    timeRow(std::string(1, letter), t.races, t.seconds, t.tenths);
-  timeRow("all", races, totals.allSeconds_, all);
+    timeRow(std::string(1, letter), t.races, t.tenths, t.histogram);
+  timeRow("all", races, totals.allTenths_, all);
   const auto a = totals.times_.find('A');
   const auto e = totals.times_.find('E');
   if (a != totals.times_.end() && e != totals.times_.end()) {
-    out +=
-        Format("  class A wins %.1f s faster than class E on average\n",
-               Mean(e->second.seconds, e->second.races) - Mean(a->second.seconds, a->second.races));
+    out += Format("  class A wins %.1f s faster than class E on average\n",
+                  MeanSeconds(e->second.tenths, e->second.races) -
+                      MeanSeconds(a->second.tenths, a->second.races));
   }
 
   // --- Payoffs ------------------------------------------------------------
-  static constexpr std::array<const char*, 4> POOLS = {"win    ($2)", "place  ($2)", "show   ($2)",
-                                                       "exacta ($5)"};
   out += "\nPayoffs of the winner (the exacta of the first two)\n";
-  out += "  pool           median       p95\n";
-  for (std::size_t pool = 0; pool < POOLS.size(); ++pool) {
+  out += "  pool           median      mean       p95       p99\n";
+  for (std::size_t pool = 0; pool < POOL_NAMES.size(); ++pool) {
     const FixedHistogram& cents = totals.payoffs_[pool];
-    out +=
-        Format("  %s  %9.2f %9.2f\n", POOLS[pool], static_cast<double>(cents.Quantile(0.5)) / 100.0,
-               static_cast<double>(cents.Quantile(0.95)) / 100.0);
+    out += Format("  %s  %9.2f %9.2f %9.2f %9.2f\n", POOL_NAMES[pool], Dollars(cents.Quantile(0.5)),
+                  Dollars(totals.payoffCents_[pool]) / static_cast<double>(races),
+                  Dollars(cents.Quantile(0.95)), Dollars(cents.Quantile(0.99)));
   }
 
-  // --- Photos, inquiries, the take ----------------------------------------
-  const double gross = totals.gross_;
-  const double net = totals.net_;
+  // --- Margins, posts, photos, inquiries, the take -----------------------------
+  out += "\nWinning margins (lengths)";
+  for (std::size_t b = 0; b < totals.margins_.size(); ++b)
+    out += Format("  %s %s", MARGIN_NAMES[b], PercentText(totals.margins_[b], races).c_str());
+  out += "\nWins by post  ";
+  for (int post = 1; post <= FIELD_SIZE; ++post) {
+    out += Format(" %d:%s", post,
+                  PercentText(totals.winsByPost_[static_cast<std::size_t>(post)], races).c_str());
+  }
   out += "\n";
   out += Format("Photo finishes     %5.1f%% of races (%ld)\n", Percent(totals.photos_, races),
                 totals.photos_);
+  out += Format("  for first %s, for second %s, for third %s of races\n",
+                PercentText(totals.photosByPlace_[1], races).c_str(),
+                PercentText(totals.photosByPlace_[2], races).c_str(),
+                PercentText(totals.photosByPlace_[3], races).c_str());
   out += Format("Inquiries          %5.1f%% of races (%ld), a foul lodged\n",
                 Percent(totals.inquiries_, races), totals.inquiries_);
   out += Format("Horses disqualified %4.1f%% of races (%ld), placed fourth\n",
                 Percent(totals.disqualified_, races), totals.disqualified_);
-  out += Format("The track's take   %5.1f%% of the money bet ($%.0f of $%.0f)\n",
-                gross > 0 ? 100.0 * (gross - net) / gross : 0.0, gross - net, gross);
+  const double gross = static_cast<double>(totals.gross_) / SimTotals::MONEY_UNITS;
+  const double net = static_cast<double>(totals.net_) / SimTotals::MONEY_UNITS;
+  out += Format("The track's take   %5.1f%% of the money bet ($%.0f of $%.0f)\n", Take(totals),
+                gross - net, gross);
   return out;
 }
 
@@ -345,15 +486,18 @@ std::string CsvHeading() {
   return "race,day,race_of_day,class,winner,winner_record,winner_betting_rank,winner_odds,"
          "winning_seconds,photo,inquiry,disqualified,win_payoff,place_payoff,show_payoff,exacta_"
          "payoff,"
-         "gross_pools,net_pools\n";
+         "gross_pools,net_pools,odds_1,odds_2,odds_3,odds_4,odds_5,odds_6,odds_7,odds_8\n";
 }
 
 std::string CsvLine(int index, const RaceSample& s) {
-  return Format("%d,%d,%d,%c,%d,%d,%d,%.1f,%.1f,%d,%d,%d,%.2f,%.2f,%.2f,%.2f,%.2f,%.2f\n", index,
-                s.day, s.raceNumber, s.raceClass, s.winner, s.winnerRecordNo, s.winnerBettingRank,
-                s.winnerOdds, s.winningSeconds, s.photo ? 1 : 0, s.inquiry ? 1 : 0,
-                s.disqualified ? 1 : 0, s.winPayoff, s.placePayoff, s.showPayoff, s.exactaPayoff,
-                s.grossPools, s.netPools);
+  std::string line = Format("%d,%d,%d,%c,%d,%d,%d,%.1f,%.1f,%d,%d,%d,%.2f,%.2f,%.2f,%.2f,%.2f,%.2f",
+                            index, s.day, s.raceNumber, s.raceClass, s.winner, s.winnerRecordNo,
+                            s.winnerBettingRank, s.winnerOdds, s.winningSeconds, s.photo ? 1 : 0,
+                            s.inquiry ? 1 : 0, s.disqualified ? 1 : 0, s.winPayoff, s.placePayoff,
+                            s.showPayoff, s.exactaPayoff, s.grossPools, s.netPools);
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    line += Format(",%.1f", s.odds[h]);
+  return line + "\n";
 }
 
 }  // namespace torvale::world

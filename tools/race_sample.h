@@ -36,6 +36,13 @@ struct RaceSample {
   double placePayoff = 0.0;
   double showPayoff = 0.0;
   double exactaPayoff = 0.0;
+  // The board at the off, by post: each horse's final odds to one and its
+  // share of the win pool (the chance its odds stand for, the take removed).
+  PerHorse<double> odds{};
+  PerHorse<double> winShare{};
+  int favourite = 0;     // the post of the betting favourite
+  int marginTenths = 0;  // the winner's lead over second at the wire, in tenths of a length
+  int photoKind = 0;     // as PhotoRecord::kind: 0 none, 1..3 the place, 4 first and third
 };
 
 // The seconds of a time text "1:41.0" (also "1:9.5"); nullopt for a time
@@ -101,36 +108,58 @@ class FixedHistogram {
   std::span<std::uint32_t> bins_;
 };
 
+// The bands of the board, in odds to one: under 2, 2-4, 4-8, 8-12, 12-20,
+// 20 and up, each from its first figure up to the next.
+inline constexpr std::array<int, 6> ODDS_BANDS_FROM = {0, 2, 4, 8, 12, 20};
+int OddsBand(double odds);
+// The bands of the winning margin, in lengths: under 1, 1-4.9, 5-9.9, 10 up.
+inline constexpr std::array<int, 4> MARGIN_BANDS_FROM = {0, 1, 5, 10};
+int MarginBand(int tenths);
+
 // What the report needs of any number of races, taken race by race: counts,
-// fixed histograms and sums, never the races themselves.
-class SimTotals {
- public:
+// fixed histograms and exact sums (whole tenths, cents and smaller units),
+// never the races themselves. Totals taken apart on several threads and
+// merged are the totals of the whole run, in any order.
+struct SimTotals {
   SimTotals();
   void Add(const RaceSample& s);
+  void Merge(const SimTotals& other);
   long races() const { return races_; }
 
- private:
-  friend std::string Report(const SimTotals& totals, const std::string& set);
-
-  struct ClassTimes {
-    long races = 0;
-    double seconds = 0.0;  // summed race by race, as a mean of the list would be
-    FixedHistogram tenths{TIME_TENTHS, 0};
-  };
   static constexpr std::int64_t TIME_TENTHS = 20000;    // up to 33 minutes, tenth by tenth
   static constexpr std::int64_t PAYOFF_CENTS = 100000;  // cent by cent up to $1000,
   static constexpr int PAYOFF_TIERS = 2;                // then by dimes and by dollars
+  static constexpr double MONEY_UNITS = 1e4;            // the pools' sums, in 1/100 cents
+  static constexpr double SHARE_UNITS = 1e9;            // win pool shares
+
+  struct ClassTimes {
+    long races = 0;
+    std::int64_t tenths = 0;  // summed
+    FixedHistogram histogram{TIME_TENTHS, 0};
+  };
+  struct Band {
+    long starts = 0;
+    long wins = 0;
+    std::int64_t payoffCents = 0;  // what the $2 win tickets on its winners paid
+    std::int64_t share = 0;        // its horses' win pool shares, in SHARE_UNITS
+  };
 
   long races_ = 0;
   std::array<long, FIELD_SIZE + 1> winsByRank_{};
   std::map<char, ClassTimes> times_;
-  double allSeconds_ = 0.0;
+  std::int64_t allTenths_ = 0;
   std::array<FixedHistogram, 4> payoffs_;  // win, place, show, exacta; in cents
+  std::array<std::int64_t, 4> payoffCents_{};
   long photos_ = 0;
+  std::array<long, 4> photosByPlace_{};  // 1..3
   long inquiries_ = 0;
   long disqualified_ = 0;
-  double gross_ = 0.0;
-  double net_ = 0.0;
+  std::int64_t gross_ = 0;  // in MONEY_UNITS
+  std::int64_t net_ = 0;
+  std::array<Band, ODDS_BANDS_FROM.size()> bands_;
+  std::int64_t favouritePayoffCents_ = 0;
+  std::array<long, FIELD_SIZE + 1> winsByPost_{};
+  std::array<long, MARGIN_BANDS_FROM.size()> margins_{};
 };
 
 // The report printed by torvale-sim. `set` names the data set in the

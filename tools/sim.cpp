@@ -1,14 +1,17 @@
 // torvale-sim: runs headless races on a data set and tells how its racing
 // compares with real racing. The set is read into memory once; nothing is
 // ever written to it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "command_line.h"
 #include "data/data_files.h"
-#include "headless_day.h"
+#include "race_blocks.h"
 #include "race_sample.h"
 #include "shell/fatal.h"
 
@@ -17,19 +20,59 @@ namespace {
 constexpr const char* TOOL = "torvale-sim";
 
 constexpr const char* USAGE =
-    "usage: torvale-sim DIR [--races N] [--seed S] [--csv]\n"
+    "usage: torvale-sim DIR [--races N] [--seed S] [--threads T] [--csv]\n"
     "Runs N headless races (default 10000) on the data set in DIR, as the game\n"
     "would run them on the day in its settings, and prints how they went: the\n"
-    "win rate of each betting choice beside real racing, the winning times by\n"
-    "class, the payoffs, the photo finishes and inquiries, and the track's take.\n"
+    "win rate of each betting choice beside real racing, the board by odds band,\n"
+    "the winning times by class, the payoffs, the margins, the wins by post, the\n"
+    "photo finishes and inquiries, and the track's take.\n"
     "Every race draws its card from the set as it stands; no race is recorded\n"
     "and no file in DIR is written.\n"
     "\n"
-    "  --races N  how many races (1..10000000).\n"
-    "  --seed S   the seed of the races (a whole number); the same seed on the\n"
-    "             same set gives the same races. Default 1.\n"
-    "  --csv      print one line per race, comma separated, instead of the report.\n"
-    "  --help     show this text.\n";
+    "  --races N    how many races (1..10000000).\n"
+    "  --seed S     the seed of the races (a whole number); the same seed on the\n"
+    "               same set gives the same races. Default 1.\n"
+    "  --threads T  race on T threads (1..256); the races and the figures are the\n"
+    "               same whatever T. Default: one for each core.\n"
+    "  --csv        print one line per race, comma separated, instead of the report.\n"
+    "  --help       show this text.\n";
+
+constexpr int MAX_THREADS = 256;
+
+int Cores() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(std::min<unsigned>(n, MAX_THREADS));
+}
+
+// The races of one run, counted on every thread; with `csv` their lines are
+// printed as they are handed on, in the order of the races.
+torvale::world::SimTotals Race(long races, std::uint64_t seed, int threads, bool csv) {
+  using namespace torvale;
+  std::vector<world::SimTotals> totals(static_cast<std::size_t>(threads));
+  std::vector<std::string> lines(static_cast<std::size_t>(world::BlockSlots(threads)));
+  tools::ProgressBar bar("racing", races);
+  long handedOn = 0;
+  world::RunRacesInBlocks(
+      races, seed, threads,
+      [&](const world::RacePlace& at, const GameState& gs, const RaceRecord& race) {
+        const world::RaceSample sample = world::SampleRace(gs, race);
+        totals[static_cast<std::size_t>(at.thread)].Add(sample);
+        if (csv)
+          lines[static_cast<std::size_t>(at.slot)] +=
+              world::CsvLine(static_cast<int>(at.race + 1), sample);
+      },
+      [&](int slot) {
+        std::string& text = lines[static_cast<std::size_t>(slot)];
+        std::fputs(text.c_str(), stdout);
+        text.clear();
+        handedOn = std::min(races, handedOn + world::BLOCK_RACES);
+        bar.Advance(handedOn);
+      });
+  bar.Finish();
+  for (std::size_t t = 1; t < totals.size(); ++t)
+    totals[0].Merge(totals[t]);
+  return std::move(totals[0]);
+}
 
 }  // namespace
 
@@ -39,6 +82,7 @@ int main(int argc, char** argv) {
   long races = 10000;
   std::uint64_t seed = 1;
   bool csv = false;
+  int threads = Cores();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -56,6 +100,12 @@ int main(int argc, char** argv) {
       if (!n)
         return tools::UsageError(TOOL, USAGE, "--seed needs a whole number, not \"" + *s + "\"");
       seed = *n;
+    } else if (auto t = tools::OptionValue("--threads", i, argc, argv)) {
+      const auto n = tools::ParseWhole(*t, 1, MAX_THREADS);
+      if (!n)
+        return tools::UsageError(TOOL, USAGE,
+                                 "--threads needs a number of threads 1..256, not \"" + *t + "\"");
+      threads = static_cast<int>(*n);
     } else if (arg == "--csv") {
       csv = true;
     } else if (arg.starts_with("-")) {
@@ -74,19 +124,9 @@ int main(int argc, char** argv) {
     DataImages images = ReadDataImages();
     UseDataImages(&images);
 
-    world::SimTotals totals;
-    tools::ProgressBar bar("racing", races);
     const std::int16_t day = ReadSettings().dayNumber;
     if (csv) std::fputs(world::CsvHeading().c_str(), stdout);
-    world::RunRacesOnSet(races, seed, [&](const GameState& gs, const RaceRecord& race) {
-      const world::RaceSample sample = world::SampleRace(gs, race);
-      totals.Add(sample);
-      if (csv) {
-        std::fputs(world::CsvLine(static_cast<int>(totals.races()), sample).c_str(), stdout);
-      }
-      bar.Advance(totals.races());
-    });
-    bar.Finish();
+    const world::SimTotals totals = Race(races, seed, threads, csv);
     if (!csv) {
       const std::string set =
           folder + " (day " + std::to_string(day) + ", seed " + std::to_string(seed) + ")";

@@ -11,7 +11,9 @@
 namespace torvale {
 
 namespace {
-ConsoleBackend* current = nullptr;
+// One backend per thread: the game runs on one, but the simulator races on
+// many at once, each thread on a null console of its own.
+thread_local ConsoleBackend* current = nullptr;
 }
 
 ScopedConsole::ScopedConsole(ConsoleBackend& backend) : previous_(current) { current = &backend; }

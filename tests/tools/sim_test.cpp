@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "newdata_set.h"
+#include "race_blocks.h"
 #include "race_sample.h"
 #include "support/test_support.h"
 #include "tools/tool_runner.h"
@@ -125,6 +126,102 @@ TEST(RaceSample, TheReportCountsWhatTheSamplesHold) {
       << report;
 }
 
+TEST(RaceSample, OddsAndMarginBandsStartAtTheirFirstFigure) {
+  struct Case {
+    double odds;
+    int band;
+  };
+  const Case odds[] = {{0.1, 0}, {1.9, 0},  {2.0, 1},  {3.9, 1},  {4.0, 2},  {7.9, 2},
+                       {8.0, 3}, {11.9, 3}, {12.0, 4}, {19.9, 4}, {20.0, 5}, {99.9, 5}};
+  for (const Case& c : odds)
+    EXPECT_EQ(world::OddsBand(c.odds), c.band) << c.odds;
+  const Case margins[] = {{0, 0}, {9, 0}, {10, 1}, {49, 1}, {50, 2}, {99, 2}, {100, 3}, {400, 3}};
+  for (const Case& c : margins)
+    EXPECT_EQ(world::MarginBand(static_cast<int>(c.odds)), c.band) << c.odds << " tenths";
+}
+
+// Four races on one board: a horse in each band, the same share of the win
+// pool each (12.5%), the favourite on post 1.
+world::RaceSample OnTheBoard(int winner, double payoff, int margin, int photoKind) {
+  constexpr std::array<double, FIELD_SIZE> BOARD = {1.9, 2.0, 3.9, 4.0, 11.9, 12.0, 19.9, 20.0};
+  world::RaceSample s;
+  s.raceClass = 'C';
+  s.winningSeconds = 101.0;
+  s.winner = winner;
+  s.winnerBettingRank = winner == 1 ? 1 : 5;
+  s.favourite = 1;
+  s.winPayoff = payoff;
+  s.marginTenths = margin;
+  s.photoKind = photoKind;
+  s.photo = photoKind != 0;
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    s.odds[h] = BOARD[static_cast<std::size_t>(h - 1)];
+    s.winShare[h] = 0.125;
+  }
+  return s;
+}
+
+TEST(RaceSample, TheReportShowsTheBoardTheMarginsThePostsAndThePhotosByPlace) {
+  const std::vector<world::RaceSample> samples = {
+      OnTheBoard(1, 5.80, 9, 4),     // the favourite, under a length; photos for first and third
+      OnTheBoard(8, 42.00, 10, 2),   // the 20-1 shot by a length; a photo for second
+      OnTheBoard(4, 10.00, 100, 0),  // the 4-1 horse by ten lengths
+      OnTheBoard(1, 5.80, 50, 3),    // the favourite again by five; a photo for third
+  };
+  const std::string report = world::Report(samples, "here");
+  for (const char* line : {
+           // band     starts wins  rate  implied  return: what $2 bets paid, less the $2
+           "  under 2          4         2   50.0%    12.5%   +0.45\n",  // $11.60 for $8
+           "  2-4              8         0    0.0%    12.5%   -1.00\n",
+           "  4-8              4         1   25.0%    12.5%   +0.25\n",  // $10 for $8
+           "  8-12             4         0    0.0%    12.5%   -1.00\n",
+           "  12-20            8         0    0.0%    12.5%   -1.00\n",
+           "  20 up            4         1   25.0%    12.5%   +4.25\n",  // $42 for $8
+           "The post-time favourite wins 50.0% and returns +0.45 a dollar.",
+           // median, mean, p95, p99 of 5.80, 5.80, 10.00 and 42.00
+           "  win    ($2)       5.80     15.90     42.00     42.00\n",
+           "under 1 25.0%  1-4.9 25.0%  5-9.9 25.0%  10 up 25.0%\n",
+           " 1:50.0% 2:0.0% 3:0.0% 4:25.0% 5:0.0% 6:0.0% 7:0.0% 8:25.0%\n",
+           "Photo finishes      75.0% of races (3)",
+           "for first 25.0%, for second 25.0%, for third 50.0% of races",
+       }) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
+}
+
+// Threads count their own races; merged, in whatever order they finish,
+// the totals must be those of one run, to the last digit.
+TEST(RaceSample, TotalsMergedInAnyOrderAreTheTotalsOfTheWholeRun) {
+  RandomSource rng;
+  rng.Seed(11);
+  std::vector<world::RaceSample> samples;
+  for (int i = 0; i < 3000; ++i) {
+    world::RaceSample s = OnTheBoard(
+        1 + static_cast<int>(rng.Draw(FIELD_SIZE)), 2.2 + 0.2 * static_cast<double>(rng.Draw(500)),
+        static_cast<int>(rng.Draw(150)), static_cast<int>(rng.Draw(5)));
+    s.raceClass = static_cast<char>('A' + rng.Draw(5));
+    s.winningSeconds = 95.0 + 0.1 * static_cast<double>(rng.Draw(150));
+    s.exactaPayoff = 5.5 + 0.5 * static_cast<double>(rng.Draw(4000));
+    s.grossPools = 1000.0 + static_cast<double>(rng.Draw(100000)) / 7.0;  // no whole cents
+    s.netPools = s.grossPools * 0.78;
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      s.odds[h] = 0.1 * static_cast<double>(1 + rng.Draw(999));
+      s.winShare[h] = 1.0 / (3.0 + static_cast<double>(h));
+    }
+    samples.push_back(s);
+  }
+  const std::string whole = world::Report(samples, "here");
+  for (int parts : {2, 3, 7}) {
+    std::vector<world::SimTotals> totals(static_cast<std::size_t>(parts));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+      totals[(i * 7 + i / 5) % static_cast<std::size_t>(parts)].Add(samples[i]);
+    // Backwards, so that no part is merged in the order its races came.
+    for (int p = parts - 2; p >= 0; --p)
+      totals[static_cast<std::size_t>(parts - 1)].Merge(totals[static_cast<std::size_t>(p)]);
+    EXPECT_EQ(world::Report(totals.back(), "here"), whole) << parts << " parts";
+  }
+}
+
 // --- The command ---------------------------------------------------------------------
 
 struct SmallSet {
@@ -205,6 +302,85 @@ TEST(SimCommand, TheBestRecordNamesItsHorseAsTheScreenShowsIt) {
                          "10 (70%)\n"),
             std::string::npos)
       << run.out;
+}
+
+TEST(SimCommand, TheSameFiguresAndLinesWhateverTheNumberOfThreads) {
+  SmallSet set;
+  const std::string races = std::to_string(2 * world::BLOCK_RACES + 30);  // three blocks
+  for (const char* csv : {"", "--csv"}) {
+    std::vector<std::string> args = {set.dir.string(), "--races", races, "--seed", "6"};
+    if (*csv) args.push_back(csv);
+    args.push_back("--threads=1");
+    const ToolRun one = RunTool("torvale-sim", args, set.scratch.path());
+    args.back() = "--threads=4";
+    const ToolRun four = RunTool("torvale-sim", args, set.scratch.path());
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    ASSERT_EQ(four.exitCode, 0) << four.err;
+    EXPECT_EQ(four.out, one.out) << csv;
+  }
+  for (const char* wrong : {"0", "257", "all"}) {
+    const ToolRun run =
+        RunTool("torvale-sim", {set.dir.string(), "--threads", wrong}, set.scratch.path());
+    EXPECT_EQ(run.exitCode, 2) << wrong;
+    EXPECT_NE(run.err.find("number of threads 1..256"), std::string::npos) << run.err;
+  }
+}
+
+TEST(SimCommand, CsvKeepsItsColumnsAndAddsTheOddsByPost) {
+  SmallSet set;
+  const ToolRun run =
+      RunTool("torvale-sim", {set.dir.string(), "--races", "60", "--csv"}, set.scratch.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::vector<std::string>> rows;
+  std::size_t from = 0;
+  for (std::size_t at; (at = run.out.find('\n', from)) != std::string::npos; from = at + 1) {
+    std::vector<std::string> fields;
+    const std::string line = run.out.substr(from, at - from);
+    for (std::size_t f = 0, comma; f <= line.size(); f = comma + 1) {
+      comma = std::min(line.find(',', f), line.size());
+      fields.push_back(line.substr(f, comma - f));
+    }
+    rows.push_back(fields);
+  }
+  ASSERT_EQ(rows.size(), 61u);
+  const std::vector<std::string> heading = {"race",
+                                            "day",
+                                            "race_of_day",
+                                            "class",
+                                            "winner",
+                                            "winner_record",
+                                            "winner_betting_rank",
+                                            "winner_odds",
+                                            "winning_seconds",
+                                            "photo",
+                                            "inquiry",
+                                            "disqualified",
+                                            "win_payoff",
+                                            "place_payoff",
+                                            "show_payoff",
+                                            "exacta_payoff",
+                                            "gross_pools",
+                                            "net_pools",
+                                            "odds_1",
+                                            "odds_2",
+                                            "odds_3",
+                                            "odds_4",
+                                            "odds_5",
+                                            "odds_6",
+                                            "odds_7",
+                                            "odds_8"};
+  EXPECT_EQ(rows[0], heading);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    ASSERT_EQ(rows[r].size(), heading.size()) << r;
+    const int winner = std::stoi(rows[r][4]);
+    ASSERT_TRUE(winner >= 1 && winner <= FIELD_SIZE) << r;
+    EXPECT_EQ(rows[r][17 + static_cast<std::size_t>(winner)], rows[r][7])
+        << "the winner's odds are those of its post, race " << r;
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      const double odds = std::stod(rows[r][17 + static_cast<std::size_t>(h)]);
+      EXPECT_TRUE(odds >= 0.1 && odds <= 99.9) << odds << " race " << r;
+    }
+  }
 }
 
 TEST(SimCommand, MistakesAndAFolderWithoutASet) {

@@ -1,0 +1,61 @@
+// What torvale-sim costs: races a second on one thread and on every core,
+// as the simulator runs them (each race sampled and counted into its
+// thread's totals), and the most memory the process has held, which must
+// not grow with the number of races. The set is a fresh one in memory.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <thread>
+#include <vector>
+
+#include "data/data_files.h"
+#include "newdata_set.h"
+#include "race_blocks.h"
+#include "race_sample.h"
+
+namespace torvale {
+namespace {
+
+constexpr std::uint64_t SET_SEED = 2026;
+
+double MaxResidentKilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss);
+}
+
+void SimRaces(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
+  RandomSource rng;
+  rng.Seed(SET_SEED);
+  DataImages images = newdata::EncodeDataSet(newdata::BuildDataSet(rng));
+  UseDataImages(&images);
+  // Four blocks a thread each time round, so every thread has work.
+  const long races = 4L * world::BLOCK_RACES * threads;
+  long raced = 0;
+  for (auto _ : state) {
+    std::vector<world::SimTotals> totals(static_cast<std::size_t>(threads));
+    world::RunRacesInBlocks(
+        races, static_cast<std::uint64_t>(raced), threads,
+        [&](const world::RacePlace& at, const GameState& gs, const RaceRecord& race) {
+          totals[static_cast<std::size_t>(at.thread)].Add(world::SampleRace(gs, race));
+        },
+        [](int) {});
+    for (std::size_t t = 1; t < totals.size(); ++t)
+      totals[0].Merge(totals[t]);
+    benchmark::DoNotOptimize(totals[0].races());
+    raced += races;
+  }
+  UseDataImages(nullptr);
+  state.counters["races/s"] =
+      benchmark::Counter(static_cast<double>(raced), benchmark::Counter::kIsRate);
+  state.counters["max_rss_kB"] = MaxResidentKilobytes();
+}
+BENCHMARK(SimRaces)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace torvale
