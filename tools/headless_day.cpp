@@ -9,8 +9,9 @@
 
 namespace torvale::world {
 
-GameState HeadlessDay(std::int16_t day, std::uint64_t seed) {
+GameState HeadlessDay(std::int16_t day, std::uint64_t seed, Track track) {
   GameState gs;
+  gs.track = track;
   gs.dayNumber = day;
   gs.colorMonitor = 'N';
   gs.soundOn = 'N';  // no bugle: the race screen has nothing to play it on
@@ -49,15 +50,15 @@ void PlayHeadlessDay(GameState& gs, const RaceObserver& observer) {
   } while (gs.raceNumber < RACES_PER_DAY);
 }
 
-void RunRacesOnSet(long races, std::uint64_t seed, const RaceObserver& observer) {
+void RunRacesOnSet(long races, std::uint64_t seed, const RaceObserver& observer, Track track) {
   HeadlessConsole headless;
   const std::int16_t day = ReadSettings().dayNumber;
-  GameState gs = HeadlessDay(day, seed);
+  GameState gs = HeadlessDay(day, seed, track);
   for (long i = 0; i < races; ++i) {
     if (gs.raceNumber >= RACES_PER_DAY) {
       // The next day: the same horses are fresh again.
       const RandomSource rng = gs.rng;
-      gs = HeadlessDay(NextDayNumber(gs.dayNumber), 0);
+      gs = HeadlessDay(NextDayNumber(gs.dayNumber), 0, track);
       gs.rng = rng;
     }
     const RaceRecord race = RunHeadlessRace(gs);

@@ -27,8 +27,9 @@ class HeadlessConsole {
 };
 
 // A game state as the setup screen leaves it for a day without players:
-// the payout rates set, no players, race 0 of day `day`.
-GameState HeadlessDay(std::int16_t day, std::uint64_t seed);
+// the payout rates set, no players, race 0 of day `day`, racing under the
+// rules of `track`.
+GameState HeadlessDay(std::int16_t day, std::uint64_t seed, Track track = Track::Classic);
 
 // The next race of the day up to the official order and its payoffs: the
 // card (the race number goes up by one), the public money of the open
@@ -47,8 +48,9 @@ void PlayHeadlessDay(GameState& gs, const RaceObserver& observer = {});
 
 // `races` races on a data set as it stands, none of them recorded: days of
 // nine races from the day in its settings, each race on a card drawn afresh
-// from the same files. The observer sees every race. Runs on a
-// HeadlessConsole.
-void RunRacesOnSet(long races, std::uint64_t seed, const RaceObserver& observer);
+// from the same files, under the rules of `track`. The observer sees every
+// race. Runs on a HeadlessConsole.
+void RunRacesOnSet(long races, std::uint64_t seed, const RaceObserver& observer,
+                   Track track = Track::Classic);
 
 }  // namespace torvale::world

@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "data/data_files.h"
+#include "data/track_choice.h"
 #include "newdata_set.h"
 #include "shell/commands.h"
 #include "shell/fatal.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* TOOL = "torvale-newdata";
 
 constexpr const char* USAGE =
-    "usage: torvale-newdata DIR [--days N] [--seed N] [--force]\n"
+    "usage: torvale-newdata DIR [--days N] [--seed N] [--force] [--track classic|real]\n"
     "Writes a fresh data set for torvale into DIR (created if needed): 110\n"
     "horses in five classes, 24 jockeys and an empty player database, with a\n"
     "history of N racing days already run, so that the horses have past races\n"
@@ -31,6 +32,9 @@ constexpr const char* USAGE =
     "             the same seed always gives the same files. Without it the\n"
     "             seed comes from the clock and is printed.\n"
     "  --force    replace a data set already in DIR (the whole season).\n"
+    "  --track T  race the history under the rules of track T, classic or real\n"
+    "             (see torvale --help), and have DIR play that track from now\n"
+    "             on. Default: the track DIR already plays, else classic.\n"
     "  --help     show this text.\n"
     "\n";
 
@@ -41,6 +45,7 @@ struct Options {
   std::optional<std::uint64_t> seed;
   int days = 30;
   bool force = false;
+  std::optional<torvale::Track> track;
 };
 
 }  // namespace
@@ -68,6 +73,12 @@ int main(int argc, char** argv) {
         return tools::UsageError(TOOL, usage,
                                  "the seed must be a whole number 0.." +
                                      std::to_string(UINT64_MAX) + ", not \"" + *value + "\"");
+      }
+    } else if (auto name = tools::OptionValue("--track", i, argc, argv)) {
+      options.track = ParseTrack(*name);
+      if (!options.track) {
+        return tools::UsageError(TOOL, usage,
+                                 "--track needs classic or real, not \"" + *name + "\"");
       }
     } else if (auto count = tools::OptionValue("--days", i, argc, argv)) {
       if (count->empty()) return tools::UsageError(TOOL, usage, "--days needs a number of days");
@@ -104,18 +115,22 @@ int main(int argc, char** argv) {
     // Refused before the days are run rather than after.
     newdata::RefuseBusyFolder();
     newdata::RefuseExistingSet(options.force);
+    const Track track = options.track ? *options.track : ReadTrackChoice();
     DataImages images = newdata::EncodeDataSet(newdata::BuildDataSet(rng));
     std::int16_t nextDay = 1;
     if (options.days > 0) {
       tools::ProgressBar bar("racing day by day", options.days);
-      nextDay = newdata::PlayHistory(images, options.days, rng, [&](int day) { bar.Advance(day); });
+      nextDay = newdata::PlayHistory(
+          images, options.days, rng, [&](int day) { bar.Advance(day); }, track);
     }
     newdata::WriteDataImages(images, options.force);
+    WriteTrackChoice(track);
     std::printf(
         "Wrote a data set to %s (seed %llu): %d horses, %d jockeys, %d free player records,\n"
         "%d racing days run; the next day to play is day %d.\nPlay with: cd %s && %s\n",
         options.folder.c_str(), static_cast<unsigned long long>(seed), HORSE_RECORDS, JOCKEY_COUNT,
         PLAYER_RECORDS, options.days, nextDay, options.folder.c_str(), game.c_str());
+    if (track == Track::Real) std::printf("The folder races on the real track.\n");
     return 0;
   });
 }

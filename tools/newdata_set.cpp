@@ -429,7 +429,7 @@ void WriteDataImages(const DataImages& images, bool replace) {
 }
 
 std::int16_t PlayHistory(DataImages& images, int days, RandomSource& rng,
-                         const std::function<void(int day)>& afterDay) {
+                         const std::function<void(int day)>& afterDay, Track track) {
   // Nobody watches these races, and their files are in memory.
   world::HeadlessConsole headless;
   UseDataImages(&images);
@@ -438,7 +438,7 @@ std::int16_t PlayHistory(DataImages& images, int days, RandomSource& rng,
   } restore;
   std::int16_t day = 1;
   for (int d = 1; d <= days; ++d) {
-    GameState gs = world::HeadlessDay(day, 0);
+    GameState gs = world::HeadlessDay(day, 0, track);
     gs.rng = rng;
     world::PlayHeadlessDay(gs);
     rng = gs.rng;

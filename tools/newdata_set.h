@@ -15,6 +15,7 @@
 
 #include "data/data_files.h"
 #include "shell/random.h"
+#include "shell/track.h"
 
 namespace torvale::newdata {
 
@@ -84,9 +85,11 @@ void WriteDataImages(const DataImages& images, bool replace);
 // Plays `days` racing days on the set held in images, from day 1, with the
 // game's own races and post-race updates: the horses get their past lines
 // and careers, the jockeys their mounts, the settings the next day to play.
-// `afterDay` is told of every day done. Leaves the data folder untouched.
-// Returns the day the settings now hold.
+// `afterDay` is told of every day done. The days are raced under the rules
+// of `track`. Leaves the data folder untouched. Returns the day the
+// settings now hold.
 std::int16_t PlayHistory(DataImages& images, int days, RandomSource& rng,
-                         const std::function<void(int day)>& afterDay = {});
+                         const std::function<void(int day)>& afterDay = {},
+                         Track track = Track::Classic);
 
 }  // namespace torvale::newdata

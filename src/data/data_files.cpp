@@ -604,16 +604,20 @@ void WriteSettings(const SettingsRecord& r) {
   // Never written through a link or a stale file planted under its name.
   int fd = fileops::CreateFreshFile(temp.c_str(), O_WRONLY, oldMode ? 0600 : 0644);
   if (fd < 0) FailFile(Shown(temp), "create", errno);
+  ReplaceWithTemporary(fd, temp, target, bytes.data(), bytes.size(), oldMode);
+}
+
+void ReplaceWithTemporary(int fd, const std::filesystem::path& temp,
+                          const std::filesystem::path& target, const std::uint8_t* bytes,
+                          std::size_t size, std::optional<mode_t> mode) {
   // Whatever goes wrong from here, the half-made file goes with it.
   const auto fail = [&](const std::filesystem::path& file, const std::string& operation, int err) {
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
     FailFile(Shown(file), operation, err);
   };
-  if (oldMode && ::fchmod(fd, *oldMode) != 0) fail(temp, "set the permissions of", errno);
-  if (fileops::Write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-    fail(temp, "write", errno);
-  }
+  if (mode && ::fchmod(fd, *mode) != 0) fail(temp, "set the permissions of", errno);
+  if (fileops::Write(fd, bytes, size) != static_cast<ssize_t>(size)) fail(temp, "write", errno);
   if (fileops::Fsync(fd) != 0) fail(temp, "flush", errno);
   const int closing = fd;
   fd = -1;
@@ -622,7 +626,7 @@ void WriteSettings(const SettingsRecord& r) {
     fail(target, "replace (rename " + Shown(temp) + " over)", errno);
   }
   // The rename itself is durable once the folder is flushed; a folder that
-  // cannot be flushed may bring the old settings back after a crash, and is
+  // cannot be flushed may bring the old file back after a crash, and is
   // said as any other file failure is.
   const std::filesystem::path folder = target.parent_path();
   const int dir = fileops::Open(folder.c_str(), O_RDONLY | O_DIRECTORY);

@@ -9,9 +9,12 @@
 // failure is fatal (FatalError) and names the file and the operation.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -171,6 +174,14 @@ SettingsRecord ReadSettings();
 // FatalError, as any file the game cannot write, and a rewrite that fails
 // leaves no temporary file behind.
 void WriteSettings(const SettingsRecord& r);
+// The end of such a rewrite: `fd` is the temporary file just created at
+// `temp` (in the data folder). It gets `mode` when one is given, the bytes,
+// a flush and a close; then it is renamed over `target` and the folder is
+// flushed. Any failure removes the temporary file and is a FatalError naming
+// the file and the operation.
+void ReplaceWithTemporary(int fd, const std::filesystem::path& temp,
+                          const std::filesystem::path& target, const std::uint8_t* bytes,
+                          std::size_t size, std::optional<mode_t> mode = std::nullopt);
 HorsePermanentRecord ReadHorsePermanent(int recordNo);
 // The two horse files' reads check the fields that index another file or a
 // table: a jockey number outside 0..24, a post or a past or career position

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/data_files.h"
+#include "data/real_card.h"
 #include "shell/ranking.h"
 
 namespace torvale {
@@ -96,6 +97,7 @@ void DrawField(GameState& gs) {
     if (onCard) continue;
     ++i;
   }
+  if (gs.track == Track::Real) DrawPostsByLot(gs);
   for (int h = 1; h <= FIELD_SIZE; ++h)
     gs.usedHorses[gs.usedHorseCount + h] = gs.horseRecordNo[h];
   gs.usedHorseCount = static_cast<std::int16_t>(gs.usedHorseCount + FIELD_SIZE);

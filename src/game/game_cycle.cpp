@@ -6,6 +6,7 @@
 #include "data/race_card.h"
 #include "handicapping/handicapping.h"
 #include "race/race.h"
+#include "race/real_chances.h"
 #include "settlement/settlement.h"
 #include "shell/console.h"
 #include "tote/tote.h"
@@ -48,6 +49,8 @@ void SetUpRaceCard(GameState& gs) {
   DrawField(gs);
   AssignJockeys(gs);
   SetRaceClass(gs);
+  // The real public bets the chances; they are known before the pools open.
+  if (gs.track == Track::Real) EstimateChances(gs);
   gs.consensusDone = 0;
   SeedTotePools(gs);
   ResetBetTables(gs);

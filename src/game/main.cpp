@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "data/data_files.h"
+#include "data/track_choice.h"
 #include "game/game_cycle.h"
 #include "platform/terminal_console.h"
 #include "settlement/settlement.h"
@@ -12,16 +14,42 @@
 #include "shell/console.h"
 #include "shell/fatal.h"
 
+namespace {
+
+constexpr const char* USAGE =
+    "usage: torvale [--track classic|real]\n"
+    "Plays one racing day with the data files of the current folder.\n"
+    "A fresh data set is made with: %s DIR\n"
+    "\n"
+    "  --track classic  the game as it always played (the default): the public\n"
+    "                   bets the horses' records, a photo is called whenever two\n"
+    "                   of the first five are within two tenths of a length, and\n"
+    "                   the posts go in the order the horses were drawn.\n"
+    "  --track real     the public bets the horses' chances as a real crowd does\n"
+    "                   (its favourites lose about the take, its long shots more),\n"
+    "                   a photo only when two of the first four are within a nose,\n"
+    "                   and the posts are drawn by lot.\n"
+    "The folder remembers the track it was given and plays it on later days.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace torvale;
   const std::string newData = CommandFor("torvale-newdata", argv[0]);
-  if (argc > 1) {
-    const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
-    std::fprintf(help ? stdout : stderr,
-                 "usage: torvale\n"
-                 "Plays one racing day with the data files of the current folder.\n"
-                 "A fresh data set is made with: %s DIR\n",
-                 newData.c_str());
+  std::optional<Track> chosen;
+  for (int i = 1; i < argc; ++i) {
+    const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+    std::optional<Track> track;
+    if (std::strcmp(argv[i], "--track") == 0 && i + 1 < argc) {
+      track = ParseTrack(argv[++i]);
+    } else if (std::strncmp(argv[i], "--track=", 8) == 0) {
+      track = ParseTrack(argv[i] + 8);
+    }
+    if (track) {
+      chosen = track;
+      continue;
+    }
+    std::fprintf(help ? stdout : stderr, USAGE, newData.c_str());
     return help ? 0 : 2;
   }
   SetNewDataCommand(newData);
@@ -34,6 +62,9 @@ int main(int argc, char** argv) {
     // data set says so plainly and does not move the stored day on.
     CheckDataSet();
     FolderLock lock = LockDataFolder();
+    // The choice is the folder's from now on, for the days after this one.
+    if (chosen) WriteTrackChoice(*chosen);
+    gs.track = ReadTrackChoice();
     // A race whose recording was cut off is finished (or forgotten, when
     // its journal was incomplete) before anything reads the files.
     RecoverPostRaceUpdate();

@@ -41,6 +41,10 @@ void ShowTitle(GameState&) {
 void RunSetup(GameState& gs) {
   ClearScreen();
   WriteAt(32, 1, "SET UP PROGRAM");
+  // A classic day's screen stays as it always was; only the real track is
+  // named, on the row below the two settings.
+  if (gs.track == Track::Real)
+    WriteAt(7, 7, "Racing On The Real Track (torvale --track classic To Leave)");
   for (;;) {
     DrawSetting(3, "1.  Do You Have A Color Monitor ? Y/N     [ ]  ", gs.colorMonitor, "Color On",
                 "Color Off");

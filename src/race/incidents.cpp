@@ -5,6 +5,7 @@
 
 #include "race/race.h"
 #include "race/race_internal.h"
+#include "race/real_rules.h"
 
 namespace torvale {
 
@@ -16,15 +17,21 @@ constexpr int INQUIRY_PLACE = 4;       // where a disqualified horse is placed
 
 int Draw1To(GameState& gs, int n) { return static_cast<int>(Random(gs, n)) + 1; }
 
+// The classic stewards look at any two of the first five within two tenths.
+constexpr PhotoRules CLASSIC_PHOTO = {2, 5};
+
 // Everything the photo knows while it judges.
 struct Photo {
   GameState& gs;
   RaceState& race;
   int formerLeader;
+  PhotoRules rules;
 
   int Horse(int k) const { return gs.finishOrder[k]; }
   int Progress(int k) const { return race.progress[Horse(k)]; }
-  bool Close(int a, int b) const { return Progress(a) - Progress(b) <= 2; }
+  bool Close(int a, int b) const {
+    return b <= rules.lastPosition && Progress(a) - Progress(b) <= rules.within;
+  }
 
   void Swap(int a, int b) { std::swap(gs.finishOrder[a], gs.finishOrder[b]); }
   // Horse at position k takes over the progress and time of horse h.
@@ -109,7 +116,7 @@ void CheckLostJockey(GameState& gs, RaceState& race) {
 }
 
 void JudgePhoto(GameState& gs, RaceState& race) {
-  Photo photo{gs, race, gs.finishOrder[1]};
+  Photo photo{gs, race, gs.finishOrder[1], gs.track == Track::Real ? REAL_PHOTO : CLASSIC_PHOTO};
   PhotoRecord& seen = race.record.photo;
   seen = PhotoRecord{};
   seen.standing = gs.finishOrder;

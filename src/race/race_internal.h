@@ -67,6 +67,13 @@ void CallMovers(GameState& gs, RaceState& race);
 void CallRace(GameState& gs, RaceState& race, int c);
 
 // --- Incidents -----------------------------------------------------------
+// When the stewards call for a photo: two horses placed next to each other
+// no further apart than `within` tenths, the one behind no further back
+// than `lastPosition`.
+struct PhotoRules {
+  int within;
+  int lastPosition;
+};
 void BreakSlowly(GameState& gs, RaceState& race);
 void CheckLostJockey(GameState& gs, RaceState& race);
 void JudgePhoto(GameState& gs, RaceState& race);

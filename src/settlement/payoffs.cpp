@@ -10,8 +10,10 @@ namespace {
 // Odds below a tenth are lifted to it before the rounding, so a pool that
 // is short of the money on the winners still pays its minimum.
 constexpr double MIN_ODDS = 0.1;
-// The exacta's ceiling, also before the rounding: $999.50 for $5.
+// The exacta's ceiling, also before the rounding: $999.50 for $5. The real
+// track pays what its pool gives, as real tracks do, up to $9999.50.
 constexpr double MAX_EXACTA_ODDS = 198.9;
+constexpr double REAL_MAX_EXACTA_ODDS = 1998.9;
 
 double TwoDollarPayoff(double x) {
   if (x < MIN_ODDS) x = MIN_ODDS;
@@ -42,7 +44,8 @@ void ComputePayoffs(GameState& gs) {
   const int k = ExactaIndex(a, b);
   double x = (gs.exactaPoolNet - gs.exactaPool[k]) / gs.exactaPool[k];
   if (x < MIN_ODDS) x = MIN_ODDS;
-  if (x > MAX_EXACTA_ODDS) x = MAX_EXACTA_ODDS;
+  const double most = gs.track == Track::Real ? REAL_MAX_EXACTA_ODDS : MAX_EXACTA_ODDS;
+  if (x > most) x = most;
   gs.exactaPayoff = 5 * RoundToTenth(x) + 5;
 }
 

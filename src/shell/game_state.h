@@ -13,6 +13,7 @@
 #include "shell/random.h"
 #include "shell/table.h"
 #include "shell/text.h"
+#include "shell/track.h"
 
 namespace torvale {
 
@@ -40,6 +41,7 @@ struct GameState {
   std::int16_t consensusDone = 0;
   double wpsPayoutRate = 0.0;     // 0.8 once the setup screen is left
   double exactaPayoutRate = 0.0;  // 0.75 once the setup screen is left
+  Track track = Track::Classic;   // the rules of the folder being raced
   RandomSource rng;
 
   // --- Players -----------------------------------------------------------
@@ -128,6 +130,13 @@ struct GameState {
   PerHorse<Text<4>> oddsText;         // " 5-2"
   PerHorse<Text<4>> oddsDecimalText;  // " 2.5"; the favourite's gets '^'
   PerHorse<Text<4>> morningLineText;
+  // The real track's public bets what it makes of these: each horse's chance
+  // to win, to finish in the first two and in the first three, and each
+  // ordered pair's chance to finish first and second, estimated at the card.
+  PerHorse<double> winChance;
+  PerHorse<double> placeChance;
+  PerHorse<double> showChance;
+  Table<double, EXACTA_PAIRS> exactaChance;  // by ExactaIndex(i, j)
 
   // --- Today's race ------------------------------------------------------
   PerHorse<std::int16_t> finishOrder;            // finishOrder[k]: the horse at position k

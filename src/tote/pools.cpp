@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "tote/real_market.h"
 #include "tote/tote.h"
 
 namespace torvale {
@@ -68,6 +69,10 @@ void SeedHorsePools(GameState& gs, int h, double m) {
 }
 
 void SeedTotePools(GameState& gs) {
+  if (gs.track == Track::Real) {
+    SeedRealMarket(gs);
+    return;
+  }
   gs.winPoolNet = 0;
   gs.placePoolNet = 0;
   gs.showPoolNet = 0;
@@ -103,6 +108,10 @@ void SeedTotePools(GameState& gs) {
 }
 
 void UpdateTotePools(GameState& gs) {
+  if (gs.track == Track::Real) {
+    UpdateRealMarket(gs);
+    return;
+  }
   const double rate = gs.wpsPayoutRate;
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     std::int64_t n = Nearest(gs.toteRating[h] / 8);

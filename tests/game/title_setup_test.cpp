@@ -153,5 +153,22 @@ TEST_F(SetupTest, NoColourIsSetOnTheSetupScreen) {
   }
 }
 
+// The classic screen keeps row 7 blank; the real track is named there.
+TEST_F(SetupTest, OnlyTheRealTrackIsNamedOnTheScreen) {
+  for (Track track : {Track::Classic, Track::Real}) {
+    SCOPED_TRACE(std::string(TrackName(track)));
+    GameState gs = MakeGameState();
+    gs.track = track;
+    screen.Keys("1y1nX");
+    RunSetup(gs);
+    const std::string row7 = screen.TextAt(1, 7, 80);
+    if (track == Track::Classic) {
+      EXPECT_EQ(row7, std::string(80, ' '));
+    } else {
+      EXPECT_EQ(row7.substr(6, 25), "Racing On The Real Track ");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torvale

@@ -1,0 +1,81 @@
+// The folder's track file.
+#include "data/track_choice.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "data/data_files.h"
+#include "shell/data_folder.h"
+#include "shell/fatal.h"
+#include "shell/file_ops.h"
+
+namespace torvale {
+
+namespace {
+
+// Longer than any word the file may hold, so a longer file is seen as such.
+constexpr std::size_t MOST_READ = 32;
+
+std::string_view Trimmed(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+  while (!s.empty() && blank(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && blank(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
+
+}  // namespace
+
+Track ReadTrackChoice() {
+  const std::filesystem::path path = DataFilePath(TRACK_FILE);
+  const int fd = fileops::Open(path.c_str(), O_RDONLY);
+  if (fd < 0) {
+    // No such file, or no such folder yet: a folder that never chose.
+    if (errno == ENOENT || errno == ENOTDIR) return Track::Classic;
+    FailFile(path.string(), "open", errno);
+  }
+  std::array<char, MOST_READ> text{};
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = fileops::Read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      FailFile(path.string(), "read", err);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  const std::string_view word = Trimmed(std::string_view(text.data(), got));
+  if (const auto track = ParseTrack(word)) return *track;
+  throw FatalError("cannot use " + path.string() +
+                   ": it should name the track, \"classic\" or \"real\". Start the game with "
+                   "--track classic or --track real to write it anew.");
+}
+
+void WriteTrackChoice(Track track) {
+  const std::filesystem::path target = DataFilePath(TRACK_FILE);
+  if (track == Track::Classic && ::access(target.c_str(), F_OK) != 0 && errno == ENOENT) return;
+
+  const std::filesystem::path temp = DataFolder() / (std::string(TRACK_FILE) + ".new");
+  const std::string text = std::string(TrackName(track)) + "\n";
+  // A name left at the temporary path (a killed rewrite, or a planted link)
+  // goes; the new file is made afresh and never followed through a link.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) FailFile(temp.string(), "remove", errno);
+  int fd = fileops::Open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) FailFile(temp.string(), "create", errno);
+  ReplaceWithTemporary(fd, temp, target, reinterpret_cast<const std::uint8_t*>(text.data()),
+                       text.size());
+}
+
+}  // namespace torvale

@@ -1,0 +1,109 @@
+// Chances by running the card: what the race engine itself makes of the
+// field, so the real public knows what the race knows.
+#include "race/real_chances.h"
+
+#include <array>
+
+#include "race/race.h"
+#include "race/race_internal.h"
+#include "tote/tote.h"
+
+namespace torvale {
+
+namespace {
+
+// Before anything is known every horse is quoted at this.
+constexpr double EVEN_PRICE = 5.0;
+// The take the first round's prices are made with.
+constexpr double FIRST_ROUND_PAYBACK = 0.8;
+// A horse that never won in the runs is given this many wins: its chance is
+// small, never nothing.
+constexpr double UNSEEN_WINS = 0.25;
+// The pair chances lean on the win chances where the runs saw few of a pair:
+// as many runs' worth of the pairs the win chances imply.
+constexpr double PAIR_PRIOR_RUNS = 60.0;
+
+struct Counts {
+  PerHorse<double> wins, places, shows;
+  Table<double, EXACTA_PAIRS> pairs;
+  int runs = 0;
+};
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  // splitmix64 steps: every field moves every bit of the seed.
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBull;
+  return h ^ (h >> 31);
+}
+
+void Run(GameState& trial, int runs, Counts& counts) {
+  for (int n = 0; n < runs; ++n) {
+    RaceState race;
+    DecideRace(trial, race);
+    const int a = trial.finishOrder[1];
+    const int b = trial.finishOrder[2];
+    const int c = trial.finishOrder[3];
+    counts.wins[a] += 1;
+    counts.places[a] += 1;
+    counts.places[b] += 1;
+    counts.shows[a] += 1;
+    counts.shows[b] += 1;
+    counts.shows[c] += 1;
+    counts.pairs[ExactaIndex(a, b)] += 1;
+  }
+  counts.runs += runs;
+}
+
+}  // namespace
+
+std::uint64_t CardSeed(const GameState& gs) {
+  std::uint64_t h = Mix(0x7EA1u, static_cast<std::uint64_t>(gs.dayNumber));
+  h = Mix(h, static_cast<std::uint64_t>(gs.raceNumber));
+  for (int k = 1; k <= FIELD_SIZE; ++k) {
+    h = Mix(h, static_cast<std::uint64_t>(gs.horseRecordNo[k]));
+    h = Mix(h, static_cast<std::uint64_t>(gs.weightCarried[k]));
+    h = Mix(h, static_cast<std::uint64_t>(gs.jockeyRecordNo[k]));
+  }
+  return h;
+}
+
+void EstimateChances(GameState& gs) {
+  GameState trial = gs;
+  trial.rng = RandomSource{};
+  trial.rng.Seed(CardSeed(gs));
+
+  trial.oddsValue.Fill(EVEN_PRICE);
+  Counts first;
+  Run(trial, FIRST_ROUND_RUNS, first);
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const double chance = (first.wins[h] + UNSEEN_WINS) / (first.runs + 2 * UNSEEN_WINS);
+    trial.oddsValue[h] = ClampOdds(FIRST_ROUND_PAYBACK / chance - 1);
+  }
+
+  Counts counts;
+  Run(trial, ESTIMATE_RUNS, counts);
+  const double runs = counts.runs;
+  double total = 0;
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    total += counts.wins[h] + UNSEEN_WINS;
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    gs.winChance[h] = (counts.wins[h] + UNSEEN_WINS) / total;
+    gs.placeChance[h] = (counts.places[h] + 2 * UNSEEN_WINS) / (runs + 2 * UNSEEN_WINS);
+    gs.showChance[h] = (counts.shows[h] + 3 * UNSEEN_WINS) / (runs + 3 * UNSEEN_WINS);
+  }
+  // Where the runs saw a pair seldom, its chance leans on the win chances:
+  // the first horse's chance, then the second's among those left.
+  for (int i = 1; i <= FIELD_SIZE; ++i) {
+    for (int j = 1; j <= FIELD_SIZE; ++j) {
+      if (j == i) continue;
+      const int c = ExactaIndex(i, j);
+      const double implied = gs.winChance[i] * gs.winChance[j] / (1 - gs.winChance[i]);
+      gs.exactaChance[c] = (counts.pairs[c] + PAIR_PRIOR_RUNS * implied) / (runs + PAIR_PRIOR_RUNS);
+    }
+  }
+}
+
+}  // namespace torvale

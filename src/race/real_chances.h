@@ -1,0 +1,27 @@
+// The real track's estimate of every horse's chances, made at the card by
+// running its race many times without a screen.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/game_state.h"
+
+namespace torvale {
+
+// How many times the card is run: a first round at even prices, to learn
+// which horses go off short and which long (the race gives a long shot a
+// chance of a late run and a short price a chance of a stumble), then the
+// estimate itself at the prices the first round implies.
+inline constexpr int FIRST_ROUND_RUNS = 300;
+inline constexpr int ESTIMATE_RUNS = 1700;
+
+// The chances of the card in gs into winChance, placeChance, showChance and
+// exactaChance. The races are run on a copy of the card with a random stream
+// of their own, seeded from the card itself, so the day's own draws are not
+// touched and the same card always gets the same estimate.
+void EstimateChances(GameState& gs);
+
+// The seed of a card's estimate: its day, race, horses, weights and jockeys.
+std::uint64_t CardSeed(const GameState& gs);
+
+}  // namespace torvale
