@@ -71,8 +71,7 @@ void WriteTrackChoice(Track track) {
   const std::string text = std::string(TrackName(track)) + "\n";
   // A name left at the temporary path (a killed rewrite, or a planted link)
   // goes; the new file is made afresh and never followed through a link.
-  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) FailFile(temp.string(), "remove", errno);
-  int fd = fileops::Open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = fileops::CreateFreshFile(temp.c_str());
   if (fd < 0) FailFile(temp.string(), "create", errno);
   ReplaceWithTemporary(fd, temp, target, reinterpret_cast<const std::uint8_t*>(text.data()),
                        text.size());
