@@ -1,45 +1,46 @@
 #!/usr/bin/env bash
 # Fails when a file of src/ includes a header its layer may not use, so that
-# every arrow in the tree points down:
+# every arrow in the tree points down. The layers, their ranks and what each
+# exposes to the ranks above are the table of src/layers.txt, the same the
+# build holds:
 #
-#   game/        the top: may include anything below it
-#   data/ handicapping/ tote/ wagering/ race/ registration/ settlement/
-#                the subsystems: shell/, their own folder, and the chief
-#                headers of the other subsystems (never another one's
-#                *_internal.h), never platform/ or game/
-#   platform/    the backends behind shell/console.h: shell/ and itself only;
-#                only game/ chooses and includes them
-#   shell/       the ground: nothing outside itself
+#   a file includes the headers of its own folder, and of a folder of a lower
+#   rank the headers that folder exposes (all of shell/, the chief header of
+#   a subsystem, nothing of platform/); the top rank (game/) sees every
+#   header below it. A chief header includes nothing of its own folder, for
+#   the layers above see it alone.
 #
 #   scripts/check-layers.sh [SOURCE_ROOT]     (default: the repository)
+#
+# The table is always this repository's, whatever tree is checked.
 set -u
-root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+here=$(cd "$(dirname "$0")/.." && pwd)
+root=${1:-$here}
 src="$root/src"
+table="$here/src/layers.txt"
 [ -d "$src" ] || { echo "check-layers: no src/ in $root" >&2; exit 2; }
+[ -r "$table" ] || { echo "check-layers: no layer table $table" >&2; exit 2; }
 
-subsystems="data handicapping tote wagering race registration settlement"
-# The one header through which the other subsystems use each subsystem.
-chief() {
-  case $1 in
-    data) echo "data_files.h" ;;
-    *) echo "$1.h" ;;
-  esac
-}
-is_subsystem() { case " $subsystems " in *" $1 "*) return 0 ;; esac; return 1; }
+declare -A rank exposes
+top=0
+while read -r folder r what _; do
+  case $folder in '' | '#'*) continue ;; esac
+  rank[$folder]=$r
+  exposes[$folder]=$what
+  [ "$r" -gt "$top" ] && top=$r
+done <"$table"
 
 allowed() {  # allowed LAYER INCLUDED_PATH -> 0 when the include points down
   local layer=$1 path=$2 folder=${2%%/*} file=${2#*/}
-  [ "$folder" = "$path" ] && folder=""
-  case $layer in
-    game) return 0 ;;
-    shell) [ "$folder" = shell ] ;;
-    platform) [ "$folder" = shell ] || [ "$folder" = platform ] ;;
-    *)
-      [ "$folder" = shell ] && return 0
-      [ "$folder" = "$layer" ] && return 0
-      is_subsystem "$folder" && [ "$file" = "$(chief "$folder")" ] && return 0
-      return 1
-      ;;
+  [ "$folder" = "$path" ] && return 1
+  [ "$folder" = "$layer" ] && return 0
+  [ -n "${rank[$folder]:-}" ] || return 1
+  [ "${rank[$folder]}" -lt "${rank[$layer]}" ] || return 1
+  [ "${rank[$layer]}" -eq "$top" ] && return 0
+  case ${exposes[$folder]} in
+    all) return 0 ;;
+    none) return 1 ;;
+    *) [ "$file" = "${exposes[$folder]}" ] ;;
   esac
 }
 
@@ -47,10 +48,13 @@ bad=0
 while IFS= read -r -d '' f; do
   rel=${f#"$src"/}
   layer=${rel%%/*}
-  case $layer in
-    game | shell | platform) ;;
-    *) is_subsystem "$layer" || { echo "$rel: a folder of no known layer" >&2; bad=1; continue; } ;;
-  esac
+  if [ -z "${rank[$layer]:-}" ]; then
+    echo "$rel: a folder of no known layer" >&2
+    bad=1
+    continue
+  fi
+  chief=""
+  [ "$rel" = "$layer/${exposes[$layer]}" ] && chief=yes
   n=0
   while IFS= read -r line; do
     n=$((n + 1))
@@ -59,12 +63,15 @@ while IFS= read -r -d '' f; do
     if ! allowed "$layer" "$inc"; then
       echo "$rel:$n: the $layer layer may not include \"$inc\"" >&2
       bad=1
+    elif [ -n "$chief" ] && [ "${inc%%/*}" = "$layer" ]; then
+      echo "$rel:$n: the chief header of $layer may not include \"$inc\": the layers above see it alone" >&2
+      bad=1
     fi
   done <"$f"
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
 
 if [ $bad -ne 0 ]; then
-  echo "check-layers: includes that point up or sideways (see scripts/check-layers.sh)" >&2
+  echo "check-layers: includes that point up or sideways (see src/layers.txt)" >&2
   exit 1
 fi
 echo "check-layers: every include points down"

@@ -27,6 +27,14 @@ cases=(
   "game/main.cpp|platform/terminal_console.h|pass"
   "game/game_cycle.cpp|race/race_internal.h|pass"
   "sound/speaker.cpp|shell/console.h|fail"
+  "data/players.cpp|settlement/settlement.h|fail"
+  "data/race_card.cpp|tote/tote.h|fail"
+  "registration/registration.cpp|data/data_files.h|pass"
+  "race/race_screen.cpp|registration/registration.h|fail"
+  "settlement/standings.cpp|handicapping/handicapping.h|pass"
+  "race/race_internal.h|race/race.h|pass"
+  "tote/tote.h|tote/odds.h|fail"
+  "tote/odds.h|tote/tote.h|pass"
 )
 
 for c in "${cases[@]}"; do
