@@ -17,6 +17,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/printer.h"
@@ -84,6 +86,101 @@ char DecodeEscape(const std::function<std::optional<char32_t>()>& next) {
   }
   // Anything else with an Escape before it is an Alt-key: no key of the game.
   return KEY_SPECIAL;
+}
+
+namespace {
+// One character from the front of `bytes` in the locale's encoding, as
+// curses reads one: its length, or 0 while it is still incomplete; a byte
+// that starts no character is taken alone and gives none.
+struct Character {
+  std::size_t length;
+  std::optional<char32_t> value;
+};
+Character CharacterAt(std::string_view bytes) {
+  std::mbstate_t state{};
+  wchar_t wide = 0;
+  const std::size_t n = std::mbrtowc(&wide, bytes.data(), bytes.size(), &state);
+  if (n == static_cast<std::size_t>(-2)) return {0, std::nullopt};
+  if (n == static_cast<std::size_t>(-1)) return {1, std::nullopt};
+  return {n == 0 ? 1 : n, static_cast<char32_t>(wide)};
+}
+}  // namespace
+
+KeyDecoder::KeyDecoder(std::vector<KeyString> keyStrings) : keyStrings_(std::move(keyStrings)) {}
+
+void KeyDecoder::SetKeyStrings(std::vector<KeyString> keyStrings) {
+  keyStrings_ = std::move(keyStrings);
+}
+
+bool KeyDecoder::Take(std::string_view bytes) {
+  pending_.append(bytes);
+  return Decode(false);
+}
+
+void KeyDecoder::Settle() { Decode(true); }
+
+char KeyDecoder::PopKey() {
+  const char key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool KeyDecoder::Decode(bool settle) {
+  constexpr char ESCAPE = 27;
+  std::size_t at = 0;
+  bool fits = true;
+  while (at < pending_.size()) {
+    if (keys_.size() >= KEYBOARD_KEYS) {
+      at = pending_.size();
+      fits = false;
+      break;
+    }
+    const std::string_view rest = std::string_view(pending_).substr(at);
+    if (rest[0] == ESCAPE) {
+      // The terminal's own key strings first, the longest that matches;
+      // while what came may still grow into one, it waits.
+      const KeyString* match = nullptr;
+      bool mayGrow = rest.size() == 1;
+      for (const KeyString& k : keyStrings_) {
+        if (rest.starts_with(k.bytes)) {
+          if (match == nullptr || k.bytes.size() > match->bytes.size()) match = &k;
+        } else if (k.bytes.starts_with(rest)) {
+          mayGrow = true;
+        }
+      }
+      if (mayGrow && !settle) break;
+      if (match != nullptr) {
+        keys_.push_back(GameKeyOfKeyCode(match->code));
+        at += match->bytes.size();
+        continue;
+      }
+      std::size_t used = 1;
+      const char key = DecodeEscape([&]() -> std::optional<char32_t> {
+        while (at + used < pending_.size()) {
+          const Character c = CharacterAt(std::string_view(pending_).substr(at + used));
+          if (c.length == 0) return std::nullopt;
+          used += c.length;
+          if (c.value) return c.value;
+        }
+        return std::nullopt;
+      });
+      keys_.push_back(key);
+      at += used;
+      continue;
+    }
+    const Character c = CharacterAt(rest);
+    if (c.length == 0) {
+      if (!settle) break;
+      at = pending_.size();  // a character cut short: none
+      break;
+    }
+    at += c.length;
+    if (c.value) {
+      if (std::optional<char> key = GameKeyOfCharacter(*c.value)) keys_.push_back(*key);
+    }
+  }
+  pending_.erase(0, at);
+  return fits;
 }
 
 std::string NotATerminalReason(int inputFd, int outputFd) {
@@ -356,6 +453,27 @@ namespace {
 // Curses' raw mode turns the signal keys off with the rest; they are put
 // back, and curses told that this is the game's mode, so that it comes back
 // so after a suspend (Ctrl-Z).
+// Every string the terminal sends for a key of its own, as curses knows
+// them from the terminal's entry (the extended keys too), with the key.
+std::vector<terminal::KeyString> TerminalKeyStrings() {
+  using terminal::KeyCode;
+  std::vector<terminal::KeyString> strings;
+  for (int code = KEY_MIN; code < KEY_MAX + 1024; ++code) {
+    for (int n = 0;; ++n) {
+      char* bound = keybound(code, n);
+      if (bound == nullptr) break;
+      if (bound[0] == 27 && bound[1] != '\0') {
+        const KeyCode key = code == KEY_ENTER       ? KeyCode::Enter
+                            : code == KEY_BACKSPACE ? KeyCode::Backspace
+                                                    : KeyCode::Other;
+        strings.push_back({bound, key});
+      }
+      std::free(bound);
+    }
+  }
+  return strings;
+}
+
 void KeepSignalKeys() {
   struct termios modes {};
   if (::tcgetattr(STDOUT_FILENO, &modes) != 0) return;
@@ -382,8 +500,22 @@ TerminalConsole::TerminalConsole() {
     }
   }
 
-  screen_ = newterm(nullptr, stdout, stdin);
+  // The keys are read here, from standard input, in large chunks; curses
+  // is given a pipe that nothing is written to, so that it never reads a
+  // byte itself and tells of a resize only.
+  int cursesPipe[2] = {-1, -1};
+  if (::pipe(cursesPipe) != 0) FailFile("a pipe for the terminal library", "create", errno);
+  cursesInput_ = ::fdopen(cursesPipe[0], "r");
+  cursesInputWriter_ = cursesPipe[1];
+  if (cursesInput_ == nullptr) {
+    const int err = errno;
+    ::close(cursesPipe[0]);
+    CloseCursesInput();
+    FailFile("a pipe for the terminal library", "open", err);
+  }
+  screen_ = newterm(nullptr, stdout, cursesInput_);
   if (screen_ == nullptr) {
+    CloseCursesInput();
     shellModesFd = -1;
     const char* term = std::getenv("TERM");
     throw FatalError(std::string("cannot use this terminal (TERM=") + (term ? term : "") +
@@ -397,6 +529,7 @@ TerminalConsole::TerminalConsole() {
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
+    CloseCursesInput();
     shellModesFd = -1;
     const char* term = std::getenv("TERM");
     throw FatalError(std::string("this terminal (TERM=") + (term ? term : "") +
@@ -414,7 +547,7 @@ TerminalConsole::TerminalConsole() {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);  // every wait is our own poll(); curses never blocks
-  set_escdelay(25);
+  keyboard_.SetKeyStrings(TerminalKeyStrings());
   scrollok(stdscr, FALSE);
   idlok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
@@ -454,6 +587,14 @@ void TerminalConsole::Restore() {
     delscreen(screen_);
     screen_ = nullptr;
   }
+  CloseCursesInput();
+}
+
+void TerminalConsole::CloseCursesInput() {
+  if (cursesInput_ != nullptr) std::fclose(cursesInput_);
+  cursesInput_ = nullptr;
+  if (cursesInputWriter_ >= 0) ::close(cursesInputWriter_);
+  cursesInputWriter_ = -1;
 }
 
 void TerminalConsole::EndLeavingLastScreen() {
@@ -553,8 +694,8 @@ void TerminalConsole::WaitForLargerTerminal() {
     // game's while it cannot be seen.
     for (;;) {
       const Input in = NextInput();
-      if (in.keyCode && in.value == KEY_RESIZE) break;
-      if (!in.keyCode && (in.value == 'q' || in.value == 'Q')) throw GameInterrupted{0};
+      if (in.resize) break;
+      if (in.key == 'q' || in.key == 'Q') throw GameInterrupted{0};
     }
     if (LargeEnough()) break;
   }
@@ -575,11 +716,9 @@ void TerminalConsole::CheckSignals() const {
   if (pendingSignal != 0) throw GameInterrupted{128 + pendingSignal};
 }
 
-std::optional<TerminalConsole::Input> TerminalConsole::TakeInput() {
+bool TerminalConsole::TakeResize() {
   wint_t typed = 0;
-  const int got = wget_wch(stdscr, &typed);
-  if (got == ERR) return std::nullopt;
-  return Input{got == KEY_CODE_YES, static_cast<int>(typed)};
+  return wget_wch(stdscr, &typed) == KEY_CODE_YES && typed == KEY_RESIZE;
 }
 
 // Waits until the keyboard has something or a signal came; true when the
@@ -595,102 +734,135 @@ bool TerminalConsole::AwaitInput(int timeoutMs) {
 }
 
 namespace {
-// The bytes the keyboard holds that nobody has read yet; -1 when it cannot
-// say.
-int BytesWaiting() {
-  int n = 0;
-  return ::ioctl(STDIN_FILENO, FIONREAD, &n) == 0 ? n : -1;
+// Large enough that a paste is taken in a few reads, not one a byte.
+constexpr std::size_t KEYBOARD_CHUNK = 64 * 1024;
+// The moment of quiet that ends a burst being dropped: far shorter than a
+// typist's pause, far longer than the gaps inside a paste.
+constexpr int BURST_QUIET_MS = 20;
+
+// One read of the keyboard: the bytes read, or 0 at its end (a hung-up
+// terminal reads as ready and holds no byte), or -1 when it had nothing
+// after all.
+ssize_t ReadKeyboardChunk(char* buffer) {
+  const ssize_t n = ::read(STDIN_FILENO, buffer, KEYBOARD_CHUNK);
+  if (n >= 0) return n;
+  if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) return -1;
+  if (errno == EIO) return 0;
+  FailFile("the keyboard (standard input)", "read", errno);
+}
+
+bool KeyboardReady(int timeoutMs) {
+  pollfd in = {STDIN_FILENO, POLLIN, 0};
+  return ::poll(&in, 1, timeoutMs) > 0 && (in.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 }  // namespace
+
+// One read of the keyboard into the decoder; false when reading stops
+// there (the keyboard's end, a burst dropped).
+bool TerminalConsole::TakeChunk() {
+  if (chunk_.empty()) chunk_.resize(KEYBOARD_CHUNK);
+  const ssize_t n = ReadKeyboardChunk(chunk_.data());
+  if (n < 0) return true;
+  if (n == 0) {
+    keyboardEnded_ = true;
+    return false;
+  }
+  if (!keyboard_.Take(std::string_view(chunk_.data(), static_cast<std::size_t>(n)))) {
+    DropRestOfBurst();
+    return false;
+  }
+  return true;
+}
+
+// Everything the keyboard holds now, without waiting for more.
+void TerminalConsole::ReadKeyboard() {
+  while (!keyboardEnded_ && KeyboardReady(0) && TakeChunk()) {
+  }
+  if (keyboard_.Unsettled()) SettleEscape();
+}
+
+// The keys of a burst the buffer had no room for are dropped as they come,
+// unread, until the keyboard has been quiet a moment: a paste of a
+// megabyte costs a few reads, and the screen sees the keys it can use.
+void TerminalConsole::DropRestOfBurst() {
+  while (!keyboardEnded_) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    const int n = ::poll(fds, wakePipe[0] >= 0 ? 2 : 1, BURST_QUIET_MS);
+    if (n < 0 && errno == EINTR) {
+      CheckSignals();
+      continue;
+    }
+    if (n <= 0) break;
+    if (fds[1].revents != 0) {
+      DrainWakePipe();
+      CheckSignals();
+    }
+    if ((fds[0].revents & POLLNVAL) != 0) throw GameInterrupted{0};
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+    if (chunk_.empty()) chunk_.resize(KEYBOARD_CHUNK);
+    if (ReadKeyboardChunk(chunk_.data()) == 0) keyboardEnded_ = true;
+  }
+}
+
+// An Escape, or a part of a key's string, with nothing after it yet: the
+// rest is given the escape delay to come, as curses gives it.
+void TerminalConsole::SettleEscape() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(terminal::ESCAPE_DELAY_MS);
+  while (keyboard_.Unsettled() && !keyboardEnded_) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0 || !KeyboardReady(static_cast<int>(left)) || !TakeChunk()) break;
+  }
+  keyboard_.Settle();
+}
+
+bool TerminalConsole::KeysReady() {
+  if (!keyboard_.HasKey()) ReadKeyboard();
+  return keyboard_.HasKey();
+}
 
 TerminalConsole::Input TerminalConsole::NextInput() {
   for (;;) {
     CheckSignals();
-    if (std::optional<Input> in = TakeInput()) {
-      emptyReads_ = 0;
-      return *in;
-    }
-    // Nothing came, or what came was not a character: a byte that is no
-    // character in the terminal's encoding (a Latin-1 terminal's letters,
-    // an Alt key sent as an 8-bit byte) is dropped by curses, and the
-    // game waits for the next key.
+    if (TakeResize()) return Input{true, 0};
+    if (KeysReady()) return Input{false, keyboard_.PopKey()};
+    // The keys read before the keyboard's end are still the game's.
+    if (keyboardEnded_) throw GameInterrupted{0};
     // However a screen left its speaker, a wait for a key costs no CPU.
     if (speaker_->Playing()) speaker_->Rest();
-    if (!AwaitInput(-1)) continue;
-    // The keyboard reads as ready and holds no byte: its end (a hung-up
-    // terminal), which reads as ready forever. Where it cannot tell how
-    // many bytes it holds, two empty reads in a row say the same.
-    const int waiting = BytesWaiting();
-    if (waiting == 0 || (waiting < 0 && ++emptyReads_ >= 2)) throw GameInterrupted{0};
+    // What came may be no key at all (a byte that is no character in the
+    // terminal's encoding is dropped): the wait goes on.
+    AwaitInput(-1);
   }
-}
-
-std::optional<char> TerminalConsole::Translate(const Input& in) {
-  if (in.keyCode) {
-    using terminal::KeyCode;
-    if (in.value == KEY_ENTER) return terminal::GameKeyOfKeyCode(KeyCode::Enter);
-    if (in.value == KEY_BACKSPACE) return terminal::GameKeyOfKeyCode(KeyCode::Backspace);
-    return terminal::GameKeyOfKeyCode(KeyCode::Other);
-  }
-  if (in.value == 27) {
-    return terminal::DecodeEscape([this]() -> std::optional<char32_t> {
-      std::optional<Input> more = TakeInput();
-      if (!more) return std::nullopt;
-      if (more->keyCode) {  // a key of its own: left for the next read
-        ungetch(more->value);
-        return std::nullopt;
-      }
-      return static_cast<char32_t>(more->value);
-    });
-  }
-  return terminal::GameKeyOfCharacter(static_cast<char32_t>(in.value));
 }
 
 char TerminalConsole::ReadKey() {
   for (;;) {
-    if (!typedAhead_.empty()) {
-      const char key = typedAhead_.front();
-      typedAhead_.pop_front();
-      return key;
-    }
     Flush();
     const Input in = NextInput();
-    if (in.keyCode && in.value == KEY_RESIZE) {
-      OnResize();
-      continue;
-    }
-    if (std::optional<char> key = Translate(in)) return *key;
+    if (!in.resize) return in.key;
+    OnResize();
   }
 }
 
 bool TerminalConsole::KeyWaiting() {
   Flush();
   CheckSignals();
-  while (typedAhead_.empty()) {
-    std::optional<Input> in = TakeInput();
-    if (!in) return false;
-    if (in->keyCode && in->value == KEY_RESIZE) {
-      OnResize();
-      Flush();
-      continue;
-    }
-    if (std::optional<char> key = Translate(*in)) typedAhead_.push_back(*key);
+  while (TakeResize()) {
+    OnResize();
+    Flush();
   }
-  return true;
+  return KeysReady();
 }
 
 // A signal other than ours broke a delay: most likely the terminal was
-// resized. A key typed meanwhile is kept for the game's next read.
+// resized. A key typed meanwhile waits in the keyboard for the game's next
+// read.
 bool TerminalConsole::NoticeInputDuringDelay() {
-  std::optional<Input> in = TakeInput();
-  if (!in) return false;
-  if (in->keyCode && in->value == KEY_RESIZE) {
-    const bool waited = OnResize();
-    Flush();
-    return waited;
-  }
-  if (std::optional<char> key = Translate(*in)) typedAhead_.push_back(*key);
-  return false;
+  if (!TakeResize()) return false;
+  const bool waited = OnResize();
+  Flush();
+  return waited;
 }
 
 void TerminalConsole::Delay(int ms) {

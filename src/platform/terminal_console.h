@@ -13,19 +13,24 @@
 // next key read or delay turns into GameInterrupted (so the destructor runs
 // too); a crash puts the saved terminal modes back from the signal handler
 // before the program dies. Keys are read raw, so Ctrl-S is a key and never
-// stops the output; Ctrl-C stays the interrupt.
+// stops the output; Ctrl-C stays the interrupt. They are read from
+// standard input in large chunks and decoded here (KeyDecoder), not a byte
+// at a time by curses, so a paste costs a few reads.
 //
 // This header keeps curses out of the game: ncurses is included only by the
 // .cpp, so no curses macro (KEY_ENTER, erase, clear...) reaches game code.
 #pragma once
 
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/grid_console.h"
@@ -34,6 +39,102 @@
 struct screen;  // curses' SCREEN
 
 namespace torvale {
+
+// The parts of the terminal backend that need no terminal, kept apart so
+// that they can be tested on their own.
+namespace terminal {
+
+// A cell's look in curses terms. Colours are curses colour numbers (the
+// eight base colours 0..7, and 8..15 bright where the terminal has them).
+struct CellLook {
+  int fg;
+  int bg;
+  bool bold;  // a bright colour on a terminal of only eight colours
+  bool blink;
+  int pair;  // the colour pair for fg on bg: 1 + fg * 8 + bg (at most 128)
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+// The curses colour of a PC colour 0..7 (the PC's order is black, blue,
+// green, cyan, red, magenta, brown, light grey; curses' is black, red,
+// green, yellow, blue, magenta, cyan, white).
+int CursesColour(int pcColour);
+CellLook LookOf(const Cell& cell, int terminalColours);
+
+// The game's key for a typed character: Enter and Backspace in their
+// game forms, ASCII as it is, other characters as their CP437 byte; nothing
+// for a character the game has no byte for.
+std::optional<char> GameKeyOfCharacter(char32_t typed);
+// The game's key for a curses key code: the Enter and Backspace keys, and
+// KEY_SPECIAL for every other key without a character.
+enum class KeyCode { Enter, Backspace, Other };
+char GameKeyOfKeyCode(KeyCode code);
+// After an Escape: takes the rest of a function key's escape sequence that
+// the terminal's key strings do not list (the bytes that arrived with it,
+// from `next`) and
+// gives KEY_SPECIAL; a lone Escape stays the Escape key.
+char DecodeEscape(const std::function<std::optional<char32_t>()>& next);
+
+// A string the terminal sends for a key of its own (its terminfo entry
+// names them), and which key that is.
+struct KeyString {
+  std::string bytes;
+  KeyCode code;
+};
+
+// The keys the keyboard holds before the game reads them, as a PC's
+// keyboard buffer held them; of a burst that brings more (a paste), the
+// rest is dropped at once, since no screen takes more than a few keys
+// before it draws anew.
+inline constexpr std::size_t KEYBOARD_KEYS = 15;
+// How long a lone Escape waits for the rest of a key's string.
+inline constexpr int ESCAPE_DELAY_MS = 25;
+
+// The keyboard's bytes turned into the game's keys, as curses' keypad mode
+// would: a key string of the terminal's, else a character in the locale's
+// encoding (a byte that is none is dropped), an escape sequence the
+// terminal does not list swallowed whole (DecodeEscape).
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(std::vector<KeyString> keyStrings = {});
+  void SetKeyStrings(std::vector<KeyString> keyStrings);
+
+  // Bytes as they came from the keyboard. False when they held more keys
+  // than the buffer has room for: the bytes from the first key that did
+  // not fit on are dropped.
+  bool Take(std::string_view bytes);
+  // Bytes held back as the start of a key's string that may still be
+  // arriving (an Escape, a part of a character).
+  bool Unsettled() const { return !pending_.empty(); }
+  // Nothing more of them came in time: they are taken as they are.
+  void Settle();
+
+  bool HasKey() const { return !keys_.empty(); }
+  char PopKey();
+
+ private:
+  bool Decode(bool settle);
+  std::vector<KeyString> keyStrings_;
+  std::string pending_;
+  std::deque<char> keys_;
+};
+
+// Why the game cannot have its screen on these descriptors: one of them is
+// not a terminal (a file, a pipe, /dev/null); empty when both are.
+std::string NotATerminalReason(int inputFd, int outputFd);
+// A FatalError with that reason for standard input and output, which must
+// both be the terminal. Checked before the game does anything else, so that
+// `torvale > file` says so at once instead of seeming to hang.
+void RequireTerminal();
+
+// The message for a terminal smaller than the game's screen, cut into lines
+// no wider than the terminal.
+std::vector<std::string> TooSmallMessage(int columns, int rows);
+
+// The grid as plain text: rows with their trailing blanks dropped, blank
+// rows at the bottom left out; UTF-8 or, when `utf8` is false, ASCII.
+std::string ScreenAsText(const GridConsole& grid, bool utf8);
+
+}  // namespace terminal
 
 class TerminalConsole : public GridConsole {
  public:
@@ -68,11 +169,11 @@ class TerminalConsole : public GridConsole {
   void RowChanged(int row) override { dirtyRows_.set(static_cast<std::size_t>(row)); }
 
  private:
-  // One thing read from the keyboard: a character, or one of curses' codes
-  // for a key without a character (arrows, function keys, resize).
+  // One thing from the keyboard: a key in the game's form, or the news
+  // that the terminal changed its size.
   struct Input {
-    bool keyCode;
-    int value;
+    bool resize;
+    char key;
   };
 
   void Flush();
@@ -83,11 +184,20 @@ class TerminalConsole : public GridConsole {
   // True when the game had to wait for a larger terminal.
   bool OnResize();
 
-  std::optional<Input> TakeInput();
+  // Curses reads no key itself (its input is a pipe nothing is written
+  // to); it only still tells of a resize.
+  bool TakeResize();
+  // Reads what the keyboard holds, in large chunks; true when a key is
+  // ready for the game.
+  bool KeysReady();
+  void ReadKeyboard();
+  bool TakeChunk();
+  void DropRestOfBurst();
+  void SettleEscape();
   Input NextInput();
   bool AwaitInput(int timeoutMs);
-  std::optional<char> Translate(const Input& in);
   bool NoticeInputDuringDelay();  // true after a wait for a larger terminal
+  void CloseCursesInput();
 
   void Restore();
 
@@ -95,65 +205,17 @@ class TerminalConsole : public GridConsole {
   std::unique_ptr<Speaker> speaker_;
   std::bitset<SCREEN_ROWS + 1> dirtyRows_;
   std::bitset<256> pairsMade_;
-  std::deque<char> typedAhead_;
+  terminal::KeyDecoder keyboard_;
+  std::vector<char> chunk_;  // one read of the keyboard
+  bool keyboardEnded_ = false;
+  std::FILE* cursesInput_ = nullptr;
+  int cursesInputWriter_ = -1;
   bool utf8_ = false;
   bool colour_ = false;
   int colours_ = 0;
   int colourPairs_ = 0;
   int shownCursor_ = -1;  // what curs_set was last told; -1 not yet
-  int emptyReads_ = 0;    // reads that found nothing after input was ready
   bool restored_ = false;
 };
-
-// The parts of the terminal backend that need no terminal, kept apart so
-// that they can be tested on their own.
-namespace terminal {
-
-// A cell's look in curses terms. Colours are curses colour numbers (the
-// eight base colours 0..7, and 8..15 bright where the terminal has them).
-struct CellLook {
-  int fg;
-  int bg;
-  bool bold;  // a bright colour on a terminal of only eight colours
-  bool blink;
-  int pair;  // the colour pair for fg on bg: 1 + fg * 8 + bg (at most 128)
-  friend bool operator==(const CellLook&, const CellLook&) = default;
-};
-// The curses colour of a PC colour 0..7 (the PC's order is black, blue,
-// green, cyan, red, magenta, brown, light grey; curses' is black, red,
-// green, yellow, blue, magenta, cyan, white).
-int CursesColour(int pcColour);
-CellLook LookOf(const Cell& cell, int terminalColours);
-
-// The game's key for a typed character: Enter and Backspace in their
-// game forms, ASCII as it is, other characters as their CP437 byte; nothing
-// for a character the game has no byte for.
-std::optional<char> GameKeyOfCharacter(char32_t typed);
-// The game's key for a curses key code: the Enter and Backspace keys, and
-// KEY_SPECIAL for every other key without a character.
-enum class KeyCode { Enter, Backspace, Other };
-char GameKeyOfKeyCode(KeyCode code);
-// After an Escape: takes the rest of a function key's escape sequence that
-// curses did not know (the bytes that arrived with it, from `next`) and
-// gives KEY_SPECIAL; a lone Escape stays the Escape key.
-char DecodeEscape(const std::function<std::optional<char32_t>()>& next);
-
-// Why the game cannot have its screen on these descriptors: one of them is
-// not a terminal (a file, a pipe, /dev/null); empty when both are.
-std::string NotATerminalReason(int inputFd, int outputFd);
-// A FatalError with that reason for standard input and output, which must
-// both be the terminal. Checked before the game does anything else, so that
-// `torvale > file` says so at once instead of seeming to hang.
-void RequireTerminal();
-
-// The message for a terminal smaller than the game's screen, cut into lines
-// no wider than the terminal.
-std::vector<std::string> TooSmallMessage(int columns, int rows);
-
-// The grid as plain text: rows with their trailing blanks dropped, blank
-// rows at the bottom left out; UTF-8 or, when `utf8` is false, ASCII.
-std::string ScreenAsText(const GridConsole& grid, bool utf8);
-
-}  // namespace terminal
 
 }  // namespace torvale

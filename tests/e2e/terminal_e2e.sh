@@ -51,6 +51,42 @@ else
   show_pane
 fi
 
+# --- A paste of a megabyte at the title ------------------------------------
+# The title takes its one key, the setup the few it can use; the rest is
+# dropped unread, and the setup answers the next keys at once.
+start_pane "$DAY"
+run_game
+if wait_for_text "Press Any To Continue"; then
+  head -c 1048576 /dev/zero | tr '\0' z >"$WORK/paste"
+  before=$(cpu_ticks "$(cat "$WORK/pid")")
+  T load-buffer "$WORK/paste"
+  T paste-buffer -t "$PANE"
+  wait_for_text "SET UP PROGRAM" 20 || fail "the paste did not get past the title"
+  # Keys typed while the paste still arrives go with it: typed again until
+  # one is taken (a 1 taken as the answer to 1 is no Y either).
+  tries=20
+  until ((tries-- == 0)); do
+    T send-keys -t "$PANE" 1 n
+    wait_for_text "Color Off" 1 && break
+  done
+  if [[ "$(text_at 56 3 9)" == "Color Off" ]]; then
+    pass "after the paste the setup answers 1 then N"
+  else
+    fail "after the paste the setup does not answer"
+    show_pane
+  fi
+  used=$(($(cpu_ticks "$(cat "$WORK/pid")") - before))
+  if ((used < 100)); then pass "the paste took $used ticks of CPU"; else
+    fail "the paste took $used ticks of CPU"
+  fi
+  T send-keys -t "$PANE" C-c
+  expect_eq "Ctrl-C after the paste ends the game with 130" "$(game_exit_code 5)" 130
+  check_terminal_sane "after the paste"
+else
+  fail "the title screen did not show"
+  show_pane
+fi
+
 # --- The setup screen, the next day's number, SIGTERM ----------------------
 start_pane "$DAY"
 run_game

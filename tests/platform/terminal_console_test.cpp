@@ -8,9 +8,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstring>
 #include <deque>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/virtual_console.h"
 
@@ -124,6 +127,89 @@ TEST(TerminalKeyTest, EscapeSequencesAreSwallowedWhole) {
     EXPECT_EQ(key, c.key) << "ESC " << c.arrived;
     EXPECT_EQ(std::string(input.begin(), input.end()), c.left) << "ESC " << c.arrived;
   }
+}
+
+// The keyboard's bytes decode in a UTF-8 locale, as a player's terminal
+// sends them.
+class Utf8Locale {
+ public:
+  Utf8Locale() : previous_(std::setlocale(LC_CTYPE, nullptr)) {
+    works_ = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  }
+  ~Utf8Locale() { std::setlocale(LC_CTYPE, previous_.c_str()); }
+  bool Works() const { return works_; }
+
+ private:
+  std::string previous_;
+  bool works_ = false;
+};
+
+TEST(TerminalKeyTest, KeyboardBytesBecomeKeysHoweverTheReadsCutThem) {
+  Utf8Locale utf8;
+  if (!utf8.Works()) GTEST_SKIP() << "no C.UTF-8 locale here";
+  // An xterm's strings for keypad Enter, an arrow and Backspace as an
+  // escape sequence (some terminals send one).
+  const std::vector<KeyString> xterm = {
+      {"\x1bOM", KeyCode::Enter}, {"\x1bOA", KeyCode::Other}, {"\x1b[3;2~", KeyCode::Backspace}};
+  constexpr char ESC = 27;
+  struct Case {
+    const char* what;
+    std::vector<std::string> reads;  // what each read of the keyboard brought
+    bool settled;                    // the escape delay passed after the last read
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"plain keys", {"ab*1"}, false, "ab*1"},
+      {"Enter and Backspace as bytes", {"\r\n\x7f\b"}, false, "\r\r\b\b"},
+      {"Ctrl keys are keys", {"\x13\x11\x0f"}, false, "\x13\x11\x0f"},
+      {"a typed e acute is its CP437 byte", {"\xc3\xa9"}, false, "\x82"},
+      {"a character cut between two reads", {"\xc3", "\xa9x"}, false, "\x82x"},
+      {"a byte that is no character is dropped", {"\xe9x"}, false, "x"},
+      {"a character cut short by the end is dropped", {"\xc3"}, true, ""},
+      {"the terminal's keypad Enter", {"\x1bOM"}, false, "\r"},
+      {"the terminal's Backspace sequence", {"\x1b[3;2~"}, false, "\b"},
+      {"an arrow, then a key", {"\x1bOAy"}, false, std::string{KEY_SPECIAL} + "y"},
+      {"a sequence the terminal does not list",
+       {"\x1b[15~q"},
+       false,
+       std::string{KEY_SPECIAL} + "q"},
+      {"a key string cut between two reads", {"\x1bO", "M"}, false, "\r"},
+      {"a lone Escape waits for the escape delay", {"\x1b"}, false, ""},
+      {"a lone Escape once the delay passed", {"\x1b"}, true, std::string{ESC}},
+      {"an Alt key", {"\x1bx"}, false, std::string{KEY_SPECIAL}},
+      {"a key string's start, then the delay", {"\x1bO"}, true, std::string{KEY_SPECIAL}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(xterm);
+    for (const std::string& read : c.reads)
+      EXPECT_TRUE(decoder.Take(read)) << c.what;
+    if (c.settled) decoder.Settle();
+    std::string keys;
+    while (decoder.HasKey())
+      keys.push_back(decoder.PopKey());
+    EXPECT_EQ(keys, c.keys) << c.what;
+    EXPECT_EQ(decoder.Unsettled(), !c.settled && c.keys.empty() && c.reads.back()[0] == ESC)
+        << c.what;
+  }
+}
+
+TEST(TerminalKeyTest, APasteLongerThanTheKeyboardBufferIsCutThere) {
+  KeyDecoder decoder;
+  std::string paste(1 << 20, 'z');
+  paste.replace(0, 3, "ab\r");
+  EXPECT_FALSE(decoder.Take(paste));
+  std::string keys;
+  while (decoder.HasKey())
+    keys.push_back(decoder.PopKey());
+  EXPECT_EQ(keys, "ab\r" + std::string(KEYBOARD_KEYS - 3, 'z'));
+  EXPECT_FALSE(decoder.Unsettled());
+  // Keys read before the next burst take the room they left.
+  EXPECT_TRUE(decoder.Take(std::string(KEYBOARD_KEYS, 'y')));
+  EXPECT_FALSE(decoder.Take("n"));
+  keys.clear();
+  while (decoder.HasKey())
+    keys.push_back(decoder.PopKey());
+  EXPECT_EQ(keys, std::string(KEYBOARD_KEYS, 'y'));
 }
 
 TEST(TerminalScreenTest, TheTooSmallMessageFitsTheTerminal) {
