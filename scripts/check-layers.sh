@@ -8,7 +8,8 @@
 #   rank the headers that folder exposes (all of shell/, the chief header of
 #   a subsystem, nothing of platform/); the top rank (game/) sees every
 #   header below it. A chief header includes nothing of its own folder, for
-#   the layers above see it alone.
+#   the layers above see it alone. The files that compute (listed below)
+#   never reach the console, not even through another header.
 #
 #   scripts/check-layers.sh [SOURCE_ROOT]     (default: the repository)
 #
@@ -29,6 +30,47 @@ while read -r folder r what _; do
   exposes[$folder]=$what
   [ "$r" -gt "$top" ] && top=$r
 done <"$table"
+
+# The files that compute and never draw (a simulation step computes and
+# records; a screen shows what was computed): neither they nor any header
+# they include reaches shell/console.h. A folder stands for all its files.
+pure="data/ tote/odds.cpp tote/pools.cpp race/race_engine.cpp race/segments.cpp
+  race/incidents.cpp race/margin_tables.cpp race/race_call.cpp settlement/payoffs.cpp
+  settlement/post_race_update.cpp settlement/journal.cpp handicapping/career_averages.cpp
+  shell/text.cpp shell/random.cpp"
+CONSOLE=shell/console.h
+
+is_pure() {  # is_pure REL
+  local p
+  for p in $pure; do
+    case $p in
+      */) [[ $1 == "$p"* ]] && return 0 ;;
+      *) [ "$1" = "$p" ] && return 0 ;;
+    esac
+  done
+  return 1
+}
+
+# The headers of src/ a file includes (quoted, by their path under src/).
+includes_of() {
+  sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$src/$1" 2>/dev/null
+}
+
+declare -A reaches  # header -> yes/no: it or a header it includes is the console
+reaches_console() {  # reaches_console HEADER
+  local h=$1 inc
+  if [ -z "${reaches[$h]:-}" ]; then
+    reaches[$h]=no  # a cycle of includes adds nothing
+    if [ "$h" = "$CONSOLE" ]; then
+      reaches[$h]=yes
+    else
+      for inc in $(includes_of "$h"); do
+        reaches_console "$inc" && { reaches[$h]=yes; break; }
+      done
+    fi
+  fi
+  [ "${reaches[$h]}" = yes ]
+}
 
 allowed() {  # allowed LAYER INCLUDED_PATH -> 0 when the include points down
   local layer=$1 path=$2 folder=${2%%/*} file=${2#*/}
@@ -55,6 +97,8 @@ while IFS= read -r -d '' f; do
   fi
   chief=""
   [ "$rel" = "$layer/${exposes[$layer]}" ] && chief=yes
+  computes=""
+  is_pure "$rel" && computes=yes
   n=0
   while IFS= read -r line; do
     n=$((n + 1))
@@ -65,6 +109,13 @@ while IFS= read -r -d '' f; do
       bad=1
     elif [ -n "$chief" ] && [ "${inc%%/*}" = "$layer" ]; then
       echo "$rel:$n: the chief header of $layer may not include \"$inc\": the layers above see it alone" >&2
+      bad=1
+    elif [ -n "$computes" ] && reaches_console "$inc"; then
+      if [ "$inc" = "$CONSOLE" ]; then
+        echo "$rel:$n: computes and may not include \"$inc\"" >&2
+      else
+        echo "$rel:$n: computes and may not include \"$inc\", which reaches $CONSOLE" >&2
+      fi
       bad=1
     fi
   done <"$f"

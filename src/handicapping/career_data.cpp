@@ -1,8 +1,11 @@
 // Career data: a horse's last races from its career ring, most recent
-// first, with the averages a handicapper reads off them.
+// first, with the averages a handicapper reads off them (worked out in
+// career_averages.cpp).
 #include <string>
+#include <vector>
 
 #include "data/data_files.h"
+#include "handicapping/career_averages.h"
 #include "handicapping/handicapping.h"
 #include "handicapping/handicapping_internal.h"
 #include "shell/colours.h"
@@ -17,61 +20,11 @@ constexpr const char* CAREER_KEY_BAR =
 constexpr int CAREER_KEY_COLUMN = 55;
 constexpr int ENTRY_WIDTH = 16;  // five entries to a row
 
-struct CareerAverages {
-  double finish = 0.0;
-  double rating = 0.0;
-  char classLetter = ' ';
-};
-
-int ClassPoints(char letter) {
-  switch (letter) {
-    case 'A':
-      return 1;
-    case 'B':
-      return 2;
-    case 'C':
-      return 3;
-    case 'D':
-      return 4;
-    case 'E':
-      return 5;
-    default:
-      return 0;
-  }
-}
-
-char AverageClassLetter(int points, int entries) {
-  if (points == 0 || entries == 0) return ' ';
-  const double average = static_cast<double>(points) / entries;
-  if (average > 4.5) return 'E';
-  if (average > 3.5) return 'D';
-  if (average > 2.5) return 'C';
-  if (average > 1.5) return 'B';
-  return 'A';
-}
-
-// The ring's slot `back` races before the next one, 1..CAREER_SLOTS. Taken
-// modulo the ring so that a next slot outside 1..50 in a damaged file still
-// walks real slots and the walk always ends.
-int SlotBefore(int nextSlot, int back) {
-  const int zeroBased = ((nextSlot - 1 - back) % CAREER_SLOTS + CAREER_SLOTS) % CAREER_SLOTS;
-  return zeroBased + 1;
-}
-
-// Writes the shown entries from row 9 on and returns their averages.
-CareerAverages WriteCareerEntries(const HorseCareerRecord& career) {
+// The races from row 9 on, five to a row.
+void WriteCareerRaces(const std::vector<CareerEntry>& races) {
   int column = 1;
   int row = 9;
-  int shown = 0;
-  int classPoints = 0;
-  int rated = 0;
-  long ratingSum = 0;
-  long finishSum = 0;
-  // The slot at nextSlot itself is the oldest once the ring is full and is
-  // never shown, so at most 49 entries.
-  for (int back = 1; back < CAREER_SLOTS; ++back) {
-    const CareerEntry& e = career.entries[SlotBefore(career.nextSlot, back)];
-    if (e.position == 0) continue;
+  for (const CareerEntry& e : races) {
     WriteAt(column, row,
             e.raceLabel + " " + std::string(1, e.classLetter) + " " + Num(e.position) + e.lengths +
                 " " + Num(e.rating));
@@ -80,21 +33,7 @@ CareerAverages WriteCareerEntries(const HorseCareerRecord& career) {
       column = 1;
       ++row;
     }
-    ++shown;
-    classPoints += ClassPoints(e.classLetter);
-    if (e.rating != 0) {
-      ++rated;
-      ratingSum += e.rating;
-      finishSum += e.position;
-    }
   }
-  CareerAverages a;
-  a.classLetter = AverageClassLetter(classPoints, shown);
-  if (rated > 0) {
-    a.finish = static_cast<double>(finishSum) / rated;
-    a.rating = static_cast<double>(ratingSum) / rated;
-  }
-  return a;
 }
 
 void DrawCareerPage(GameState& gs, int post, const HorseCareerRecord& career) {
@@ -114,7 +53,9 @@ void DrawCareerPage(GameState& gs, int post, const HorseCareerRecord& career) {
   WriteAt(1, 7, "  Last Race   Position / Lenghts Behind Leader   Speed Rating");
   SetTextColor(colour::TEXT);
 
-  const CareerAverages a = WriteCareerEntries(career);
+  const std::vector<CareerEntry> races = CareerRaces(career);
+  WriteCareerRaces(races);
+  const CareerAverages a = AverageCareer(races);
   InColour(gs, colour::TITLE);
   WriteAt(2, 23,
           "Average Finish = " + Real(a.finish, 5, 2) + "    Average Speed Rating = " +

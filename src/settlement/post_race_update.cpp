@@ -9,7 +9,7 @@
 #include "data/data_files.h"
 #include "settlement/journal.h"
 #include "settlement/settlement.h"
-#include "shell/console.h"
+#include "shell/text.h"
 
 namespace torvale {
 

@@ -1,12 +1,11 @@
 // The console operations and the conventions every screen shares.
 #include "shell/console.h"
 
-#include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 #include "shell/colours.h"
 #include "shell/game_state.h"
+#include "shell/text.h"
 
 namespace torvale {
 
@@ -14,7 +13,7 @@ namespace {
 // One backend per thread: the game runs on one, but the simulator races on
 // many at once, each thread on a null console of its own.
 thread_local ConsoleBackend* current = nullptr;
-}
+}  // namespace
 
 ScopedConsole::ScopedConsole(ConsoleBackend& backend) : previous_(current) { current = &backend; }
 ScopedConsole::~ScopedConsole() { current = previous_; }
@@ -165,24 +164,6 @@ void WaitForPrinter() {
   ReadLine(0);  // only the RETURN counts
   SetCursorVisible(false);
   WriteAt(3, 10, "Printing");
-}
-
-std::string Num(long long value) { return std::to_string(value); }
-
-std::string Num(long long value, int width) {
-  std::string s = std::to_string(value);
-  if (static_cast<int>(s.size()) < width)
-    s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
-  return s;
-}
-
-std::string Real(double value, int width, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  double rounded = std::round(value * scale) / scale;  // halves away from zero
-  if (rounded == 0.0) rounded = 0.0;                   // never "-0.00"
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, rounded);
-  return buffer;
 }
 
 }  // namespace torvale

@@ -144,11 +144,4 @@ std::string ReadField(int column, int row, int width);
 // of row 6, a line ended by Enter, then "Printing" at column 3 of row 10.
 void WaitForPrinter();
 
-// Numbers as the screens write them: plain decimals without leading blanks,
-// or right-aligned in `width` columns (wider when they need it) with
-// `decimals` digits, halves rounded away from zero.
-std::string Num(long long value);
-std::string Num(long long value, int width);
-std::string Real(double value, int width, int decimals);
-
 }  // namespace torvale

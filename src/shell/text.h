@@ -1,4 +1,5 @@
-// Text<N>: a string of at most N characters that cuts on assignment.
+// Text<N>: a string of at most N characters that cuts on assignment; and
+// numbers written as the screens and the files write them.
 //
 // The record files and the screens are laid out for fixed capacities, so a
 // longer value is never rejected: it keeps its first N characters, exactly as
@@ -65,5 +66,12 @@ template <int N, int M>
 std::string operator+(const Text<N>& a, const Text<M>& b) {
   return a.str() + b.str();
 }
+
+// Numbers as the screens write them: plain decimals without leading blanks,
+// or right-aligned in `width` columns (wider when they need it) with
+// `decimals` digits, halves rounded away from zero.
+std::string Num(long long value);
+std::string Num(long long value, int width);
+std::string Real(double value, int width, int decimals);
 
 }  // namespace torvale

@@ -1,7 +1,7 @@
 // Odds: the win pool as each horse's price, its ladder text and its decimal.
 #include <string>
 
-#include "shell/console.h"
+#include "shell/text.h"
 #include "tote/tote.h"
 
 namespace torvale {

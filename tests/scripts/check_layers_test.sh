@@ -35,6 +35,13 @@ cases=(
   "race/race_internal.h|race/race.h|pass"
   "tote/tote.h|tote/odds.h|fail"
   "tote/odds.h|tote/tote.h|pass"
+  "tote/odds.cpp|shell/console.h|fail"
+  "data/players.cpp|shell/console.h|fail"
+  "race/race_engine.cpp|shell/console.h|fail"
+  "settlement/post_race_update.cpp|shell/console.h|fail"
+  "tote/odds.cpp|shell/text.h|pass"
+  "tote/odds_line.cpp|shell/console.h|pass"
+  "settlement/results_screen.cpp|shell/console.h|pass"
 )
 
 for c in "${cases[@]}"; do
@@ -59,6 +66,23 @@ if bash "$check" "$tmp" 2>&1 | grep -q 'shell/table.h:3: the shell layer may not
   echo "ok: the refusal names the file, line and include"
 else
   echo "FAIL: the refusal does not name the file, line and include"
+  failures=$((failures + 1))
+fi
+
+# A file that computes reaches the console through no header either.
+rm -rf "$tmp/src" && mkdir -p "$tmp/src/race" "$tmp/src/shell"
+printf '#pragma once\n#include "shell/console.h"\n' >"$tmp/src/shell/screen_bits.h"
+printf '#pragma once\n#include "shell/screen_bits.h"\n' >"$tmp/src/race/race_internal.h"
+printf '#include "race/race_internal.h"\n' >"$tmp/src/race/segments.cpp"
+printf '#include "race/race_internal.h"\n' >"$tmp/src/race/race_screen.cpp"
+if bash "$check" "$tmp" >"$tmp/out" 2>&1; then got=pass; else got=fail; fi
+if [ "$got" = fail ] &&
+  grep -q 'race/segments.cpp:1: computes and may not include "race/race_internal.h", which reaches shell/console.h' "$tmp/out" &&
+  ! grep -q 'race_screen.cpp' "$tmp/out"; then
+  echo "ok: a file that computes is refused a header that reaches the console; a screen is not"
+else
+  echo "FAIL: the console reached through a header:"
+  sed 's/^/    /' "$tmp/out"
   failures=$((failures + 1))
 fi
 

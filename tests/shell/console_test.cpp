@@ -124,16 +124,6 @@ TEST(FieldNumber, TakesTheNumberTheTextBeginsWith) {
   EXPECT_EQ(FieldNumber("", 77), 77);  // an empty field leaves the value as it was
 }
 
-TEST(NumberText, WidthsAndDecimals) {
-  EXPECT_EQ(Num(42), "42");
-  EXPECT_EQ(Num(-7, 4), "  -7");
-  EXPECT_EQ(Num(12345, 3), "12345");  // a wider number takes the room it needs
-  EXPECT_EQ(Real(1000.0, 9, 2), "  1000.00");
-  EXPECT_EQ(Real(2.25, 4, 1), " 2.3");  // halves away from zero
-  EXPECT_EQ(Real(-0.001, 5, 2), " 0.00");
-  EXPECT_EQ(Real(123456.789, 5, 2), "123456.79");
-}
-
 TEST(HorseColour, OneIsMagentaSevenIsGreenTheRestAddSeven) {
   const int expected[] = {5, 9, 10, 11, 12, 13, 2, 15};
   for (int h = 1; h <= 8; ++h)

@@ -1,4 +1,4 @@
-// Fixed-capacity texts and 1-based tables.
+// Fixed-capacity texts, numbers as text and 1-based tables.
 #include "shell/text.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,16 @@ TEST(Text, ShorterValueLeavesNoTraceOfTheOlder) {
 TEST(Text, KeepsCodePage437Bytes) {
   Text<3> half = "-9\xAB";
   EXPECT_EQ(static_cast<unsigned char>(half[2]), 0xAB);
+}
+
+TEST(NumberText, WidthsAndDecimals) {
+  EXPECT_EQ(Num(42), "42");
+  EXPECT_EQ(Num(-7, 4), "  -7");
+  EXPECT_EQ(Num(12345, 3), "12345");  // a wider number takes the room it needs
+  EXPECT_EQ(Real(1000.0, 9, 2), "  1000.00");
+  EXPECT_EQ(Real(2.25, 4, 1), " 2.3");  // halves away from zero
+  EXPECT_EQ(Real(-0.001, 5, 2), " 0.00");
+  EXPECT_EQ(Real(123456.789, 5, 2), "123456.79");
 }
 
 TEST(Table, IsIndexedFromOne) {
