@@ -1,7 +1,8 @@
 // What torvale-sim costs: races a second on one thread and on every core,
-// as the simulator runs them (each race sampled and counted into its
-// thread's totals), and the most memory the process has held, which must
-// not grow with the number of races. The set is a fresh one in memory.
+// on the classic track and on the real one, as the simulator runs them
+// (each race sampled and counted into its thread's totals), and the most
+// memory the process has held, which must not grow with the number of
+// races. The set is a fresh one in memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -26,17 +27,19 @@ double MaxResidentKilobytes() {
 
 void SimRaces(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
+  const Track track = state.range(1) == 0 ? Track::Classic : Track::Real;
   RandomSource rng;
   rng.Seed(SET_SEED);
   DataImages images = newdata::EncodeDataSet(newdata::BuildDataSet(rng));
   UseDataImages(&images);
-  // Four blocks a thread each time round, so every thread has work.
-  const long races = 4L * world::BLOCK_RACES * threads;
+  // Blocks enough for every thread each time round (the real track's
+  // card set-up runs the race many times over, so it gets fewer).
+  const long races = (track == Track::Classic ? 4L : 1L) * world::BLOCK_RACES * threads;
   long raced = 0;
   for (auto _ : state) {
     std::vector<world::SimTotals> totals(static_cast<std::size_t>(threads));
     world::RunRacesInBlocks(
-        races, static_cast<std::uint64_t>(raced), threads,
+        races, static_cast<std::uint64_t>(raced), threads, track,
         [&](const world::RacePlace& at, const GameState& gs, const RaceRecord& race) {
           totals[static_cast<std::size_t>(at.thread)].Add(world::SampleRace(gs, race));
         },
@@ -51,9 +54,14 @@ void SimRaces(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(raced), benchmark::Counter::kIsRate);
   state.counters["max_rss_kB"] = MaxResidentKilobytes();
 }
+int Cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+// {threads, track}: 0 the classic track, 1 the real one.
 BENCHMARK(SimRaces)
-    ->Arg(1)
-    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->ArgNames({"threads", "real"})
+    ->Args({1, 0})
+    ->Args({Cores(), 0})
+    ->Args({Cores(), 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

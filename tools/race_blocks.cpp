@@ -97,7 +97,7 @@ std::int16_t DayAfter(std::int16_t first, long days) {
 int BlockSlots(int threads) { return 2 * threads; }
 
 void RunRacesInBlocks(
-    long races, std::uint64_t seed, int threads,
+    long races, std::uint64_t seed, int threads, Track track,
     const std::function<void(const RacePlace&, const GameState&, const RaceRecord&)>& observe,
     const std::function<void(int slot)>& handOn) {
   // The files' own reads share open descriptors; images are read only.
@@ -115,12 +115,12 @@ void RunRacesInBlocks(
         const long first = block * BLOCK_RACES;
         const long last = std::min(races, first + BLOCK_RACES);
         GameState gs =
-            HeadlessDay(DayAfter(firstDay, first / RACES_PER_DAY), BlockSeed(seed, block));
+            HeadlessDay(DayAfter(firstDay, first / RACES_PER_DAY), BlockSeed(seed, block), track);
         for (long race = first; race < last; ++race) {
           if (gs.raceNumber >= RACES_PER_DAY) {
             // The next day: the same horses are fresh again.
             const RandomSource rng = gs.rng;
-            gs = HeadlessDay(NextDayNumber(gs.dayNumber), 0);
+            gs = HeadlessDay(NextDayNumber(gs.dayNumber), 0, track);
             gs.rng = rng;
           }
           const RaceRecord record = RunHeadlessRace(gs);

@@ -14,6 +14,7 @@
 
 #include "race/race.h"
 #include "shell/game_state.h"
+#include "shell/track.h"
 
 namespace torvale::world {
 
@@ -38,15 +39,14 @@ struct RacePlace {
 int BlockSlots(int threads);
 
 // Runs `races` races on the data set in use from the day in its settings,
-// on `threads` threads, none of them recorded; more than one thread needs
-// the set held in images. `observe` sees every race on the thread that ran
-// it, with the state the race left; `handOn` is then called once a block, in
-// the order of the blocks, one call at a time, with the block's slot (to
-// pass on in order what `observe` kept for it). The data set is read only.
-// Each thread races on a null console of its own. An exception on any
-// thread stops the run and is thrown here.
+// under the rules of `track`, on `threads` threads, none of them recorded; more than one thread
+// needs the set held in images. `observe` sees every race on the thread that ran it, with the state
+// the race left; `handOn` is then called once a block, in the order of the blocks, one call at a
+// time, with the block's slot (to pass on in order what `observe` kept for it). The data set is
+// read only. Each thread races on a null console of its own. An exception on any thread stops the
+// run and is thrown here.
 void RunRacesInBlocks(
-    long races, std::uint64_t seed, int threads,
+    long races, std::uint64_t seed, int threads, Track track,
     const std::function<void(const RacePlace&, const GameState&, const RaceRecord&)>& observe,
     const std::function<void(int slot)>& handOn);
 

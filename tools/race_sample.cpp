@@ -360,9 +360,10 @@ double Take(const SimTotals& t) {
 
 }  // namespace
 
-std::string Report(const SimTotals& totals, const std::string& set) {
+std::string Report(const SimTotals& totals, const std::string& set, const std::string& rules) {
   const long races = totals.races_;
   std::string out = Format("%ld headless races on %s\n", races, set.c_str());
+  if (!rules.empty()) out += "under the rules of the " + rules + " track\n";
   if (races == 0) return out;
 
   // --- Win rate by betting rank -------------------------------------------
@@ -456,6 +457,81 @@ std::string Report(const SimTotals& totals, const std::string& set) {
   const double net = static_cast<double>(totals.net_) / SimTotals::MONEY_UNITS;
   out += Format("The track's take   %5.1f%% of the money bet ($%.0f of $%.0f)\n", Take(totals),
                 gross - net, gross);
+  return out;
+}
+
+std::string CompareReport(const SimTotals& left, const SimTotals& right,
+                          const std::string& leftName, const std::string& rightName,
+                          const std::string& set) {
+  std::string out =
+      Format("%ld headless races on %s\nunder the rules of each track, %s beside %s\n", left.races_,
+             set.c_str(), leftName.c_str(), rightName.c_str());
+  const std::array<const SimTotals*, 2> runs = {&left, &right};
+
+  out += "\nThe board by odds band (final odds to one; flat $2 win bets)\n";
+  out += Format("  %-8s %-31s  %s\n", "", leftName.c_str(), rightName.c_str());
+  out += "  odds       starts   rate implied return     starts   rate implied return\n";
+  for (std::size_t b = 0; b < BAND_NAMES.size(); ++b) {
+    out += Format("  %-8s", BAND_NAMES[b]);
+    for (const SimTotals* t : runs) {
+      const SimTotals::Band& band = t->bands_[b];
+      out += Format(" %9ld %6s %7s %6s ", band.starts, PercentText(band.wins, band.starts).c_str(),
+                    ImpliedText(band).c_str(), Return(band.payoffCents, band.starts).c_str());
+    }
+    while (out.back() == ' ')
+      out.pop_back();
+    out += "\n";
+  }
+
+  // One figure a row, each run's in its column.
+  out += Format("\n  %-40s %12s %12s\n", "", leftName.c_str(), rightName.c_str());
+  auto row = [&](const std::string& label, const std::function<std::string(const SimTotals&)>& f) {
+    out += Format("  %-40s %12s %12s\n", label.c_str(), f(left).c_str(), f(right).c_str());
+  };
+  for (int rank = 1; rank <= 3; ++rank) {
+    row(Ordinal(rank) + " choice wins", [&](const SimTotals& t) {
+      return PercentText(t.winsByRank_[static_cast<std::size_t>(rank)], t.races_);
+    });
+  }
+  row("the favourite's return a dollar",
+      [](const SimTotals& t) { return Return(t.favouritePayoffCents_, t.races_); });
+  for (std::size_t pool = 0; pool < POOL_NAMES.size(); ++pool) {
+    const std::string name = POOL_NAMES[pool];
+    const std::array<std::pair<const char*, double>, 2> tail = {{{"p95", 0.95}, {"p99", 0.99}}};
+    row(name + " payoff median", [&](const SimTotals& t) {
+      return Format("%.2f", Dollars(t.payoffs_[pool].Quantile(0.5)));
+    });
+    row(name + " payoff mean", [&](const SimTotals& t) {
+      return Format("%.2f", Dollars(t.payoffCents_[pool]) / static_cast<double>(t.races_));
+    });
+    for (const auto& quantile : tail) {
+      const double p = quantile.second;
+      row(name + " payoff " + quantile.first, [&](const SimTotals& t) {
+        return Format("%.2f", Dollars(t.payoffs_[pool].Quantile(p)));
+      });
+    }
+  }
+  row("photo finishes", [](const SimTotals& t) { return PercentText(t.photos_, t.races_); });
+  for (int place = 1; place <= 3; ++place) {
+    row("  for " + Ordinal(place), [&](const SimTotals& t) {
+      return PercentText(t.photosByPlace_[static_cast<std::size_t>(place)], t.races_);
+    });
+  }
+  for (int post = 1; post <= FIELD_SIZE; ++post) {
+    row(Format("wins from post %d", post), [&](const SimTotals& t) {
+      return PercentText(t.winsByPost_[static_cast<std::size_t>(post)], t.races_);
+    });
+  }
+  static constexpr std::array<const char*, 4> WON_BY = {
+      "won by under a length", "won by 1 to 4.9 lengths", "won by 5 to 9.9 lengths",
+      "won by 10 lengths or more"};
+  for (std::size_t b = 0; b < WON_BY.size(); ++b) {
+    row(WON_BY[b], [&](const SimTotals& t) { return PercentText(t.margins_[b], t.races_); });
+  }
+  row("inquiries", [](const SimTotals& t) { return PercentText(t.inquiries_, t.races_); });
+  row("mean winning time",
+      [](const SimTotals& t) { return Clock(MeanSeconds(t.allTenths_, t.races_)); });
+  row("the track's take", [](const SimTotals& t) { return Format("%.1f%%", Take(t)); });
   return out;
 }
 

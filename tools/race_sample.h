@@ -164,8 +164,15 @@ struct SimTotals {
 
 // The report printed by torvale-sim. `set` names the data set in the
 // heading. The second form takes a list of samples through SimTotals.
-std::string Report(const SimTotals& totals, const std::string& set);
+// `rules`, when given, names the track on the line after the heading.
+std::string Report(const SimTotals& totals, const std::string& set, const std::string& rules = {});
 std::string Report(const std::vector<RaceSample>& samples, const std::string& set);
+
+// The figures of two runs on the same set side by side, under the names of
+// their tracks.
+std::string CompareReport(const SimTotals& left, const SimTotals& right,
+                          const std::string& leftName, const std::string& rightName,
+                          const std::string& set);
 
 // The line on the set itself: the horse with the best share of wins among
 // those with ten or more starts, read from the data files (or images) in use.

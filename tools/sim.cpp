@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "command_line.h"
 #include "data/data_files.h"
+#include "data/track_choice.h"
 #include "race_blocks.h"
 #include "race_sample.h"
 #include "shell/fatal.h"
@@ -20,7 +22,8 @@ namespace {
 constexpr const char* TOOL = "torvale-sim";
 
 constexpr const char* USAGE =
-    "usage: torvale-sim DIR [--races N] [--seed S] [--threads T] [--csv]\n"
+    "usage: torvale-sim DIR [--races N] [--seed S] [--threads T]\n"
+    "                       [--track classic|real | --compare] [--csv]\n"
     "Runs N headless races (default 10000) on the data set in DIR, as the game\n"
     "would run them on the day in its settings, and prints how they went: the\n"
     "win rate of each betting choice beside real racing, the board by odds band,\n"
@@ -34,6 +37,10 @@ constexpr const char* USAGE =
     "               same set gives the same races. Default 1.\n"
     "  --threads T  race on T threads (1..256); the races and the figures are the\n"
     "               same whatever T. Default: one for each core.\n"
+    "  --track T    race under the rules of track T, classic or real (see\n"
+    "               torvale --help). Default: the track DIR plays.\n"
+    "  --compare    race N races under each track's rules and print the figures\n"
+    "               of the two side by side.\n"
     "  --csv        print one line per race, comma separated, instead of the report.\n"
     "  --help       show this text.\n";
 
@@ -46,14 +53,15 @@ int Cores() {
 
 // The races of one run, counted on every thread; with `csv` their lines are
 // printed as they are handed on, in the order of the races.
-torvale::world::SimTotals Race(long races, std::uint64_t seed, int threads, bool csv) {
+torvale::world::SimTotals Race(long races, std::uint64_t seed, int threads, torvale::Track track,
+                               bool csv) {
   using namespace torvale;
   std::vector<world::SimTotals> totals(static_cast<std::size_t>(threads));
   std::vector<std::string> lines(static_cast<std::size_t>(world::BlockSlots(threads)));
-  tools::ProgressBar bar("racing", races);
+  tools::ProgressBar bar("racing (" + std::string(TrackName(track)) + ")", races);
   long handedOn = 0;
   world::RunRacesInBlocks(
-      races, seed, threads,
+      races, seed, threads, track,
       [&](const world::RacePlace& at, const GameState& gs, const RaceRecord& race) {
         const world::RaceSample sample = world::SampleRace(gs, race);
         totals[static_cast<std::size_t>(at.thread)].Add(sample);
@@ -83,6 +91,8 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   bool csv = false;
   int threads = Cores();
+  std::optional<Track> track;
+  bool compare = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -106,6 +116,13 @@ int main(int argc, char** argv) {
         return tools::UsageError(TOOL, USAGE,
                                  "--threads needs a number of threads 1..256, not \"" + *t + "\"");
       threads = static_cast<int>(*n);
+    } else if (auto name = tools::OptionValue("--track", i, argc, argv)) {
+      track = ParseTrack(*name);
+      if (!track)
+        return tools::UsageError(TOOL, USAGE,
+                                 "--track needs classic or real, not \"" + *name + "\"");
+    } else if (arg == "--compare") {
+      compare = true;
     } else if (arg == "--csv") {
       csv = true;
     } else if (arg.starts_with("-")) {
@@ -117,6 +134,10 @@ int main(int argc, char** argv) {
     }
   }
   if (folder.empty()) return tools::UsageError(TOOL, USAGE, "which data set? DIR is missing");
+  if (compare && track)
+    return tools::UsageError(TOOL, USAGE, "--compare races both tracks; --track chooses one");
+  if (compare && csv)
+    return tools::UsageError(TOOL, USAGE, "--compare prints a report, not --csv lines");
 
   return tools::RunGuarded(TOOL, [&] {
     SetDataFolder(folder);
@@ -125,12 +146,20 @@ int main(int argc, char** argv) {
     UseDataImages(&images);
 
     const std::int16_t day = ReadSettings().dayNumber;
+    const std::string set =
+        folder + " (day " + std::to_string(day) + ", seed " + std::to_string(seed) + ")";
+    if (compare) {
+      const world::SimTotals classic = Race(races, seed, threads, Track::Classic, false);
+      const world::SimTotals real = Race(races, seed, threads, Track::Real, false);
+      std::fputs(world::CompareReport(classic, real, "classic", "real", set).c_str(), stdout);
+      std::fputs(world::BestRecordLine().c_str(), stdout);
+      return std::ferror(stdout) ? 1 : 0;
+    }
+    const Track rules = track ? *track : ReadTrackChoice();
     if (csv) std::fputs(world::CsvHeading().c_str(), stdout);
-    const world::SimTotals totals = Race(races, seed, threads, csv);
+    const world::SimTotals totals = Race(races, seed, threads, rules, csv);
     if (!csv) {
-      const std::string set =
-          folder + " (day " + std::to_string(day) + ", seed " + std::to_string(seed) + ")";
-      std::fputs(world::Report(totals, set).c_str(), stdout);
+      std::fputs(world::Report(totals, set, std::string(TrackName(rules))).c_str(), stdout);
       std::fputs(world::BestRecordLine().c_str(), stdout);
     }
     return std::ferror(stdout) ? 1 : 0;

@@ -71,7 +71,7 @@ BlockRun RaceOn(long races, int threads) {
   run.lines.resize(static_cast<std::size_t>(races));
   std::vector<long> firstOfSlot(static_cast<std::size_t>(world::BlockSlots(threads)), -1);
   world::RunRacesInBlocks(
-      races, 3, threads,
+      races, 3, threads, Track::Classic,
       [&](const world::RacePlace& at, const GameState& gs, const RaceRecord& race) {
         run.lines[static_cast<std::size_t>(at.race)] =
             world::CsvLine(static_cast<int>(at.race + 1), world::SampleRace(gs, race));
@@ -118,16 +118,19 @@ TEST(RaceBlocks, AFailureOnAnyThreadStopsTheRunAndIsThrown) {
     };
   };
   const long races = 20 * world::BLOCK_RACES;
-  EXPECT_THROW(world::RunRacesInBlocks(races, 1, 4, failAt(300), [](int) {}), std::runtime_error);
+  EXPECT_THROW(world::RunRacesInBlocks(races, 1, 4, Track::Classic, failAt(300), [](int) {}),
+               std::runtime_error);
   EXPECT_LT(seen.load(), races) << "the other threads stopped";
 
   seen = 0;
   auto handOnFails = [](int) { throw std::runtime_error("the output is gone"); };
-  EXPECT_THROW(world::RunRacesInBlocks(races, 1, 4, failAt(-1), handOnFails), std::runtime_error);
+  EXPECT_THROW(world::RunRacesInBlocks(races, 1, 4, Track::Classic, failAt(-1), handOnFails),
+               std::runtime_error);
   EXPECT_LT(seen.load(), races);
 
   UseDataImages(nullptr);
-  EXPECT_THROW(world::RunRacesInBlocks(10, 1, 2, failAt(-1), [](int) {}), std::logic_error)
+  EXPECT_THROW(world::RunRacesInBlocks(10, 1, 2, Track::Classic, failAt(-1), [](int) {}),
+               std::logic_error)
       << "the files' own reads are not for several threads";
   UseDataImages(&set.images);
 }

@@ -318,6 +318,22 @@ TEST(SimCommand, TheSameFiguresAndLinesWhateverTheNumberOfThreads) {
     ASSERT_EQ(four.exitCode, 0) << four.err;
     EXPECT_EQ(four.out, one.out) << csv;
   }
+  struct Wrong {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Wrong wrongs[] = {
+      {{"--track", "fast"}, "--track needs classic or real"},
+      {{"--compare", "--track", "real"}, "--compare races both tracks"},
+      {{"--compare", "--csv"}, "--compare prints a report"},
+  };
+  for (const Wrong& w : wrongs) {
+    std::vector<std::string> args = {set.dir.string()};
+    args.insert(args.end(), w.args.begin(), w.args.end());
+    const ToolRun run = RunTool("torvale-sim", args, set.scratch.path());
+    EXPECT_EQ(run.exitCode, 2) << w.says;
+    EXPECT_NE(run.err.find(w.says), std::string::npos) << run.err;
+  }
   for (const char* wrong : {"0", "257", "all"}) {
     const ToolRun run =
         RunTool("torvale-sim", {set.dir.string(), "--threads", wrong}, set.scratch.path());
@@ -381,6 +397,68 @@ TEST(SimCommand, CsvKeepsItsColumnsAndAddsTheOddsByPost) {
       EXPECT_TRUE(odds >= 0.1 && odds <= 99.9) << odds << " race " << r;
     }
   }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1)
+    lines.push_back(text.substr(from, at - from));
+  return lines;
+}
+
+TEST(SimCommand, RacesTheFoldersTrackOrTheOneChosenAndComparesTheTwo) {
+  SmallSet set;  // a classic folder
+  const fs::path realDir = set.scratch.path() / "real";
+  const ToolRun made = RunTool(
+      "torvale-newdata", {realDir.string(), "--days", "0", "--track", "real"}, set.scratch.path());
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  // Few races: a real-track card runs its race many times over.
+  const std::vector<std::string> few = {"--races", "5", "--seed", "3"};
+  auto sim = [&](const fs::path& dir, std::vector<std::string> more) {
+    std::vector<std::string> args = {dir.string()};
+    args.insert(args.end(), few.begin(), few.end());
+    args.insert(args.end(), more.begin(), more.end());
+    return RunTool("torvale-sim", args, set.scratch.path());
+  };
+
+  struct Case {
+    const fs::path& dir;
+    std::vector<std::string> more;
+    const char* track;
+  };
+  const Case cases[] = {
+      {set.dir, {}, "classic"},
+      {set.dir, {"--track", "real"}, "real"},
+      {realDir, {}, "real"},
+      {realDir, {"--track=classic"}, "classic"},
+  };
+  std::vector<std::string> reports;
+  for (const Case& c : cases) {
+    const ToolRun run = sim(c.dir, c.more);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t second = run.out.find('\n');
+    EXPECT_EQ(run.out.find("\nunder the rules of the " + std::string(c.track) + " track\n"), second)
+        << "the line after the heading\n"
+        << run.out;
+    reports.push_back(run.out.substr(run.out.find('\n', second + 1)));
+  }
+  EXPECT_NE(reports[1], reports[0]) << "the real track's races are its own";
+
+  const ToolRun compare = sim(set.dir, {"--compare"});
+  ASSERT_EQ(compare.exitCode, 0) << compare.err;
+  EXPECT_EQ(compare.out.rfind("5 headless races on ", 0), 0u) << compare.out;
+  EXPECT_NE(compare.out.find("\nunder the rules of each track, classic beside real\n"),
+            std::string::npos)
+      << compare.out;
+  for (const char* row :
+       {"under 2", "20 up", "the favourite's return a dollar", "exacta ($5) payoff p99",
+        "wins from post 8", "won by 10 lengths or more", "the track's take"}) {
+    EXPECT_NE(compare.out.find(row), std::string::npos) << row << "\n" << compare.out;
+  }
+  for (const std::string& line : Lines(compare.out))
+    EXPECT_LE(line.size(), 80u) << "fits a terminal: " << line;
+  EXPECT_EQ(Listing(realDir).count("TRACK.TXT"), 1u) << "the folder's choice is left as it was";
 }
 
 TEST(SimCommand, MistakesAndAFolderWithoutASet) {
