@@ -122,26 +122,11 @@ constexpr double SPEAKER_LATENCY_S = 0.020;
 
 class PortAudioSpeaker : public Speaker {
  public:
-  PortAudioSpeaker() {
-    StderrMuted quiet;
-    SignalsKept signals;
-    [[maybe_unused]] LibraryAllocations library;
-    SilenceAlsa();
-    if (Pa_Initialize() != paNoError) {
-      status_ = SpeakerStatus::Failed;
-      return;
-    }
-    initialised_ = true;
-    SilenceAlsa();  // in case the library put its own reporter in
-
-    device_ = Pa_GetDefaultOutputDevice();
-    const PaDeviceInfo* info = device_ == paNoDevice ? nullptr : Pa_GetDeviceInfo(device_);
-    if (info == nullptr || info->maxOutputChannels < 1) {
-      status_ = SpeakerStatus::NoDevice;
-      return;
-    }
-    status_ = SpeakerStatus::Ready;
-  }
+  // The library starts at the first wake (or the first question about the
+  // device), not here: its device scan takes a good part of a second on some
+  // machines, and the game's title must not wait for it. A game played
+  // without sound never starts it at all.
+  PortAudioSpeaker() = default;
 
   ~PortAudioSpeaker() override {
     StderrMuted quiet;
@@ -159,7 +144,7 @@ class PortAudioSpeaker : public Speaker {
 
   bool Wake() override {
     if (stream_ != nullptr) return true;
-    if (status_ != SpeakerStatus::Ready) return false;
+    if (Status() != SpeakerStatus::Ready) return false;
     StderrMuted quiet;
     SignalsKept signals;
     [[maybe_unused]] LibraryAllocations library;
@@ -195,9 +180,37 @@ class PortAudioSpeaker : public Speaker {
                             synth_.sampleRate());
   }
 
-  SpeakerStatus Status() const override { return status_; }
+  SpeakerStatus Status() const override {
+    if (!libraryStarted_) StartLibrary();
+    return status_;
+  }
 
  private:
+  // Starts the library and finds the default output device, once. It runs
+  // on the game's thread, after the console has put in its signal handlers:
+  // those are what the signals are given back as.
+  void StartLibrary() const {
+    libraryStarted_ = true;
+    StderrMuted quiet;
+    SignalsKept signals;
+    [[maybe_unused]] LibraryAllocations library;
+    SilenceAlsa();
+    if (Pa_Initialize() != paNoError) {
+      status_ = SpeakerStatus::Failed;
+      return;
+    }
+    initialised_ = true;
+    SilenceAlsa();  // in case the library put its own reporter in
+
+    device_ = Pa_GetDefaultOutputDevice();
+    const PaDeviceInfo* info = device_ == paNoDevice ? nullptr : Pa_GetDeviceInfo(device_);
+    if (info == nullptr || info->maxOutputChannels < 1) {
+      status_ = SpeakerStatus::NoDevice;
+      return;
+    }
+    status_ = SpeakerStatus::Ready;
+  }
+
   // Ends the stream with `end` (stop: play out what is queued; abort: drop
   // it) and closes it.
   void Close(PaError (*end)(PaStream*)) {
@@ -245,9 +258,11 @@ class PortAudioSpeaker : public Speaker {
     return paContinue;
   }
 
-  SpeakerStatus status_ = SpeakerStatus::Failed;
-  bool initialised_ = false;
-  PaDeviceIndex device_ = paNoDevice;
+  // What the library's start found; asking for the status starts it.
+  mutable bool libraryStarted_ = false;
+  mutable SpeakerStatus status_ = SpeakerStatus::Failed;
+  mutable bool initialised_ = false;
+  mutable PaDeviceIndex device_ = paNoDevice;
   PaStream* stream_ = nullptr;
   int channels_ = 1;
   ToneSynth synth_;

@@ -44,9 +44,10 @@ inline constexpr int SPEAKER_LEAD_IN_MS = 1000;
 inline constexpr int SPEAKER_WAKE_LIMIT_MS = 4000;
 
 // The computer's sound output where there is one, else a speaker that stays
-// silent. Either way it never prints anything over the screen. The audio
-// library starts and looks for the output device here, which takes a while
-// and costs nothing afterwards; the device itself is opened at a wake.
+// silent. Either way it never prints anything over the screen. Opening it
+// costs nothing: the audio library starts and looks for the output device
+// at the first wake or the first Status(), which takes a while once; the
+// device itself is opened at each wake.
 std::unique_ptr<Speaker> OpenSpeaker();
 
 }  // namespace torvale

@@ -488,8 +488,9 @@ TerminalConsole::TerminalConsole() {
   std::setlocale(LC_ALL, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
-  // The audio library starts before the screen is taken, so that nothing it
-  // says at start can land on the game's screen.
+  // The signals the shell ignored are noted before the audio library ever
+  // starts (it starts at the first wake of the speaker, with stderr muted,
+  // so that its device scan does not hold the title back).
   NoteSignalsIgnoredAtStart();
   speaker_ = OpenSpeaker();
 

@@ -118,6 +118,40 @@ TEST(Speaker, LeavesTheSignalsAsItFoundThem) {
   ::sigaction(SIGPIPE, &previous, nullptr);
 }
 
+// The library starts at the speaker's first wake, long after the console
+// has put in its own handlers: those are what it finds, and what is there
+// once the library has started, opened the device and closed it again.
+void NoteSignal(int) {}
+
+TEST(Speaker, StartingTheLibraryLateKeepsTheHandlersInPlace) {
+  struct sigaction handler {};
+  handler.sa_handler = NoteSignal;
+  sigemptyset(&handler.sa_mask);
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &handler, &previous), 0);
+  sigset_t unblocked, before;
+  sigemptyset(&unblocked);
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, &unblocked, &before), 0);
+
+  {
+    CapturedStderr captured;
+    std::unique_ptr<Speaker> speaker = OpenSpeaker();
+    speaker->Status();
+    if (speaker->Wake()) speaker->Rest();
+    struct sigaction now {};
+    ::sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, &NoteSignal);
+    sigset_t mask;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    for (int sig = 1; sig < NSIG; ++sig)
+      EXPECT_EQ(sigismember(&mask, sig), 0) << "signal " << sig << " is blocked";
+    EXPECT_EQ(captured.Text(), "");
+  }
+
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  ::sigaction(SIGPIPE, &previous, nullptr);
+}
+
 #ifdef TORVALE_HAVE_PORTAUDIO
 // The CPU time of the whole process (the audio thread too) over a sleep.
 double CpuMsOver(int ms) {
