@@ -3,6 +3,7 @@
 // reads after the race. Composed here, shown by the call panel.
 #include <array>
 #include <string_view>
+#include <type_traits>
 
 #include "race/race.h"
 #include "race/race_internal.h"
@@ -13,22 +14,41 @@ namespace {
 
 using enum MarginTest;
 
-constexpr std::array<std::string_view, FIELD_SIZE> POSITION_PHRASES = {
-    " out in front", " second", " third",        " fourth",
-    " fifth",        " sixth,", " seventh, and", " trails."};
+// A phrase of the running call both as the record keeps it and as the
+// game state's phrase of the horse holds it, made once: copying the held
+// text is cheaper than cutting the phrase anew for every horse at every
+// call.
+using HeldPhrase = std::remove_cvref_t<decltype(GameState{}.callPhrase[1])>;
+struct RunningPhrase {
+  constexpr RunningPhrase(std::string_view text) : view(text), held(text) {}  // NOLINT
+  std::string_view view;
+  HeldPhrase held;
+};
+
+constexpr std::array<RunningPhrase, FIELD_SIZE> POSITION_PHRASES = {{
+    {" out in front"},
+    {" second"},
+    {" third"},
+    {" fourth"},
+    {" fifth"},
+    {" sixth,"},
+    {" seventh, and"},
+    {" trails."},
+}};
 
 // A horse that has just moved into second, third or fourth.
 constexpr std::string_view IS_NOW = " is now";
-constexpr std::array<std::string_view, 3> IS_NOW_PHRASES = {" is now second", " is now third",
-                                                            " is now fourth"};
-static_assert(IS_NOW_PHRASES[0].substr(IS_NOW.size()) == POSITION_PHRASES[1] &&
-              IS_NOW_PHRASES[1].substr(IS_NOW.size()) == POSITION_PHRASES[2] &&
-              IS_NOW_PHRASES[2].substr(IS_NOW.size()) == POSITION_PHRASES[3] &&
-              IS_NOW_PHRASES[0].starts_with(IS_NOW) && IS_NOW_PHRASES[1].starts_with(IS_NOW) &&
-              IS_NOW_PHRASES[2].starts_with(IS_NOW));
+constexpr std::array<RunningPhrase, 3> IS_NOW_PHRASES = {
+    {{" is now second"}, {" is now third"}, {" is now fourth"}}};
+static_assert(IS_NOW_PHRASES[0].view.substr(IS_NOW.size()) == POSITION_PHRASES[1].view &&
+              IS_NOW_PHRASES[1].view.substr(IS_NOW.size()) == POSITION_PHRASES[2].view &&
+              IS_NOW_PHRASES[2].view.substr(IS_NOW.size()) == POSITION_PHRASES[3].view &&
+              IS_NOW_PHRASES[0].view.starts_with(IS_NOW) &&
+              IS_NOW_PHRASES[1].view.starts_with(IS_NOW) &&
+              IS_NOW_PHRASES[2].view.starts_with(IS_NOW));
 
-constexpr std::string_view TAKES_THE_LEAD = " takes the lead";
-constexpr std::string_view BREAKS_ON_TOP = " breaks on top";
+constexpr RunningPhrase TAKES_THE_LEAD{" takes the lead"};
+constexpr RunningPhrase BREAKS_ON_TOP{" breaks on top"};
 constexpr std::string_view IS_LAST = " is last.";
 constexpr std::string_view HAS_BEEN_DISQUALIFIED = " has been disqualified.";
 constexpr std::string_view WAS_DISQUALIFIED = " was disqualified.";
@@ -104,7 +124,9 @@ void CallCloseFinish(const GameState& gs, const RaceState& race, CallRecord& cal
 
 }  // namespace
 
-std::string_view PositionPhrase(int k) { return POSITION_PHRASES[static_cast<std::size_t>(k - 1)]; }
+std::string_view PositionPhrase(int k) {
+  return POSITION_PHRASES[static_cast<std::size_t>(k - 1)].view;
+}
 
 std::string_view RunningMarginText(int m) { return RUNNING_MARGINS.Read(m, ""); }
 
@@ -135,20 +157,23 @@ void CallRace(GameState& gs, RaceState& race, int c) {
 
   CallRecord& call = race.record.calls[c];
   call.order = f;
-  auto& phrase = call.phrase;
+  PerHorse<const RunningPhrase*> said;
   for (int k = 1; k <= FIELD_SIZE; ++k)
-    phrase[k] = PositionPhrase(k);
+    said[k] = &POSITION_PHRASES[static_cast<std::size_t>(k - 1)];
   if (c < CALLS) {
-    if (race.prevRank[f[1]] != 1) phrase[1] = TAKES_THE_LEAD;
-    if (c == 1) phrase[1] = BREAKS_ON_TOP;
+    if (race.prevRank[f[1]] != 1) said[1] = &TAKES_THE_LEAD;
+    if (c == 1) said[1] = &BREAKS_ON_TOP;
     if (c > 1) {
       for (int k = 2; k <= 4; ++k) {
-        if (race.prevRank[f[k]] != k) phrase[k] = IS_NOW_PHRASES[static_cast<std::size_t>(k - 2)];
+        if (race.prevRank[f[k]] != k) said[k] = &IS_NOW_PHRASES[static_cast<std::size_t>(k - 2)];
       }
     }
   }
-  for (int k = 1; k <= FIELD_SIZE; ++k)
-    gs.callPhrase[f[k]] = phrase[k];
+  auto& phrase = call.phrase;
+  for (int k = 1; k <= FIELD_SIZE; ++k) {
+    phrase[k] = said[k]->view;
+    gs.callPhrase[f[k]] = said[k]->held;
+  }
 
   call.margin.Fill({});
   if (c == CALLS) {

@@ -175,21 +175,26 @@ void RankField(GameState& gs, RaceState& race) {
       race.prevRank[gs.finishOrder[k]] = static_cast<std::int16_t>(k);
   }
 
+  // The order and the progress as copies of their own: the texts below are
+  // stored as characters, which might be any object as far as the compiler
+  // knows, and it would read the order and the progress anew after each.
+  const PerHorse<std::int16_t> order = gs.finishOrder;
+  const PerHorse<std::int16_t> progress = race.progress;
+  const int lead = progress[order[1]];
   for (int k = 1; k <= FIELD_SIZE; ++k) {
-    const int h = gs.finishOrder[k];
+    const int h = order[k];
     if (race.behindLeaderText[h] == "inq") continue;
-    race.behindLeaderText[h] =
-        BehindLeaderText(MarginBehindLeader(gs, race, k), race.behindLeaderText[h]);
+    const int behind = lead - progress[order[k > 1 ? k : 2]];
+    race.behindLeaderText[h] = BehindLeaderText(behind, race.behindLeaderText[h]);
   }
-  const int last = gs.finishOrder[FIELD_SIZE];
+  const int last = order[FIELD_SIZE];
   if (race.jockeyLost) race.behindLeaderText[last] = "-dq";
 
   const int r = race.callIndex < FINAL_PASS ? race.callIndex : CALLS;
   for (int k = 1; k < FIELD_SIZE; ++k) {
-    const int h = gs.finishOrder[k];
+    const int h = order[k];
     if (race.behindLeaderText[h] == "inq") continue;
-    gs.callMargin[r][h] =
-        NextHorseMarginText(race.progress[h] - race.progress[gs.finishOrder[k + 1]]);
+    gs.callMargin[r][h] = NextHorseMarginText(progress[h] - progress[order[k + 1]]);
   }
   gs.callMargin[r][last] = race.jockeyLost ? "-dq" : "   ";
 }

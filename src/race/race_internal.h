@@ -161,10 +161,70 @@ class MarginTable {
   std::array<std::int8_t, HIGHEST - LOWEST + 1> rowAt_{};
 };
 
+// The two tables of the chart: lengths behind the leader, and the lead over
+// the next horse. 0xAB is the one-half sign of the PC character set. Both
+// are read for every horse at every call, so by index, and here, where the
+// race's files read them without a call.
+namespace chart {
+
+using enum MarginTest;
+
+// Lengths behind the leader (for the leader: its lead over the second).
+// 165 and 166 tenths fall between "-16" and "-20" and match no row.
+// clang-format off
+inline constexpr auto BEHIND_LEADER_ROWS = std::to_array<MarginRow>({
+    {AtLeast, 167, "-20"},
+    {AtMost, 164, "-16"},
+    {AtMost, 154, "-15"}, {AtMost, 144, "-14"}, {AtMost, 134, "-13"},
+    {AtMost, 124, "-12"}, {AtMost, 114, "-11"}, {AtMost, 104, "-10"},
+    {AtMost, 99, "-9\xAB"},
+    {AtMost, 94, "-9 "},
+    {AtMost, 89, "-8\xAB"}, {AtMost, 84, "-8 "}, {AtMost, 79, "-7\xAB"}, {AtMost, 74, "-7 "},
+    {AtMost, 69, "-6\xAB"}, {AtMost, 64, "-6 "}, {AtMost, 59, "-5\xAB"}, {AtMost, 54, "-5 "},
+    {AtMost, 49, "-4\xAB"}, {AtMost, 44, "-4 "}, {AtMost, 39, "-3\xAB"}, {AtMost, 34, "-3 "},
+    {AtMost, 29, "-2\xAB"}, {AtMost, 24, "-2 "},
+    {AtMost, 19, "-1\xAB"},
+    {AtMost, 14, "-1 "},
+    {AtMost, 9, "-hf"},
+    {AtMost, 6, "-nk"},
+    {AtMost, 4, "-hd"},
+    {AtMost, 2, "-ns"},
+});
+// clang-format on
+
+// Lead over the next horse. Every margin matches a row; a negative one
+// (after a photo) reads "-ns".
+// clang-format off
+inline constexpr auto NEXT_HORSE_ROWS = std::to_array<MarginRow>({
+    {AtLeast, 65, "-10"},
+    {AtMost, 64, "-6 "},
+    {AtMost, 59, "-5\xAB"}, {AtMost, 54, "-5 "}, {AtMost, 49, "-4\xAB"}, {AtMost, 44, "-4 "},
+    {AtMost, 39, "-3\xAB"}, {AtMost, 34, "-3 "}, {AtMost, 29, "-2\xAB"}, {AtMost, 24, "-2 "},
+    {AtMost, 19, "-1\xAB"}, {AtMost, 14, "-1 "},
+    {AtMost, 9, "-hf"}, {AtMost, 6, "-nk"}, {AtMost, 4, "-hd"}, {AtMost, 2, "-ns"},
+});
+// clang-format on
+
+static_assert(LastMatchingRow(BEHIND_LEADER_ROWS, 165, "old") == "old");
+static_assert(LastMatchingRow(BEHIND_LEADER_ROWS, 7, "") == "-hf");
+static_assert(LastMatchingRow(NEXT_HORSE_ROWS, -3, "") == "-ns");
+
+inline constexpr MarginTable<Text<3>, BEHIND_LEADER_ROWS.size()> BEHIND_LEADER{BEHIND_LEADER_ROWS};
+inline constexpr MarginTable<Text<4>, NEXT_HORSE_ROWS.size()> NEXT_HORSE{NEXT_HORSE_ROWS};
+static_assert(BEHIND_LEADER.AgreesWithItsRows());
+static_assert(NEXT_HORSE.AgreesWithItsRows());
+
+}  // namespace chart
+
 // The two chart tables, from a margin in tenths. The lengths-behind text
 // keeps `previous` where no row matches (165 and 166 tenths).
-const Text<3>& BehindLeaderText(int m, const Text<3>& previous);
-const Text<4>& NextHorseMarginText(int m);
+inline const Text<3>& BehindLeaderText(int m, const Text<3>& previous) {
+  return chart::BEHIND_LEADER.Read(m, previous);
+}
+inline const Text<4>& NextHorseMarginText(int m) {
+  static constexpr Text<4> NONE;  // every margin matches a row
+  return chart::NEXT_HORSE.Read(m, NONE);
+}
 
 // The race call's texts.
 std::string_view PositionPhrase(int k);     // " out in front" .. " trails."
@@ -172,6 +232,19 @@ std::string_view RunningMarginText(int m);  // calls 1..6, over the next horse
 std::string_view FinalMarginPhrase(int m);  // after the race, first three
 
 // --- Small shared helpers ------------------------------------------------
+// The nearest whole number to num / den (den > 0), halves away from zero:
+// what Nearest(num / den) gives in doubles, worked in whole numbers. A
+// quotient of such small whole numbers that is not a half comes nowhere
+// near one, so the doubles' rounding never decides, and the race's figures
+// over 5, 7.5 and 2 are divisions by constants instead of conversions.
+constexpr int NearestQuotient(int num, int den) {
+  const int q = (2 * (num < 0 ? -num : num) + den) / (2 * den);
+  return num < 0 ? -q : q;
+}
+static_assert(NearestQuotient(5, 2) == 3 && NearestQuotient(-5, 2) == -3 &&
+              NearestQuotient(7, 5) == 1 && NearestQuotient(8, 5) == 2 &&
+              NearestQuotient(-8, 5) == -2 && NearestQuotient(0, 15) == 0);
+
 // A one-in-n event: random(n) + 1 = 2.
 inline bool OneIn(GameState& gs, int n) { return Random(gs, n) + 1 == 2; }
 

@@ -34,6 +34,13 @@ int ClassStep(char raceClass) {
 
 int PastPositionDrag(GameState& gs, int s, int h, double d) {
   const int sum = gs.ppCallPos[s][1][h] + gs.ppCallPos[s][2][h] + gs.ppCallPos[s][3][h];
+  // The race's divisors are whole numbers of halves (4, 3, 2, 1.5): then
+  // (sum + d) / d is (2 sum + 2d) / 2d in whole numbers.
+  const double halves = 2 * d;
+  if (halves >= 1 && halves <= 64 && halves == static_cast<int>(halves)) {
+    const int twice = static_cast<int>(halves);
+    return Draw(gs, NearestQuotient(2 * sum + twice, twice));
+  }
   return Draw(gs, Nearest((sum + d) / d));
 }
 
@@ -45,19 +52,37 @@ int InTheMoneyBonus(const GameState& gs, int h) {
   return b;
 }
 
-void ApplySegmentDrag(GameState& gs, RaceState& race, int h) {
-  const int s = race.callIndex;
-  // A missing past race costs more the more recent it would have been.
-  if (gs.ppCallPos[1][1][h] == 0) AddProgress(race, h, -2);
-  if (gs.ppCallPos[1][2][h] == 0) AddProgress(race, h, -3);
-  if (gs.ppCallPos[1][3][h] == 0) AddProgress(race, h, -4);
+namespace {
 
-  AddProgress(race, h, -Draw(gs, SEGMENT_SPREAD[static_cast<std::size_t>(s - 1)]));
+// A horse's progress through one segment, kept apart from the race state
+// while the segment adds up: every step is held within 16 bits as it is
+// added, exactly as AddProgress holds it, but the sum need not go through
+// memory between the draws.
+struct Stride {
+  int value;
+  void Add(int amount) { value = Held16(value + amount); }
+};
+
+void SegmentDrag(GameState& gs, int s, int h, Stride& p) {
+  // A missing past race costs more the more recent it would have been.
+  if (gs.ppCallPos[1][1][h] == 0) p.Add(-2);
+  if (gs.ppCallPos[1][2][h] == 0) p.Add(-3);
+  if (gs.ppCallPos[1][3][h] == 0) p.Add(-4);
+
+  p.Add(-Draw(gs, SEGMENT_SPREAD[static_cast<std::size_t>(s - 1)]));
 
   const int step = ClassStep(gs.raceClass);
   if (step == 0) return;
-  if (s == 2 || s == 4) AddProgress(race, h, -Draw(gs, step));
-  if (s == 6) AddProgress(race, h, -Draw(gs, 2 * step));
+  if (s == 2 || s == 4) p.Add(-Draw(gs, step));
+  if (s == 6) p.Add(-Draw(gs, 2 * step));
+}
+
+}  // namespace
+
+void ApplySegmentDrag(GameState& gs, RaceState& race, int h) {
+  Stride p{race.progress[h]};
+  SegmentDrag(gs, race.callIndex, h, p);
+  race.progress[h] = static_cast<std::int16_t>(p.value);
 }
 
 void RunSegment(GameState& gs, RaceState& race, int s) {
@@ -65,61 +90,52 @@ void RunSegment(GameState& gs, RaceState& race, int s) {
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const int base =
         s < CALLS ? SEGMENT_BASE[static_cast<std::size_t>(s - 1)] + gs.segFigure[s][h] : 0;
+    Stride p{s == 1 ? Held16(base) : race.progress[h]};
+    if (s > 1 && s < CALLS) p.Add(base);
+    SegmentDrag(gs, s, h, p);
     switch (s) {
       case 1:
-        SetProgress(race, h, base);
-        ApplySegmentDrag(gs, race, h);
-        AddProgress(race, h, -PastPositionDrag(gs, 1, h, 4.0));
-        AddProgress(race, h, POST_BONUS[static_cast<std::size_t>(h - 1)]);
+        p.Add(-PastPositionDrag(gs, 1, h, 4.0));
+        p.Add(POST_BONUS[static_cast<std::size_t>(h - 1)]);
         break;
       case 2:
-        AddProgress(race, h, base);
-        ApplySegmentDrag(gs, race, h);
-        AddProgress(race, h, -PastPositionDrag(gs, 2, h, 3.0));
+        p.Add(-PastPositionDrag(gs, 2, h, 3.0));
         race.positionSum[h] = 0;
         break;
       case 3:
-        AddProgress(race, h, base);
-        ApplySegmentDrag(gs, race, h);
         // The jockey who rode the last race knows the horse.
-        if (gs.jockeyRecordNo[h] == gs.ppJockeyNo[3][h]) AddProgress(race, h, 2);
-        AddProgress(race, h, -PastPositionDrag(gs, 3, h, 3.0));
-        AddProgress(race, h, Near(gs.midFigure[h] / 5.0));
+        if (gs.jockeyRecordNo[h] == gs.ppJockeyNo[3][h]) p.Add(2);
+        p.Add(-PastPositionDrag(gs, 3, h, 3.0));
+        p.Add(NearestQuotient(gs.midFigure[h], 5));
         break;
       case 4: {
-        AddProgress(race, h, base);
-        ApplySegmentDrag(gs, race, h);
         const int b = InTheMoneyBonus(gs, h);
         // Both surges are drawn for every horse; only the odds decide who
         // gets them.
-        if (OneIn(gs, 15) && gs.oddsValue[h] > 9.0) AddProgress(race, h, 10);
-        if (OneIn(gs, 7) && gs.oddsValue[h] >= 3.0) AddProgress(race, h, 10);
-        AddProgress(race, h, b);
-        AddProgress(race, h, -PastPositionDrag(gs, 4, h, 3.0));
-        AddProgress(race, h, Near(gs.lateFigure[h] / 7.5));
+        if (OneIn(gs, 15) && gs.oddsValue[h] > 9.0) p.Add(10);
+        if (OneIn(gs, 7) && gs.oddsValue[h] >= 3.0) p.Add(10);
+        p.Add(b);
+        p.Add(-PastPositionDrag(gs, 4, h, 3.0));
+        p.Add(NearestQuotient(2 * gs.lateFigure[h], 15));
         break;
       }
       case 5:
-        AddProgress(race, h, base);
-        ApplySegmentDrag(gs, race, h);
-        AddProgress(race, h, -PastPositionDrag(gs, 5, h, 2.0));
-        AddProgress(race, h, Near(race.positionSum[h] / 2.0));
-        if (OneIn(gs, 15) && gs.oddsValue[h] < 3.0) AddProgress(race, h, -10);
+        p.Add(-PastPositionDrag(gs, 5, h, 2.0));
+        p.Add(NearestQuotient(race.positionSum[h], 2));
+        if (OneIn(gs, 15) && gs.oddsValue[h] < 3.0) p.Add(-10);
         break;
       case 6:
-        AddProgress(race, h, base);
-        ApplySegmentDrag(gs, race, h);
-        AddProgress(race, h, -PastPositionDrag(gs, 6, h, 2.0));
-        AddProgress(race, h, Near(race.positionSum[h] / 2.0));
-        AddProgress(race, h, -Near((gs.weightCarried[h] - 108) / 2.0));
-        AddProgress(race, h, -Near(gs.classRating[h] / 7.5));
+        p.Add(-PastPositionDrag(gs, 6, h, 2.0));
+        p.Add(NearestQuotient(race.positionSum[h], 2));
+        p.Add(-NearestQuotient(gs.weightCarried[h] - 108, 2));
+        p.Add(-NearestQuotient(2 * gs.classRating[h], 15));
         break;
       default:
-        ApplySegmentDrag(gs, race, h);
-        AddProgress(race, h, -PastPositionDrag(gs, 7, h, 1.5));
-        AddProgress(race, h, Near(race.positionSum[h] / 2.0) + LAST_SEGMENT_BASE);
+        p.Add(-PastPositionDrag(gs, 7, h, 1.5));
+        p.Add(NearestQuotient(race.positionSum[h], 2) + LAST_SEGMENT_BASE);
         break;
     }
+    race.progress[h] = static_cast<std::int16_t>(p.value);
   }
 }
 

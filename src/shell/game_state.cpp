@@ -5,6 +5,6 @@
 
 namespace torvale {
 
-std::int64_t Nearest(double x) { return static_cast<std::int64_t>(std::llround(x)); }
+std::int64_t NearestBeyondExact(double x) { return static_cast<std::int64_t>(std::llround(x)); }
 
 }  // namespace torvale

@@ -8,6 +8,7 @@
 // doubles in dollars.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "shell/random.h"
@@ -178,7 +179,18 @@ struct GameState {
 inline std::int64_t Random(GameState& gs, std::int64_t n) { return gs.rng.Draw(n); }
 
 // The nearest whole number, halves away from zero: nearest(2.5) = 3.
-std::int64_t Nearest(double x);
+std::int64_t NearestBeyondExact(double x);
+inline std::int64_t Nearest(double x) {
+  // Below 2^52 a double's whole part and the fraction left over are both
+  // exact, so the rounding is a truncation and a look at the fraction; the
+  // race and the tote round hundreds of times a race, and a library call
+  // each time weighs. Larger values (and NaN) go to the library.
+  if (!(std::fabs(x) < 0x1p52)) return NearestBeyondExact(x);
+  const auto whole = static_cast<std::int64_t>(x);
+  const double fraction = x - static_cast<double>(whole);
+  return whole + static_cast<std::int64_t>(fraction >= 0.5) -
+         static_cast<std::int64_t>(fraction <= -0.5);
+}
 
 // The amount shown as borrowed, and the season's net earnings.
 inline double BorrowedShown(const GameState& gs, int p) { return gs.borrowed[p] - STARTING_STAKE; }

@@ -2,6 +2,10 @@
 // card set-up, the race and the standings.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <type_traits>
+
 #include "shell/table.h"
 
 namespace torvale {
@@ -11,12 +15,29 @@ namespace torvale {
 template <class T, int N>
 Table<int, N> RankByValue(const Table<T, N>& v) {
   Table<int, N> standing;
-  for (int i = 1; i <= N; ++i) {
-    int s = 0;
-    for (int j = 1; j <= N; ++j) {
-      if (v[j] > v[i] || (v[j] == v[i] && j >= i)) ++s;
+  if constexpr (std::is_integral_v<T> && sizeof(T) <= 2 && N < 256) {
+    // The race ranks its field after every segment. A small whole value
+    // and its number make one key (the higher number the larger key on a
+    // tie), and a standing is then a count of keys at least as large:
+    // compares without a branch, which the race's close, shifting values
+    // would mispredict half the time.
+    std::array<std::int32_t, N> key{};
+    for (int i = 1; i <= N; ++i)
+      key[static_cast<std::size_t>(i - 1)] = static_cast<std::int32_t>(v[i]) * 256 + i;
+    for (int i = 1; i <= N; ++i) {
+      int s = 0;
+      for (std::int32_t other : key)
+        s += static_cast<int>(other >= key[static_cast<std::size_t>(i - 1)]);
+      standing[i] = s;
     }
-    standing[i] = s;
+  } else {
+    for (int i = 1; i <= N; ++i) {
+      int s = 0;
+      for (int j = 1; j <= N; ++j) {
+        if (v[j] > v[i] || (v[j] == v[i] && j >= i)) ++s;
+      }
+      standing[i] = s;
+    }
   }
   return standing;
 }

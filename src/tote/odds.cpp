@@ -1,4 +1,6 @@
 // Odds: the win pool as each horse's price, its ladder text and its decimal.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "shell/text.h"
@@ -37,11 +39,13 @@ double ClampOdds(double raw) {
 std::string_view OddsLadderText(double value) {
   // Matched on the unrounded value: 2.449 still reads " 2-1" although its
   // decimal shows 2.4.
-  std::string_view text = ODDS_LADDER.front().text;
-  for (const OddsStep& step : ODDS_LADDER) {
-    if (value >= step.threshold) text = step.text;
-  }
-  return text;
+  // The ladder ascends, so the steps a value reaches come first: the last
+  // of them is found by halving. A value below every step (or NaN) reads
+  // as the first.
+  const auto beyond =
+      std::partition_point(ODDS_LADDER.begin(), ODDS_LADDER.end(),
+                           [value](const OddsStep& step) { return value >= step.threshold; });
+  return beyond == ODDS_LADDER.begin() ? ODDS_LADDER.front().text : std::prev(beyond)->text;
 }
 
 void ComputeOdds(GameState& gs) {

@@ -138,15 +138,20 @@ void UpdateTotePools(GameState& gs) {
     gs.showPool[h] += t;
     gs.showPoolNet += t * rate;
 
-    // Horses after h have not had this update's win money yet.
+    // Horses after h have not had this update's win money yet. The net
+    // pool is summed in a local of its own, in the very same order: through
+    // the game state it would go to memory and back around every draw.
+    const double exactaRate = gs.exactaPayoutRate;
+    double exactaNet = gs.exactaPoolNet;
     for (int j = 1; j <= FIELD_SIZE; ++j) {
       if (j == h) continue;
       const int c = ExactaIndex(h, j);
       const double s = gs.winPool[h] * 5 + gs.winPool[j];
       t = s / 1.5 * 0.0051 + static_cast<double>(Random(gs, Nearest(s / 3))) * 0.0051;
       gs.exactaPool[c] += t;
-      gs.exactaPoolNet += t * gs.exactaPayoutRate;
+      exactaNet += t * exactaRate;
     }
+    gs.exactaPoolNet = exactaNet;
   }
   ComputeOdds(gs);
 }

@@ -321,6 +321,23 @@ TEST(InTheMoneyBonus, FromTheCareerRecord) {
   }
 }
 
+// The race's figures over 5, 7.5 and 2 (and the past positions over their
+// divisors) are worked in whole numbers; they must round exactly as the
+// doubles did, over every value sixteen-bit figures and their sums reach.
+TEST(NearestQuotient, RoundsAsTheDoublesDid) {
+  struct Case {
+    int scale;  // the numerator is the figure times this
+    int den;    // over this: figure / (den / scale)
+  };
+  for (Case c :
+       {Case{1, 2}, Case{1, 5}, Case{2, 15}, Case{2, 3}, Case{2, 4}, Case{2, 6}, Case{2, 8}}) {
+    const double d = static_cast<double>(c.den) / c.scale;
+    for (int figure = -100000; figure <= 100000; ++figure)
+      ASSERT_EQ(NearestQuotient(c.scale * figure, c.den), Nearest(figure / d))
+          << figure << " / " << d;
+  }
+}
+
 TEST(RunSegment, ExtremeFiguresAreHeldWithinSixteenBitsAndNeverWrap) {
   Headless headless;
   struct Case {

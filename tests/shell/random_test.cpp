@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "shell/game_state.h"
 
@@ -67,6 +70,39 @@ TEST(Nearest, HalvesGoAwayFromZero) {
   for (Case c : {Case{0.5, 1}, Case{2.5, 3}, Case{-2.5, -3}, Case{2.49, 2}, Case{-0.4, 0}}) {
     EXPECT_EQ(Nearest(c.x), c.expected) << c.x;
   }
+}
+
+// Nearest takes a short way below 2^52; it must round every value exactly
+// as the library's llround: halves on either side of zero, the last
+// doubles below a whole number or a half, and the edge of the short way.
+TEST(Nearest, AgreesWithTheLibraryOnEveryKindOfValue) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.49999999999999994,
+                                -0.49999999999999994,
+                                1.5,
+                                -1.5,
+                                1e15 + 0.5,
+                                -(1e15 + 0.5),
+                                0x1p52 - 0.5,
+                                -(0x1p52 - 0.5),
+                                0x1p52,
+                                0x1p52 + 1,
+                                -0x1p52,
+                                0x1p62,
+                                -0x1p62};
+  for (std::int64_t n = -300; n <= 300; ++n) {
+    for (double offset : {0.0, 0.5, 0.25, 0.75}) {
+      const double x = static_cast<double>(n) + offset;
+      values.insert(values.end(), {x, std::nextafter(x, -1e300), std::nextafter(x, 1e300)});
+    }
+  }
+  std::mt19937_64 engine(17);
+  std::uniform_real_distribution<double> wide(-1e7, 1e7);
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(wide(engine));
+  for (double x : values)
+    ASSERT_EQ(Nearest(x), static_cast<std::int64_t>(std::llround(x))) << std::hexfloat << x;
 }
 
 }  // namespace

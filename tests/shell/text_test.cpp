@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "shell/table.h"
 
 namespace torvale {
@@ -36,6 +42,36 @@ TEST(NumberText, WidthsAndDecimals) {
   EXPECT_EQ(Real(2.25, 4, 1), " 2.3");  // halves away from zero
   EXPECT_EQ(Real(-0.001, 5, 2), " 0.00");
   EXPECT_EQ(Real(123456.789, 5, 2), "123456.79");
+}
+
+// Real writes the usual numbers from their whole number of hundredths (or
+// tenths...) instead of through printf; the text must be printf's own for
+// every width and number of decimals, halves, negatives that round to
+// zero, and numbers too large for the short way.
+TEST(NumberText, RealIsPrintfsTextOfTheRoundedNumber) {
+  auto printed = [](double value, int width, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    double rounded = std::round(value * scale) / scale;
+    if (rounded == 0.0) rounded = 0.0;
+    char buffer[64];  // as long as a text of Real has ever been
+    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, rounded);
+    return std::string(buffer);
+  };
+  std::vector<double> values = {0.0,   -0.0,   0.005,   -0.005, 0.049,  -0.049, 0.05,
+                                -0.05, 2.25,   -2.25,   1.005,  99.995, 1e9,    -1e9,
+                                1e13,  0x1p50, -0x1p50, 1e16,   1e300,  -1e300, 123456.789};
+  std::mt19937_64 engine(23);
+  std::uniform_real_distribution<double> money(-20000.0, 20000.0);
+  std::uniform_real_distribution<double> odds(0.0, 100.0);
+  for (int i = 0; i < 5000; ++i)
+    values.insert(values.end(), {money(engine), odds(engine), odds(engine) / 1000});
+  for (int decimals = 0; decimals <= 10; ++decimals) {
+    for (int width : {0, 1, 4, 9, 12}) {
+      for (double value : values)
+        ASSERT_EQ(Real(value, width, decimals), printed(value, width, decimals))
+            << value << " in " << width << " with " << decimals << " decimals";
+    }
+  }
 }
 
 TEST(Table, IsIndexedFromOne) {
