@@ -35,8 +35,9 @@ class BenchDataSet {
   std::filesystem::path path_;
 };
 
-GameState FreshDay(std::uint64_t seed) {
+GameState FreshDay(std::uint64_t seed, Track track = Track::Classic) {
   GameState gs;
+  gs.track = track;
   gs.colorMonitor = 'Y';
   gs.dayNumber = 1;
   gs.playerCount = 4;
@@ -50,22 +51,25 @@ GameState FreshDay(std::uint64_t seed) {
 
 // One race card: the draw, eight permanent and race-data records and eight
 // jockey records read from the files, the class, the seeded pools and the
-// morning line.
-void BM_SetUpRaceCard(benchmark::State& state) {
+// morning line. The real track's card also runs its race some two thousand
+// times for the chances its public bets; it should stay well under 50 ms,
+// so that the player never waits for a card.
+void BM_SetUpRaceCard(benchmark::State& state, Track track) {
   BenchDataSet data;
   std::uint64_t seed = 1;
-  GameState gs = FreshDay(seed);
+  GameState gs = FreshDay(seed, track);
   for (auto _ : state) {
     if (gs.raceNumber == 9) {
       state.PauseTiming();
-      gs = FreshDay(++seed);
+      gs = FreshDay(++seed, track);
       state.ResumeTiming();
     }
     SetUpRaceCard(gs);
     benchmark::DoNotOptimize(gs.winPoolNet);
   }
 }
-BENCHMARK(BM_SetUpRaceCard);
+BENCHMARK_CAPTURE(BM_SetUpRaceCard, classic, Track::Classic);
+BENCHMARK_CAPTURE(BM_SetUpRaceCard, real, Track::Real)->Unit(benchmark::kMillisecond);
 
 // One refresh of the odds while betting is open: public money on every
 // pool and the odds computed again.

@@ -116,20 +116,21 @@ std::string DrawHorseName(RandomSource& rng, std::set<std::string>& taken) {
 //   usual company adds to that.
 // So A and B are all but level and C is 22 tenths behind them: A or B horses
 // meeting C horses start favourites without running away with it, and the
-// public's second and third choices are the weaker ones more often. D and E
-// are far behind (their own races are the slow ones of the meeting, class A
-// some 5 s faster than class E), and they seldom beat a better horse. Within a
-// band the budget falls 6 tenths from the best rating to the worst. Segment
-// figures go negative for the lower classes; that is only a slower horse.
+// public's second and third choices are the weaker ones more often. D is
+// about eight lengths behind C and E eleven behind D: far enough that the
+// classes' own races are the slow ones of the meeting (class A 3 to 4 s
+// faster than class E), close enough that the times of class E races make
+// one peak, not one for its own horses and another for the better horse
+// that so often gets into its fields. Within a band the budget falls 8
+// tenths from the best rating to the worst. Segment figures go negative for
+// the lower classes; that is only a slower horse.
 //
 // The rating itself costs a horse rating / 7.5 in the late going; most of that
 // is given back in the budget, or the band's best ratings would be its best
 // horses by some 3 tenths and the class steps larger than they look.
 //
-// Measured over 10,000 races on sets after 30 and 100 days of history: the
-// favourite wins 31-38.5% (about 33.5 after 30 days, 37 after 100), the second
-// choice 22-23.5%, the third 15-16.3%; winning times run from about 1:40.7
-// to 1:44.8 (5th to 95th percentile); after 30 days the best record of ten
+// Measured over 10,000 races on each of 8 sets after 30 and 100 days of
+// history: the favourite wins 33-38.5%; after 30 days the best record of ten
 // starts or more is about half its starts. The history still decides a good
 // part of it: the same figures on another history move the favourite by two
 // points either way.

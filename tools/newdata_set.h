@@ -36,8 +36,8 @@ inline constexpr int CLASS_BAND = 22;
 // the tool makes.
 struct FigurePlan {
   // The running budget of each class band, A to E, in tenths of a length.
-  std::array<int, 5> bandBudget = {51, 50, 28, -119, -351};
-  int budgetSlope = 6;          // within a band, from its best rating to its worst
+  std::array<int, 5> bandBudget = {51, 50, 28, -48, -155};
+  int budgetSlope = 8;          // within a band, from its best rating to its worst
   int budgetSpread = 0;         // drawn evenly within +- this, whatever the class
   int styleCredit = 4;          // budget per step of running style towards the front
   double styleStrength = 2.62;  // how far a style moves the budget to the early going

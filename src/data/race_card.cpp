@@ -83,19 +83,23 @@ void DrawField(GameState& gs) {
   for (int h = 1; h <= FIELD_SIZE; ++h)
     gs.horseRecordNo[h] = NO_HORSE;
   ++gs.raceNumber;
-  const auto band = static_cast<int>(Random(gs, 16));
-  int draws = 0;
-  int i = 1;
-  while (i <= FIELD_SIZE) {
-    const int n = DrawRecordNo(gs, band, draws);
-    ++draws;
-    gs.horseRecordNo[i] = static_cast<std::int16_t>(n);
-    if (RanToday(gs, n)) continue;
-    bool onCard = false;
-    for (int j = 1; j < i; ++j)
-      onCard = onCard || gs.horseRecordNo[j] == n;
-    if (onCard) continue;
-    ++i;
+  if (gs.track == Track::Real) {
+    DrawRealField(gs);
+  } else {
+    const auto band = static_cast<int>(Random(gs, 16));
+    int draws = 0;
+    int i = 1;
+    while (i <= FIELD_SIZE) {
+      const int n = DrawRecordNo(gs, band, draws);
+      ++draws;
+      gs.horseRecordNo[i] = static_cast<std::int16_t>(n);
+      if (RanToday(gs, n)) continue;
+      bool onCard = false;
+      for (int j = 1; j < i; ++j)
+        onCard = onCard || gs.horseRecordNo[j] == n;
+      if (onCard) continue;
+      ++i;
+    }
   }
   if (gs.track == Track::Real) DrawPostsByLot(gs);
   for (int h = 1; h <= FIELD_SIZE; ++h)

@@ -26,9 +26,12 @@ constexpr const char* USAGE =
     "                   of the first five are within two tenths of a length, and\n"
     "                   the posts go in the order the horses were drawn.\n"
     "  --track real     the public bets the horses' chances as a real crowd does\n"
-    "                   (its favourites lose about the take, its long shots more),\n"
-    "                   a photo only when two of the first four are within a nose,\n"
-    "                   and the posts are drawn by lot.\n"
+    "                   (its favourites lose about the take, its long shots more);\n"
+    "                   races are written for a class and the next, the posts are\n"
+    "                   drawn by lot, some horses find more in the drive and some\n"
+    "                   have nothing left, a photo is called only when two of the\n"
+    "                   first four are within a nose, and the exacta pays up to\n"
+    "                   $9999.50.\n"
     "The folder remembers the track it was given and plays it on later days.\n";
 
 }  // namespace

@@ -15,3 +15,27 @@ inline constexpr int NOSE = 0;
 inline constexpr PhotoRules REAL_PHOTO = {NOSE, 4};
 
 }  // namespace torvale
+
+namespace torvale {
+
+// In the drive a real field comes apart: out of a thousand horses,
+// RACE_OF_ITS_LIFE find up to RACE_OF_ITS_LIFE_MOST tenths more than their
+// figures, FINDS_MORE up to FINDS_MORE_MOST, HAS_NOTHING_LEFT lose up to
+// HAS_NOTHING_LEFT_MOST, and the others fade by up to USUAL_FADE. So a real
+// race is won by daylight as often as a real race is (five to ten lengths
+// about one race in eleven, ten or more one in forty), and a long shot wins
+// its share.
+inline constexpr int DRIVE_SEGMENT = 6;
+inline constexpr int PER_MILLE = 1000;
+inline constexpr int RACE_OF_ITS_LIFE = 10;
+inline constexpr int RACE_OF_ITS_LIFE_MOST = 180;
+inline constexpr int FINDS_MORE = 100;
+inline constexpr int FINDS_MORE_MOST = 60;
+inline constexpr int HAS_NOTHING_LEFT = 80;
+inline constexpr int HAS_NOTHING_LEFT_MOST = 100;
+inline constexpr int USUAL_FADE = 20;
+
+// The real track's part of segment s, after the classic segment itself.
+void RunRealSegment(GameState& gs, RaceState& race, int s);
+
+}  // namespace torvale

@@ -19,8 +19,8 @@ struct Crowd {
   double opinion;    // the spread of each horse's money, as a factor e^(opinion z)
   double evenShare;  // of the money, spread evenly over the field
 };
-constexpr Crowd OPENING = {0.80, 0.30, 0.04};
-constexpr Crowd LATE = {0.90, 0.12, 0.02};
+constexpr Crowd OPENING = {0.75, 0.25, 0.02};
+constexpr Crowd LATE = {0.85, 0.15, 0.0};
 // The place, show and exacta crowds bet like the opening win crowd.
 constexpr Crowd OTHER_POOLS = {0.85, 0.25, 0.02};
 

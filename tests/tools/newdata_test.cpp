@@ -147,7 +147,7 @@ TEST(FreshDataSet, FiguresSuitTheRace) {
       maxShift = std::max(maxShift, h.segFigure[1] - h.segFigure[6]);
     }
     // No class runs faster than a better one; A and B all but level, C a
-    // couple of lengths behind, D and E far behind them.
+    // couple of lengths behind, D and E well behind them.
     auto mean = [](const std::vector<double>& v) {
       double sum = 0;
       for (double x : v)
@@ -160,10 +160,10 @@ TEST(FreshDataSet, FiguresSuitTheRace) {
     EXPECT_LT(mean(budgets[0]) - mean(budgets[1]), 10.0);
     EXPECT_GT(mean(budgets[1]) - mean(budgets[2]), 10.0);
     EXPECT_LT(mean(budgets[1]) - mean(budgets[2]), 40.0);
-    EXPECT_GT(mean(budgets[2]) - mean(budgets[3]), 100.0);
-    EXPECT_GT(mean(budgets[3]) - mean(budgets[4]), 150.0);
+    EXPECT_GT(mean(budgets[2]) - mean(budgets[3]), 60.0);
+    EXPECT_GT(mean(budgets[3]) - mean(budgets[4]), 90.0);
     EXPECT_GT(mean(budgets[0]), 30.0);
-    EXPECT_LT(mean(budgets[4]), -250.0);
+    EXPECT_LT(mean(budgets[4]), -130.0);
     // A style puts the horse up front or far back in the early going: the
     // first segment and the last differ by several lengths either way.
     EXPECT_LE(minShift, -35);
