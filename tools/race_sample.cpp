@@ -242,10 +242,10 @@ int MarginBand(int tenths) {
 }
 
 SimTotals::SimTotals()
-    : payoffs_{{{PAYOFF_CENTS, PAYOFF_TIERS},
-                {PAYOFF_CENTS, PAYOFF_TIERS},
-                {PAYOFF_CENTS, PAYOFF_TIERS},
-                {PAYOFF_CENTS, PAYOFF_TIERS}}} {}
+    : payoffs_{{{PAYOFF_DIMES, PAYOFF_TIERS},
+                {PAYOFF_DIMES, PAYOFF_TIERS},
+                {PAYOFF_DIMES, PAYOFF_TIERS},
+                {PAYOFF_DIMES, PAYOFF_TIERS}}} {}
 
 void SimTotals::Add(const RaceSample& s) {
   ++races_;
@@ -258,7 +258,7 @@ void SimTotals::Add(const RaceSample& s) {
   allTenths_ += tenths;
   const std::array<double, 4> payoffs = {s.winPayoff, s.placePayoff, s.showPayoff, s.exactaPayoff};
   for (std::size_t pool = 0; pool < payoffs.size(); ++pool) {
-    payoffs_[pool].Add(Cents(payoffs[pool]));
+    payoffs_[pool].Add(std::llround(payoffs[pool] * 10.0));
     payoffCents_[pool] += Cents(payoffs[pool]);
   }
   photos_ += s.photo ? 1 : 0;
@@ -337,6 +337,11 @@ double MeanSeconds(std::int64_t tenths, long races) {
 }
 
 double Dollars(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
+
+// The p-th quantile of a pool's payoffs, in dollars.
+double Payoff(const FixedHistogram& dimes, double p) {
+  return static_cast<double>(dimes.Quantile(p)) / 10.0;
+}
 
 // What a dollar of flat $2 win bets brought back beyond itself.
 std::string Return(std::int64_t paidCents, long bets) {
@@ -427,10 +432,10 @@ std::string Report(const SimTotals& totals, const std::string& set, const std::s
   out += "\nPayoffs of the winner (the exacta of the first two)\n";
   out += "  pool           median      mean       p95       p99\n";
   for (std::size_t pool = 0; pool < POOL_NAMES.size(); ++pool) {
-    const FixedHistogram& cents = totals.payoffs_[pool];
-    out += Format("  %s  %9.2f %9.2f %9.2f %9.2f\n", POOL_NAMES[pool], Dollars(cents.Quantile(0.5)),
+    const FixedHistogram& dimes = totals.payoffs_[pool];
+    out += Format("  %s  %9.2f %9.2f %9.2f %9.2f\n", POOL_NAMES[pool], Payoff(dimes, 0.5),
                   Dollars(totals.payoffCents_[pool]) / static_cast<double>(races),
-                  Dollars(cents.Quantile(0.95)), Dollars(cents.Quantile(0.99)));
+                  Payoff(dimes, 0.95), Payoff(dimes, 0.99));
   }
 
   // --- Margins, posts, photos, inquiries, the take -----------------------------
@@ -498,17 +503,15 @@ std::string CompareReport(const SimTotals& left, const SimTotals& right,
   for (std::size_t pool = 0; pool < POOL_NAMES.size(); ++pool) {
     const std::string name = POOL_NAMES[pool];
     const std::array<std::pair<const char*, double>, 2> tail = {{{"p95", 0.95}, {"p99", 0.99}}};
-    row(name + " payoff median", [&](const SimTotals& t) {
-      return Format("%.2f", Dollars(t.payoffs_[pool].Quantile(0.5)));
-    });
+    row(name + " payoff median",
+        [&](const SimTotals& t) { return Format("%.2f", Payoff(t.payoffs_[pool], 0.5)); });
     row(name + " payoff mean", [&](const SimTotals& t) {
       return Format("%.2f", Dollars(t.payoffCents_[pool]) / static_cast<double>(t.races_));
     });
     for (const auto& quantile : tail) {
       const double p = quantile.second;
-      row(name + " payoff " + quantile.first, [&](const SimTotals& t) {
-        return Format("%.2f", Dollars(t.payoffs_[pool].Quantile(p)));
-      });
+      row(name + " payoff " + quantile.first,
+          [&](const SimTotals& t) { return Format("%.2f", Payoff(t.payoffs_[pool], p)); });
     }
   }
   row("photo finishes", [](const SimTotals& t) { return PercentText(t.photos_, t.races_); });

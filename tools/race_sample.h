@@ -126,11 +126,14 @@ struct SimTotals {
   void Merge(const SimTotals& other);
   long races() const { return races_; }
 
-  static constexpr std::int64_t TIME_TENTHS = 20000;    // up to 33 minutes, tenth by tenth
-  static constexpr std::int64_t PAYOFF_CENTS = 100000;  // cent by cent up to $1000,
-  static constexpr int PAYOFF_TIERS = 2;                // then by dimes and by dollars
-  static constexpr double MONEY_UNITS = 1e4;            // the pools' sums, in 1/100 cents
-  static constexpr double SHARE_UNITS = 1e9;            // win pool shares
+  static constexpr std::int64_t TIME_TENTHS = 20000;  // up to 33 minutes, tenth by tenth
+  // Every payoff is a whole number of dimes (the rounding leaves 20 or 50
+  // cents): dime by dime up to $10,000, then by dollars. Dimes rather than
+  // cents keep the bins a thread touches few.
+  static constexpr std::int64_t PAYOFF_DIMES = 100000;
+  static constexpr int PAYOFF_TIERS = 1;
+  static constexpr double MONEY_UNITS = 1e4;  // the pools' sums, in 1/100 cents
+  static constexpr double SHARE_UNITS = 1e9;  // win pool shares
 
   struct ClassTimes {
     long races = 0;
@@ -148,7 +151,7 @@ struct SimTotals {
   std::array<long, FIELD_SIZE + 1> winsByRank_{};
   std::map<char, ClassTimes> times_;
   std::int64_t allTenths_ = 0;
-  std::array<FixedHistogram, 4> payoffs_;  // win, place, show, exacta; in cents
+  std::array<FixedHistogram, 4> payoffs_;  // win, place, show, exacta; in dimes
   std::array<std::int64_t, 4> payoffCents_{};
   long photos_ = 0;
   std::array<long, 4> photosByPlace_{};  // 1..3
