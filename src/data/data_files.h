@@ -1,4 +1,5 @@
-// The six record files that carry the season from day to day, and the
+// The six record files that carry the season from day to day, the journal
+// through which a change of several records is made whole, and the
 // race-card set-up that reads them.
 //
 // Each file is a plain sequence of fixed-size records with no header; record
@@ -273,5 +274,76 @@ bool IsNewDataTempName(const std::string& name);
 // Horse h of the card to and from its race-data record.
 void LoadHorseRace(GameState& gs, int h, const HorseRaceRecord& r);
 HorseRaceRecord StoreHorseRace(const GameState& gs, int h);
+
+// --- The journal -------------------------------------------------------------
+// The journal makes a change of records all or nothing across the
+// files it writes: the post-race update of four files, and the player's
+// record written at registration.
+//
+// Every record the change will make is first written, whole, to a journal
+// file in the data folder, which is flushed; only then are the records
+// written in place, the files flushed and the journal removed. A complete
+// journal found at start is applied again (writing the same whole records
+// twice changes nothing); one that was cut off while being written is
+// dropped, and the files never saw any of it. The record files keep their
+// layouts: the journal is a file of its own beside them.
+//
+// A journal says which set and which point of it it was written for: a
+// digest of the permanent horse file (which no game changes), the settings
+// record as the day had it, the day and race it records, and each record
+// as it was before the change. It is applied only where the set is that
+// set and every byte of every record it changes is still as it was, or
+// already as the journal makes it. Anything else found under its name (a
+// journal of another set or of another point, something that is not a
+// regular file, a file larger than any journal) is set aside under a name
+// that says why, and the player is told.
+namespace journal {
+
+inline constexpr const char* JOURNAL_FILE = "UPDATE.JNL";
+
+// The files a journal may change, by the code its entries carry.
+enum class FileCode : std::uint8_t {
+  HorseRace = 'R',
+  Jockey = 'J',
+  Player = 'P',
+  HorseCareer = 'C',
+};
+
+struct Entry {
+  FileCode file;
+  int recordNo;
+  std::vector<std::uint8_t> bytes;  // the whole record in its file layout
+};
+
+// What a journal records: a race of a day, or (race 0) a registration.
+struct Point {
+  int day = 0;
+  int race = 0;
+};
+
+// The largest journal a race can write (every horse, jockey and career of
+// the field and every player): a larger file is none of ours and is not
+// read.
+std::size_t LargestJournal();
+
+// Writes the journal, applies the entries in their order and removes the
+// journal. Ctrl-C, SIGTERM and SIGHUP are held back until it is done.
+void Commit(const Point& point, const std::vector<Entry>& entries);
+// The start-of-day recovery: true when a complete journal was applied. Stop
+// signals are held only while it is applied, never while one is looked
+// for, opened or read.
+bool Recover();
+// What the last Recover set aside, and why, as the player is to be told
+// once the screen is his terminal again; empty when nothing was.
+std::string SetAsideNotice();
+
+// Tests only: called after each write of the commit with its number: the
+// journal's entries 1..n, its closing mark n + 1, the records written in
+// place n + 2 .. 2n + 1, the removal of the journal 2n + 2. A test stops the
+// process there to see what a crash at that moment leaves.
+using WriteHook = void (*)(int step);
+void SetWriteHook(WriteHook hook);
+
+}  // namespace journal
 
 }  // namespace torvale

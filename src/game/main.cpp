@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "data/data_files.h"
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
   }
   SetNewDataCommand(newData);
   GameState gs;
+  // What the start set aside instead of applying, told once the terminal is
+  // the player's again, however the run ends.
+  std::string setAside;
+  int code = 0;
   try {
     // The screen must be a terminal: said at once, before the data set is
     // looked at.
@@ -70,25 +75,28 @@ int main(int argc, char** argv) {
     gs.track = ReadTrackChoice();
     // A race whose recording was cut off is finished (or forgotten, when
     // its journal was incomplete) before anything reads the files.
-    RecoverPostRaceUpdate();
+    setAside = RecoverPostRaceUpdate();
     // Destroyed while a FatalError or an interruption unwinds, so the
     // terminal is itself again before the catch below says anything.
     TerminalConsole terminal;
     ScopedConsole console(terminal);
-    const int code = RunGame(gs);
+    code = RunGame(gs);
     // The last race's recording holds stop signals back until the files are
     // whole, and no key is read after it: such a signal still ends the run
     // as an interruption, not as a day played out.
     terminal.CheckSignals();
     terminal.EndLeavingLastScreen();
-    return code;
   } catch (const FatalError& e) {
     std::fprintf(stderr, "torvale: %s\n", e.what());
-    return 1;
+    code = 1;
   } catch (const GameInterrupted& stop) {
-    return stop.exitCode;
+    code = stop.exitCode;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "torvale: internal error: %s\n", e.what());
-    return 70;
+    code = 70;
   }
+  std::istringstream notices(setAside);
+  for (std::string line; std::getline(notices, line);)
+    std::fprintf(stderr, "torvale: %s\n", line.c_str());
+  return code;
 }

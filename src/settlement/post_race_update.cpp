@@ -2,12 +2,11 @@
 // performance, the horses' and jockeys' counts go up, the players' records
 // take the settled money, the day and race counters and the best results,
 // and each horse's career ring gains the race. The four files change
-// together or not at all (see journal.h).
+// together or not at all (through the journal, data/data_files.h).
 #include <string>
 #include <vector>
 
 #include "data/data_files.h"
-#include "settlement/journal.h"
 #include "settlement/settlement.h"
 #include "shell/text.h"
 
@@ -143,9 +142,12 @@ void PostRaceUpdate(GameState& gs) {
         EntryOf(journal::FileCode::HorseCareer, gs.horseRecordNo[h], EncodeHorseCareer(career)));
   }
 
-  journal::Commit(changes);
+  journal::Commit({gs.dayNumber, race}, changes);
 }
 
-void RecoverPostRaceUpdate() { journal::Recover(); }
+std::string RecoverPostRaceUpdate() {
+  journal::Recover();
+  return journal::SetAsideNotice();
+}
 
 }  // namespace torvale

@@ -2,6 +2,8 @@
 // the post-race file updates.
 #pragma once
 
+#include <string>
+
 #include "shell/game_state.h"
 
 namespace torvale {
@@ -47,6 +49,9 @@ void PostRaceUpdate(GameState& gs);
 // At start, before anything reads the data files: an update that was cut
 // off after its journal was complete is finished; a journal that was still
 // being written is dropped, which leaves the files as they were before it.
-void RecoverPostRaceUpdate();
+// A journal of another set or another point, or anything found under its
+// name that is no journal, is set aside: what the player is to be told of
+// it once the screen is his terminal again, or an empty text.
+std::string RecoverPostRaceUpdate();
 
 }  // namespace torvale

@@ -1,0 +1,592 @@
+// The journal: written and flushed first, applied in place, then removed;
+// replayed at start when complete and written for the set and the point it
+// finds, dropped when cut off, set aside when it is anything else.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "data/data_files.h"
+#include "shell/fatal.h"
+#include "shell/file_ops.h"
+
+namespace torvale::journal {
+
+namespace {
+
+// "TVJ2"; the digest of the permanent horse file; the settings record; the
+// day and the race; the number of entries; each entry: its file code, the
+// record number and the record's size (16 bits each), the record as it was,
+// the record as it is to be; then "DONE" and the digest of everything
+// before it. A journal that does not end exactly there, with that digest,
+// was cut off while it was written.
+constexpr std::uint8_t MAGIC[4] = {'T', 'V', 'J', '2'};
+constexpr std::uint8_t DONE[4] = {'D', 'O', 'N', 'E'};
+constexpr std::size_t HEADER_SIZE = 4 + 8 + SETTINGS_RECORD_SIZE + 2 + 2 + 2;
+constexpr std::size_t ENTRY_HEAD_SIZE = 1 + 2 + 2;
+constexpr std::size_t TRAILER_SIZE = 4 + 8;
+
+struct FileInfo {
+  const char* name;
+  int recordSize;
+  int records;
+};
+
+bool Describe(FileCode code, FileInfo& info) {
+  switch (code) {
+    case FileCode::HorseRace:
+      info = {HORSE_RACE_FILE, HORSE_RACE_RECORD_SIZE, HORSE_RECORDS};
+      return true;
+    case FileCode::Jockey:
+      info = {JOCKEY_FILE, JOCKEY_RECORD_SIZE, JOCKEY_RECORDS};
+      return true;
+    case FileCode::Player:
+      info = {PLAYER_FILE, PLAYER_RECORD_SIZE, PLAYER_RECORDS};
+      return true;
+    case FileCode::HorseCareer:
+      info = {HORSE_CAREER_FILE, HORSE_CAREER_RECORD_SIZE, HORSE_RECORDS};
+      return true;
+  }
+  return false;
+}
+
+WriteHook writeHook = nullptr;
+int step = 0;
+void Stepped() {
+  ++step;
+  if (writeHook != nullptr) writeHook(step);
+}
+
+std::string& Notice() {
+  static std::string notice;
+  return notice;
+}
+
+std::filesystem::path JournalPath() { return DataFolder() / JOURNAL_FILE; }
+
+// FNV-1a in 64 bits: enough to tell a journal that is whole from one whose
+// end is zeros or an older journal's bytes, and one set from another.
+std::uint64_t Digest(const std::uint8_t* bytes, std::size_t n) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= bytes[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+void Put16(std::vector<std::uint8_t>& out, int v) {
+  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+}
+int Get16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
+void Put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  for (int shift = 0; shift < 64; shift += 8)
+    out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
+}
+std::uint64_t Get64(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  for (int k = 0; k < 8; ++k)
+    v |= static_cast<std::uint64_t>(p[k]) << (8 * k);
+  return v;
+}
+
+// Ctrl-C, SIGTERM and SIGHUP wait while the files are being changed; they
+// arrive (to the terminal's handlers, or with their default action) as
+// soon as the change is whole.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGHUP);
+    ::pthread_sigmask(SIG_BLOCK, &stop, &previous_);
+  }
+  ~StopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// The record files as they are now, each opened once for reading.
+class RecordsOnDisk {
+ public:
+  RecordsOnDisk() = default;
+  RecordsOnDisk(const RecordsOnDisk&) = delete;
+  RecordsOnDisk& operator=(const RecordsOnDisk&) = delete;
+  ~RecordsOnDisk() {
+    for (const Open& o : open_)
+      ::close(o.fd);
+  }
+
+  // The record's bytes; false when the file ends before it.
+  bool Read(FileCode code, int recordNo, std::vector<std::uint8_t>& bytes) {
+    FileInfo info{};
+    Describe(code, info);
+    const Open& o = FileFor(code, info.name);
+    bytes.assign(static_cast<std::size_t>(info.recordSize), 0);
+    return ReadAt(o.fd, o.path, static_cast<off_t>(recordNo) * info.recordSize, bytes);
+  }
+
+  // The digest of the whole permanent horse file, which no game changes:
+  // what this set is.
+  std::uint64_t SetDigest() {
+    const std::filesystem::path path = DataFilePath(HORSE_PERMANENT_FILE);
+    const int fd = fileops::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) FailFile(path.string(), "open", errno);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(HORSE_RECORDS) *
+                                    HORSE_PERMANENT_RECORD_SIZE);
+    const bool whole = ReadAt(fd, path, 0, bytes);
+    ::close(fd);
+    if (!whole) FailFile(path.string(), "read (it is too short)", 0);
+    return Digest(bytes.data(), bytes.size());
+  }
+
+ private:
+  struct Open {
+    FileCode file;
+    std::filesystem::path path;
+    int fd;
+  };
+
+  const Open& FileFor(FileCode code, const char* name) {
+    for (const Open& o : open_) {
+      if (o.file == code) return o;
+    }
+    std::filesystem::path path = DataFilePath(name);
+    const int fd = fileops::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) FailFile(path.string(), "open", errno);
+    open_.push_back({code, path, fd});
+    return open_.back();
+  }
+
+  static bool ReadAt(int fd, const std::filesystem::path& path, off_t offset,
+                     std::vector<std::uint8_t>& bytes) {
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = fileops::Pread(fd, bytes.data() + got, bytes.size() - got,
+                                       offset + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) FailFile(path.string(), "read", errno);
+      if (n == 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  std::vector<Open> open_;
+};
+
+// What a journal says of where it belongs.
+struct Header {
+  std::uint64_t set = 0;
+  SettingsBytes settings{};
+  Point point;
+  std::vector<std::vector<std::uint8_t>> before;  // each entry's record as it was
+};
+
+Header HeaderFor(const Point& point, const std::vector<Entry>& entries) {
+  Header h;
+  RecordsOnDisk disk;
+  h.set = disk.SetDigest();
+  h.settings = EncodeSettings(ReadSettings());
+  h.point = point;
+  std::vector<std::uint8_t> bytes;
+  for (const Entry& e : entries) {
+    if (!disk.Read(e.file, e.recordNo, bytes)) {
+      FileInfo info{};
+      Describe(e.file, info);
+      FailFile(DataFilePath(info.name).string(),
+               "read record " + std::to_string(e.recordNo) + " (the file is too short) of", 0);
+    }
+    h.before.push_back(bytes);
+  }
+  return h;
+}
+
+void WriteAll(int fd, const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::size_t put = 0;
+  while (put < bytes.size()) {
+    const ssize_t n = fileops::Write(fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) FailFile(path.string(), "write", errno);
+    put += static_cast<std::size_t>(n);
+  }
+}
+
+// A new or removed journal is only durable once its folder is flushed.
+void FlushFolder() {
+  const int dir = fileops::Open(DataFolder().c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0) FailFile(DataFolder().string(), "open the folder", errno);
+  const int rc = fileops::Fsync(dir);
+  const int err = errno;
+  ::close(dir);
+  if (rc != 0 && err != EINVAL) FailFile(DataFolder().string(), "flush the folder", err);
+}
+
+// A journal is always a file of its own: whatever is in its place (an old
+// journal, a link planted there) goes, and nothing is ever written through
+// a link.
+int CreateJournal(const std::filesystem::path& path) {
+  const int fd = fileops::CreateFreshFile(path.c_str());
+  if (fd < 0) FailFile(path.string(), "create", errno);
+  return fd;
+}
+
+void WriteJournal(const Header& h, const std::vector<Entry>& entries) {
+  const std::filesystem::path path = JournalPath();
+  const int fd = CreateJournal(path);
+  std::vector<std::uint8_t> all(MAGIC, MAGIC + 4);
+  Put64(all, h.set);
+  all.insert(all.end(), h.settings.begin(), h.settings.end());
+  Put16(all, h.point.day);
+  Put16(all, h.point.race);
+  Put16(all, static_cast<int>(entries.size()));
+  WriteAll(fd, path, all);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    std::vector<std::uint8_t> part;
+    part.push_back(static_cast<std::uint8_t>(e.file));
+    Put16(part, e.recordNo);
+    Put16(part, static_cast<int>(e.bytes.size()));
+    part.insert(part.end(), h.before[i].begin(), h.before[i].end());
+    part.insert(part.end(), e.bytes.begin(), e.bytes.end());
+    WriteAll(fd, path, part);
+    all.insert(all.end(), part.begin(), part.end());
+    Stepped();
+  }
+  std::vector<std::uint8_t> done(DONE, DONE + 4);
+  Put64(done, Digest(all.data(), all.size()));
+  WriteAll(fd, path, done);
+  if (fileops::Fsync(fd) != 0 && errno != EINVAL) FailFile(path.string(), "flush", errno);
+  if (::close(fd) != 0) FailFile(path.string(), "close", errno);
+  FlushFolder();
+  Stepped();
+}
+
+// The header and entries of a whole journal; false for one that was cut
+// off or is not a journal of ours.
+bool ParseJournal(const std::vector<std::uint8_t>& b, Header& h, std::vector<Entry>& entries) {
+  if (b.size() < HEADER_SIZE + TRAILER_SIZE || !std::equal(MAGIC, MAGIC + 4, b.begin()))
+    return false;
+  h.set = Get64(&b[4]);
+  std::copy_n(b.begin() + 12, SETTINGS_RECORD_SIZE, h.settings.begin());
+  std::size_t at = 12 + SETTINGS_RECORD_SIZE;
+  h.point.day = Get16(&b[at]);
+  h.point.race = Get16(&b[at + 2]);
+  const int count = Get16(&b[at + 4]);
+  at += 6;
+  for (int i = 0; i < count; ++i) {
+    if (at + ENTRY_HEAD_SIZE > b.size()) return false;
+    Entry e{static_cast<FileCode>(b[at]), Get16(&b[at + 1]), {}};
+    const int size = Get16(&b[at + 3]);
+    FileInfo info{};
+    if (!Describe(e.file, info) || size != info.recordSize || e.recordNo >= info.records)
+      return false;
+    at += ENTRY_HEAD_SIZE;
+    if (at + 2 * static_cast<std::size_t>(size) > b.size()) return false;
+    h.before.emplace_back(b.begin() + static_cast<std::ptrdiff_t>(at),
+                          b.begin() + static_cast<std::ptrdiff_t>(at) + size);
+    at += static_cast<std::size_t>(size);
+    e.bytes.assign(b.begin() + static_cast<std::ptrdiff_t>(at),
+                   b.begin() + static_cast<std::ptrdiff_t>(at) + size);
+    at += static_cast<std::size_t>(size);
+    entries.push_back(std::move(e));
+  }
+  if (b.size() != at + TRAILER_SIZE ||
+      !std::equal(DONE, DONE + 4, b.begin() + static_cast<std::ptrdiff_t>(at)))
+    return false;
+  return Get64(&b[at + 4]) == Digest(b.data(), at);
+}
+
+// True when the folder is where the journal was written: the same settings
+// record, and every byte of every record it changes either still as it was
+// or already as the journal makes it (a kill while it was applied leaves
+// records new, old, or cut between the two).
+bool AtItsPoint(const Header& h, const std::vector<Entry>& entries) {
+  if (EncodeSettings(ReadSettings()) != h.settings) return false;
+  RecordsOnDisk disk;
+  std::vector<std::uint8_t> now;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (!disk.Read(e.file, e.recordNo, now)) return false;
+    for (std::size_t k = 0; k < now.size(); ++k) {
+      if (now[k] == h.before[i][k]) continue;
+      // A record the journal changes twice may hold either change.
+      const bool written = std::any_of(entries.begin(), entries.end(), [&](const Entry& other) {
+        return other.file == e.file && other.recordNo == e.recordNo && other.bytes[k] == now[k];
+      });
+      if (!written) return false;
+    }
+  }
+  return true;
+}
+
+// Writes every entry in place, in order, then flushes and closes each file.
+void Apply(const std::vector<Entry>& entries) {
+  struct Open {
+    FileCode file;
+    std::filesystem::path path;
+    int fd;
+  };
+  std::vector<Open> open;
+  open.reserve(4);
+  auto fdFor = [&](FileCode code) -> const Open& {
+    for (const Open& o : open) {
+      if (o.file == code) return o;
+    }
+    FileInfo info{};
+    Describe(code, info);
+    std::filesystem::path path = DataFilePath(info.name);
+    const int fd = fileops::Open(path.c_str(), O_RDWR);
+    if (fd < 0) FailFile(path.string(), "open for writing", errno);
+    open.push_back({code, path, fd});
+    return open.back();
+  };
+  try {
+    for (const Entry& e : entries) {
+      const Open& o = fdFor(e.file);
+      const off_t offset = static_cast<off_t>(e.recordNo) * static_cast<off_t>(e.bytes.size());
+      std::size_t put = 0;
+      while (put < e.bytes.size()) {
+        const ssize_t n = fileops::Pwrite(o.fd, e.bytes.data() + put, e.bytes.size() - put,
+                                          offset + static_cast<off_t>(put));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          FailFile(o.path.string(), "write record " + std::to_string(e.recordNo) + " of", errno);
+        }
+        put += static_cast<std::size_t>(n);
+      }
+      Stepped();
+    }
+    for (Open& o : open) {
+      if (fileops::Fsync(o.fd) != 0 && errno != EINVAL) FailFile(o.path.string(), "flush", errno);
+      const int fd = o.fd;
+      o.fd = -1;
+      if (::close(fd) != 0) FailFile(o.path.string(), "close", errno);
+    }
+  } catch (...) {
+    for (const Open& o : open) {
+      if (o.fd >= 0) ::close(o.fd);
+    }
+    throw;
+  }
+}
+
+void RemoveJournal(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) FailFile(path.string(), "remove", errno);
+  FlushFolder();
+}
+
+// A set raced in memory is put on disk whole, once, by whoever made it; its
+// records need no journal, and nothing of them may reach the folder.
+template <class Bytes>
+Bytes Whole(const Entry& e) {
+  Bytes b{};
+  std::copy_n(e.bytes.begin(), std::min(e.bytes.size(), b.size()), b.begin());
+  return b;
+}
+
+void ApplyInMemory(const std::vector<Entry>& entries) {
+  for (const Entry& e : entries) {
+    switch (e.file) {
+      case FileCode::HorseRace:
+        WriteHorseRace(e.recordNo, DecodeHorseRace(Whole<HorseRaceBytes>(e)));
+        break;
+      case FileCode::Jockey:
+        WriteJockey(e.recordNo, DecodeJockey(Whole<JockeyBytes>(e)));
+        break;
+      case FileCode::Player:
+        WritePlayer(e.recordNo, DecodePlayer(Whole<PlayerBytes>(e)));
+        break;
+      case FileCode::HorseCareer:
+        WriteHorseCareer(e.recordNo, DecodeHorseCareer(Whole<HorseCareerBytes>(e)));
+        break;
+    }
+  }
+}
+
+// The journal under its own name, or under that name in another case (as a
+// copy from a disk that knows no case leaves it); empty when there is none.
+// Links are found, not followed.
+std::filesystem::path FoundJournal() {
+  const std::filesystem::path exact = JournalPath();
+  struct stat info {};
+  if (::lstat(exact.c_str(), &info) == 0) return exact;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(DataFolder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == exact.filename().string().size() &&
+        std::equal(name.begin(), name.end(), JOURNAL_FILE, [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == b;
+        })) {
+      return entry.path();
+    }
+  }
+  return {};
+}
+
+// Moves what was found under the journal's name out of the way, under a
+// name that says why, and keeps what the player is to be told. A rename
+// moves a link itself, never what it points to.
+void SetAside(const std::filesystem::path& path, const std::string& suffix,
+              const std::string& why) {
+  std::filesystem::path aside;
+  for (int n = 1;; ++n) {
+    aside = path;
+    aside += "." + suffix + (n > 1 ? "-" + std::to_string(n) : std::string());
+    struct stat info {};
+    if (::lstat(aside.c_str(), &info) != 0 && errno == ENOENT) break;
+    if (n == 1000) FailFile(path.string(), "find a free name to set aside", EEXIST);
+  }
+  if (fileops::Rename(path.c_str(), aside.c_str()) != 0)
+    FailFile(path.string(), "set aside (rename to " + aside.string() + ")", errno);
+  FlushFolder();
+  std::string& notice = Notice();
+  if (!notice.empty()) notice += "\n";
+  notice += path.string() + " was not applied: " + why + ". It is kept as " + aside.string() + ".";
+}
+
+std::string PointText(const Point& p) {
+  const std::string day = "day " + std::to_string(p.day);
+  return p.race == 0 ? "the registration of " + day
+                     : "race " + std::to_string(p.race) + " of " + day;
+}
+
+// Reads what was found under the journal's name, without waiting on it and
+// never more than a journal can be, and applies it when it is a whole
+// journal of this set at this point. True when it was applied.
+bool RecoverFrom(const std::filesystem::path& path) {
+  const int fd =
+      fileops::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT) return false;
+    if (err == ELOOP) {
+      SetAside(path, "not-a-file", "it is a link, and the game never follows one there");
+      return false;
+    }
+    if (err == ENXIO || err == EOPNOTSUPP) {
+      SetAside(path, "not-a-file", "it is not a regular file");
+      return false;
+    }
+    FailFile(path.string(), "open", err);
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int err = errno;
+    ::close(fd);
+    FailFile(path.string(), "look at", err);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    SetAside(path, "not-a-file",
+             S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file");
+    return false;
+  }
+  const std::size_t largest = LargestJournal();
+  std::vector<std::uint8_t> bytes;
+  bool tooLarge = static_cast<unsigned long long>(info.st_size) > largest;
+  if (!tooLarge) {
+    // One byte past the largest tells a file that grew since it was looked
+    // at.
+    bytes.resize(largest + 1);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = fileops::Read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int err = errno;
+        ::close(fd);
+        FailFile(path.string(), "read", err);
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    tooLarge = got > largest;
+  }
+  ::close(fd);
+  if (tooLarge) {
+    SetAside(
+        path, "too-large",
+        "it is larger than any journal the game writes (" + std::to_string(largest) + " bytes)");
+    return false;
+  }
+
+  Header h;
+  std::vector<Entry> entries;
+  if (!ParseJournal(bytes, h, entries)) {
+    // Cut off while it was written: the files never saw any of it.
+    RemoveJournal(path);
+    return false;
+  }
+  if (h.set != RecordsOnDisk().SetDigest()) {
+    SetAside(path, "foreign-set",
+             "it records " + PointText(h.point) + " of another data set, not of this one");
+    return false;
+  }
+  if (!AtItsPoint(h, entries)) {
+    SetAside(path, "foreign-point",
+             "it records " + PointText(h.point) +
+                 ", and this set is no longer where that journal was written");
+    return false;
+  }
+  StopSignalsHeld held;
+  step = 0;
+  Apply(entries);
+  RemoveJournal(path);
+  return true;
+}
+
+}  // namespace
+
+std::size_t LargestJournal() {
+  // Each record twice: as it was and as it is to be.
+  constexpr std::size_t PER_HORSE =
+      3 * ENTRY_HEAD_SIZE +
+      2 * (HORSE_RACE_RECORD_SIZE + JOCKEY_RECORD_SIZE + HORSE_CAREER_RECORD_SIZE);
+  constexpr std::size_t PER_PLAYER = ENTRY_HEAD_SIZE + 2 * PLAYER_RECORD_SIZE;
+  return HEADER_SIZE + FIELD_SIZE * PER_HORSE + MAX_PLAYERS * PER_PLAYER + TRAILER_SIZE;
+}
+
+void SetWriteHook(WriteHook hook) { writeHook = hook; }
+
+void Commit(const Point& point, const std::vector<Entry>& entries) {
+  if (DataImagesInUse()) {
+    ApplyInMemory(entries);
+    return;
+  }
+  // Where the change belongs is read first: reading holds nothing back.
+  const Header header = HeaderFor(point, entries);
+  StopSignalsHeld held;
+  step = 0;
+  WriteJournal(header, entries);
+  Apply(entries);
+  RemoveJournal(JournalPath());
+  Stepped();
+}
+
+bool Recover() {
+  Notice().clear();
+  bool applied = false;
+  // Each pass applies, drops or sets aside what it found, so none is found
+  // twice.
+  for (std::filesystem::path path = FoundJournal(); !path.empty(); path = FoundJournal())
+    applied = RecoverFrom(path) || applied;
+  return applied;
+}
+
+std::string SetAsideNotice() { return Notice(); }
+
+}  // namespace torvale::journal
