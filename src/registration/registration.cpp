@@ -9,6 +9,7 @@
 #include "registration/registration.h"
 
 #include <string>
+#include <vector>
 
 #include "shell/colours.h"
 #include "shell/console.h"
@@ -200,7 +201,11 @@ Registration EnterPlayer(GameState& gs, int p) {
     if (!(look.found ? UseFoundPlayer(gs, p, working) : UseNewPlayer(gs, p, working))) continue;
 
     ShowCurrentPlayers(gs);
-    WritePlayer(gs.playerRecordNo[p], working);
+    // Through the journal: a kill in the middle of the write leaves the
+    // record as it was or as it is now, never a mixture of the two.
+    const PlayerBytes bytes = EncodePlayer(working);
+    journal::Commit({gs.dayNumber, 0}, {{journal::FileCode::Player, gs.playerRecordNo[p],
+                                         std::vector<std::uint8_t>(bytes.begin(), bytes.end())}});
     return AskToContinue(gs);
   }
 }

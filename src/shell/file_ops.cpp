@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -23,6 +24,8 @@ struct Faults {
   int failErr = EIO;
   int killAfterWrite = 0;
   int killSignal = SIGKILL;
+  int shortWriteAt = 0;
+  std::size_t shortWriteBytes = 0;
 };
 
 int OpFromName(const std::string& name) {
@@ -67,6 +70,15 @@ int Injected(Op op) {
   return 0;
 }
 
+// How much of an n-byte write this call may put: all of it, or the armed
+// short part.
+std::size_t Allowed(std::size_t n) {
+  const Faults& f = State();
+  if (f.shortWriteAt > 0 && f.calls[static_cast<std::size_t>(Op::Write)] == f.shortWriteAt)
+    return std::min(n, f.shortWriteBytes);
+  return n;
+}
+
 void Wrote() {
   const Faults& f = State();
   if (f.killAfterWrite > 0 && f.calls[static_cast<std::size_t>(Op::Write)] == f.killAfterWrite)
@@ -74,6 +86,7 @@ void Wrote() {
 }
 #else
 constexpr int Injected(Op) { return 0; }
+constexpr std::size_t Allowed(std::size_t n) { return n; }
 void Wrote() {}
 #endif
 
@@ -110,7 +123,7 @@ ssize_t Pread(int fd, void* buffer, std::size_t n, off_t offset) {
 ssize_t Write(int fd, const void* bytes, std::size_t n) {
   ssize_t put = 0;
   if (Fails(Op::Write, put)) return put;
-  put = ::write(fd, bytes, n);
+  put = ::write(fd, bytes, Allowed(n));
   if (put > 0) Wrote();
   return put;
 }
@@ -118,7 +131,7 @@ ssize_t Write(int fd, const void* bytes, std::size_t n) {
 ssize_t Pwrite(int fd, const void* bytes, std::size_t n, off_t offset) {
   ssize_t put = 0;
   if (Fails(Op::Write, put)) return put;
-  put = ::pwrite(fd, bytes, n, offset);
+  put = ::pwrite(fd, bytes, Allowed(n), offset);
   if (put > 0) Wrote();
   return put;
 }
@@ -163,12 +176,19 @@ void ArmKillAfterWrite(int n, int signal) {
   f.killAfterWrite = n;
   f.killSignal = signal;
 }
+void ArmShortWrite(int n, std::size_t bytes) {
+  Faults& f = State();
+  f.calls = {};
+  f.shortWriteAt = n;
+  f.shortWriteBytes = bytes;
+}
 void Disarm() { State() = Faults{}; }
 int Calls(Op op) { return State().calls[static_cast<std::size_t>(op)]; }
 bool HooksBuilt() { return true; }
 #else
 void ArmFault(Op, int, int) {}
 void ArmKillAfterWrite(int, int) {}
+void ArmShortWrite(int, std::size_t) {}
 void Disarm() {}
 int Calls(Op) { return 0; }
 bool HooksBuilt() { return false; }

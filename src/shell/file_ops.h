@@ -45,9 +45,13 @@ inline constexpr int OP_COUNT = 5;
 // Tests only (no effect without the hooks): fail the n-th call of `op` from
 // now on with `err`; raise `signal` after the n-th write from now on (0 =
 // never).
-// Disarm forgets both and starts the counts again.
+// ArmShortWrite has the n-th write from now on put only its first `bytes`
+// bytes and say so, as a full disk or a signal may (tests only; the game
+// binary has no environment for it). Disarm forgets all three and starts the
+// counts again.
 void ArmFault(Op op, int n, int err);
 void ArmKillAfterWrite(int n, int signal = SIGKILL);
+void ArmShortWrite(int n, std::size_t bytes);
 void Disarm();
 // How many calls of `op` were made since the last Disarm (counted only with
 // the hooks).

@@ -91,7 +91,8 @@ done
 
 # --- A write that fails in the middle of the day ---------------------------
 # Write 1 is the new settings file (and rename 1 puts it in place), write
-# 2 (and flush 3) the registered player's record.
+# 2 (and flush 3) the first of the registered player's record, which goes
+# through the journal.
 for fault in "write:2:28 No space left on device" "write:2:5 Input/output error" \
   "flush:3:5 Input/output error" "rename:1:18 Invalid cross-device link"; do
   armed=${fault%% *}
@@ -115,6 +116,8 @@ for fault in "write:2:28 No space left on device" "write:2:5 Input/output error"
 done
 
 # --- A stop signal right after the registration write ----------------------
+# Write 2 is the first of the registration's: the signal waits until the
+# record is whole in P1.DAT.
 SIGNALS=0
 for signal in INT TERM HUP; do
   number=$(kill -l "$signal")

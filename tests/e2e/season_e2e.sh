@@ -277,8 +277,10 @@ DAY="$WORK/quit-day"
   fail "torvale-newdata failed: $(cat "$WORK/newdata.log")"
 start_pane "$DAY"
 launcher=$GAME_LAUNCHER
-# Write 1 is the settings, write 2 the player; write 3 is the update's first.
-GAME_LAUNCHER+=" TORVALE_KILL_AFTER_WRITE=3:$(kill -l TERM)"
+# Write 1 is the settings; the player's record goes through the journal in
+# writes 2 to 5 (its head, the record, its closing mark, the record in
+# place); write 6 is the update's first.
+GAME_LAUNCHER+=" TORVALE_KILL_AFTER_WRITE=6:$(kill -l TERM)"
 run_game
 GAME_LAUNCHER=$launcher
 step "Press Any To Continue" 10 Space
