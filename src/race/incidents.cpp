@@ -58,37 +58,29 @@ struct Photo {
     }
   }
 
-  void JudgeSecond(int tied, int r) {
+  // The photo for second (place 2) or third (place 3): the horse at the
+  // place and the one or two just behind it. One horse with it: they
+  // change places. Three across: six in ten the place and the next change;
+  // else the outside horse gets up, and the other two may change places
+  // behind it. The three-across photo for second also gives both beaten
+  // horses the progress of the one that got up, and the one now third the
+  // time of the one that lost second; for third, the one now fourth takes
+  // the progress and time of the horse that lost third.
+  void JudgePlace(int place, int tied, int r) {
     if (r < 7) return;
-    if (tied == 1) {
-      Swap(2, 3);
+    if (tied == 1 || Draw1To(gs, 10) <= 6) {
+      Swap(place, place + 1);
       return;
     }
-    if (Draw1To(gs, 10) <= 6) {
-      Swap(2, 3);
+    Swap(place, place + 2);
+    if (place == 2) {
+      TakeProgress(place + 2, Horse(place));
+      TakeProgress(place + 1, Horse(place));
     } else {
-      Swap(2, 4);
-      TakeProgress(4, Horse(2));
-      TakeProgress(3, Horse(2));
-      TakeTime(3, Horse(4));
-      if (Draw1To(gs, 10) <= 6) Swap(3, 4);
+      TakeProgress(place + 1, Horse(place + 2));
     }
-  }
-
-  void JudgeThird(int tied, int r) {
-    if (r < 7) return;
-    if (tied == 1) {
-      Swap(3, 4);
-      return;
-    }
-    if (Draw1To(gs, 10) <= 6) {
-      Swap(3, 4);
-    } else {
-      Swap(3, 5);
-      TakeProgress(4, Horse(5));
-      TakeTime(4, Horse(5));
-      if (Draw1To(gs, 10) <= 6) Swap(4, 5);
-    }
+    TakeTime(place + 1, Horse(place + 2));
+    if (Draw1To(gs, 10) <= 6) Swap(place + 1, place + 2);
   }
 };
 
@@ -155,15 +147,15 @@ void JudgePhoto(GameState& gs, RaceState& race) {
       photo.JudgeFirst(seen.tiedFirst, r);
       break;
     case 2:
-      photo.JudgeSecond(seen.tiedSecond, r);
+      photo.JudgePlace(2, seen.tiedSecond, r);
       break;
     case 3:
-      photo.JudgeThird(seen.tiedThird, r);
+      photo.JudgePlace(3, seen.tiedThird, r);
       break;
     default:
       // The third-place photo is printed first; the first-place one
       // gets a look of its own and never moves progress or times.
-      photo.JudgeThird(seen.tiedThird, r);
+      photo.JudgePlace(3, seen.tiedThird, r);
       if (Draw1To(gs, 10) >= 7) photo.Swap(1, 2);
       break;
   }

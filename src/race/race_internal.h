@@ -283,6 +283,14 @@ void ShowCommentary(GameState& gs, std::string_view text, bool callDelayFirst = 
 void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order);
 // The order shown in the first half of the move, lagging behind `order`.
 void AssignShownSlots(GameState& gs, const PerHorse<std::int16_t>& order);
+// Where display slot s (1 the front of the field) stands on the track at
+// call c (1..7), and halfway there from the call before (calls 2..7).
+struct TrackSpot {
+  int x;
+  int y;
+};
+TrackSpot SlotAtCall(int c, int s);
+TrackSpot SlotHalfway(int c, int s);
 
 // The call panel and what comes with it.
 void ShowMovers(const GameState& gs, const CallRecord& call, int c);

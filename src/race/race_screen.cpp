@@ -41,10 +41,7 @@ constexpr char FINISH_LINE = '\xB3';
 constexpr char FLAG_TOP = '\xDC';
 constexpr char FLAG_POLE = '\xDD';
 
-struct Spot {
-  int x;
-  int y;
-};
+using Spot = TrackSpot;
 
 // Where each display slot stands, slot 1 the front of the field: at each
 // point of call (P) and halfway there from the call before (M).
@@ -234,6 +231,9 @@ void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order) {
     gs.shownSlot[order[s]] = static_cast<std::int16_t>(s);
   }
 }
+
+TrackSpot SlotAtCall(int c, int s) { return AT_CALL[c][s]; }
+TrackSpot SlotHalfway(int c, int s) { return HALFWAY[c][s]; }
 
 void AssignShownSlots(GameState& gs, const PerHorse<std::int16_t>& order) {
   PerHorse<std::int16_t> given{};  // horse in slot s; 0 = still empty

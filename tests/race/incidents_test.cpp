@@ -18,14 +18,10 @@ namespace {
 
 using testing::Headless;
 using testing::MakePlainCard;
+using testing::OrderInPostOrder;
 using testing::RaceAt;
 using testing::RankAndShow;
 using testing::ScreenTest;
-
-void OrderInPostOrder(GameState& gs) {
-  for (int k = 1; k <= FIELD_SIZE; ++k)
-    gs.finishOrder[k] = static_cast<std::int16_t>(k);
-}
 
 void Script(GameState& gs, const std::vector<std::int64_t>& draws) {
   for (std::int64_t d : draws)

@@ -19,12 +19,8 @@ namespace {
 using testing::Headless;
 using testing::MakePlainCard;
 using testing::MakeRaceCard;
+using testing::OrderInPostOrder;
 using testing::RaceAt;
-
-void OrderInPostOrder(GameState& gs) {
-  for (int k = 1; k <= FIELD_SIZE; ++k)
-    gs.finishOrder[k] = static_cast<std::int16_t>(k);
-}
 
 // --- Ranking and lengths -------------------------------------------------
 

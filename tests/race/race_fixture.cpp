@@ -104,6 +104,11 @@ GameState MakePlainCard(char colorMonitor) {
   return gs;
 }
 
+void OrderInPostOrder(GameState& gs) {
+  for (int k = 1; k <= FIELD_SIZE; ++k)
+    gs.finishOrder[k] = static_cast<std::int16_t>(k);
+}
+
 RaceState RaceAt(int callIndex, const std::array<int, FIELD_SIZE>& progress) {
   RaceState race;
   race.callIndex = callIndex;

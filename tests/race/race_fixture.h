@@ -33,6 +33,10 @@ GameState MakeRaceCard(std::uint64_t seed, char colorMonitor = 'Y');
 // screen's slots in post order.
 GameState MakePlainCard(char colorMonitor = 'Y');
 
+// The finishing order 1..8 in post order, as a race stands before anything
+// has ranked it.
+void OrderInPostOrder(GameState& gs);
+
 // A race standing at call `callIndex` with these progress values (post order).
 RaceState RaceAt(int callIndex, const std::array<int, FIELD_SIZE>& progress);
 

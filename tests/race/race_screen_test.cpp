@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <numeric>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -22,10 +25,7 @@ namespace {
 using testing::MakeGameState;
 using testing::ScreenTest;
 
-struct Spot {
-  int x;
-  int y;
-};
+using Spot = TrackSpot;
 
 // A card as the race finds it: names, pools and odds, betting closed.
 void SetUpCard(GameState& gs) {
@@ -324,27 +324,6 @@ TEST_F(RaceScreenTest, MonochromeCommentaryStaysYellow) {
 
 // --- The field on the track ------------------------------------------------
 
-using Slots = std::array<Spot, 8>;
-// Where slots 1..8 stand at each call, and halfway there.
-const std::array<Slots, 7> AT_CALL = {{
-    {{{45, 9}, {45, 10}, {44, 9}, {44, 10}, {43, 9}, {43, 10}, {42, 9}, {42, 10}}},
-    {{{66, 5}, {66, 6}, {66, 7}, {66, 8}, {65, 9}, {64, 9}, {63, 9}, {62, 9}}},
-    {{{51, 3}, {51, 2}, {52, 3}, {52, 2}, {53, 3}, {53, 2}, {54, 3}, {54, 2}}},
-    {{{36, 4}, {37, 3}, {38, 3}, {39, 3}, {40, 3}, {41, 3}, {42, 3}, {43, 3}}},
-    {{{39, 9}, {38, 9}, {37, 9}, {36, 8}, {35, 8}, {35, 7}, {34, 7}, {35, 6}}},
-    {{{45, 9}, {45, 10}, {44, 9}, {44, 10}, {43, 9}, {43, 10}, {42, 9}, {42, 10}}},
-    {{{50, 9}, {50, 10}, {49, 9}, {49, 10}, {48, 9}, {48, 10}, {47, 9}, {47, 10}}},
-}};
-const std::array<Slots, 7> HALFWAY = {{
-    {},
-    {{{53, 9}, {53, 10}, {52, 9}, {52, 10}, {51, 9}, {51, 10}, {50, 9}, {50, 10}}},
-    {{{58, 3}, {58, 2}, {59, 3}, {59, 2}, {60, 3}, {60, 2}, {61, 3}, {61, 2}}},
-    {{{45, 3}, {45, 2}, {46, 3}, {46, 2}, {47, 3}, {47, 2}, {48, 3}, {48, 2}}},
-    {{{35, 7}, {34, 7}, {35, 6}, {34, 6}, {35, 5}, {34, 5}, {36, 4}, {35, 4}}},
-    {{{43, 9}, {43, 10}, {42, 9}, {42, 10}, {41, 9}, {41, 10}, {40, 9}, {40, 10}}},
-    {{{48, 9}, {48, 10}, {47, 9}, {47, 10}, {46, 9}, {46, 10}, {45, 9}, {45, 10}}},
-}};
-
 void SetOrder(GameState& gs, const std::string& order) {  // "41235678": horse per position
   for (int k = 1; k <= FIELD_SIZE; ++k)
     gs.finishOrder[k] = static_cast<std::int16_t>(order[static_cast<std::size_t>(k - 1)] - '0');
@@ -372,6 +351,36 @@ const CallCase RACE[] = {
     {"18425367", "18425367"},
 };
 
+// Every spot a slot stands on, at a call or halfway to it, lies on the
+// running surface of the drawn track (a blank cell, or the gate and the
+// finish line the field runs over); no two slots of one moment share a
+// cell; and the field runs as a pack, each slot within two cells of the one
+// in front of it.
+TEST_F(RaceScreenTest, EverySlotIsOnTheTrackApartFromTheOthersAndInThePack) {
+  DrawTrack(gs);
+  auto onTheSurface = [&](Spot at) {
+    if (at.x < 23 || at.x > 80 || at.y < 1 || at.y > 11) return false;
+    const bool post = (at.x == 40 || at.x == 50) && (at.y == 9 || at.y == 10);
+    return post || screen.CellAt(at.x, at.y).ch == ' ';
+  };
+  for (int c = 1; c <= CALLS; ++c) {
+    for (bool halfway : {false, true}) {
+      if (halfway && c == 1) continue;  // nobody moves to the start
+      SCOPED_TRACE(::testing::Message() << (halfway ? "halfway to call " : "call ") << c);
+      std::set<std::pair<int, int>> taken;
+      for (int s = 1; s <= FIELD_SIZE; ++s) {
+        const Spot at = halfway ? SlotHalfway(c, s) : SlotAtCall(c, s);
+        EXPECT_TRUE(onTheSurface(at)) << "slot " << s << " at " << at.x << "," << at.y;
+        EXPECT_TRUE(taken.insert({at.x, at.y}).second) << "slot " << s << " shares a cell";
+        if (s == 1) continue;
+        const Spot ahead = halfway ? SlotHalfway(c, s - 1) : SlotAtCall(c, s - 1);
+        EXPECT_LE(std::max(std::abs(at.x - ahead.x), std::abs(at.y - ahead.y)), 2)
+            << "slot " << s << " is not with slot " << s - 1;
+      }
+    }
+  }
+}
+
 TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
   DrawTrack(gs);
   std::vector<std::string> track;
@@ -387,8 +396,8 @@ TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
       halfwaySeen = true;
       EXPECT_EQ(ms, c == 7 ? 4000 : 3000);
       for (int s = 1; s <= FIELD_SIZE; ++s) {
-        const Spot at = HALFWAY[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)];
-        EXPECT_EQ(At(at), cc.halfway[s - 1]) << "halfway slot " << s;
+        // Every horse where its place in the shown order puts it.
+        EXPECT_EQ(At(SlotHalfway(c, s)), cc.halfway[s - 1]) << "halfway slot " << s;
       }
       EXPECT_EQ(DigitsOnTrack(), 8);
     };
@@ -399,7 +408,7 @@ TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
     EXPECT_EQ(halfwaySeen, c > 1);
     EXPECT_EQ(screen.clockMs() - before, c == 1 ? 0 : 16 * 150 + (c == 7 ? 4000 : 3000));
     for (int s = 1; s <= FIELD_SIZE; ++s) {
-      const Spot at = AT_CALL[static_cast<std::size_t>(c - 1)][static_cast<std::size_t>(s - 1)];
+      const Spot at = SlotAtCall(c, s);
       EXPECT_EQ(At(at), cc.order[s - 1]) << "slot " << s;
       EXPECT_EQ(screen.ColourAt(at.x, at.y), 14);
       EXPECT_EQ(gs.shownOrder[s], gs.finishOrder[s]);
@@ -441,8 +450,9 @@ TEST_F(RaceScreenTest, EachMoveBlanksWaitsAndWrites) {
   screen.onDelay = [&](int ms) {
     const std::size_t s = waits.size();
     if (ms == 150 && s < 3)
-      waits.push_back(
-          std::string{At(AT_CALL[0][s]), At(HALFWAY[1][s]), s > 0 ? At(HALFWAY[1][s - 1]) : '-'});
+      waits.push_back(std::string{At(SlotAtCall(1, static_cast<int>(s) + 1)),
+                                  At(SlotHalfway(2, static_cast<int>(s) + 1)),
+                                  s > 0 ? At(SlotHalfway(2, static_cast<int>(s))) : '-'});
   };
   AnimateField(gs, 2, gs.finishOrder);
   // Halfway the new leader 2 has crept into slot 1 and 1 dropped to slot 2.

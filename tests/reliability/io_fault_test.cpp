@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
 
 #include "data/data_files.h"
 #include "game/game_cycle.h"
@@ -79,6 +81,28 @@ struct CallFault {
   int err;
 };
 
+// The system's name of an error, for the names of the cases.
+std::string ErrorName(int err) {
+  switch (err) {
+    case ENOENT:
+      return "ENOENT";
+    case EACCES:
+      return "EACCES";
+    case EIO:
+      return "EIO";
+    case ENOSPC:
+      return "ENOSPC";
+    case EXDEV:
+      return "EXDEV";
+    default:
+      return "errno" + std::to_string(err);
+  }
+}
+
+// A case as the test's name and its report say it: "flush_EIO".
+std::string CaseName(const CallFault& c) { return std::string(c.named) + "_" + ErrorName(c.err); }
+void PrintTo(const CallFault& c, std::ostream* out) { *out << CaseName(c); }
+
 class FailedCall : public IoFaultTest, public ::testing::WithParamInterface<CallFault> {};
 
 TEST_P(FailedCall, AnywhereInADayStopsItAndLeavesAWholeSeason) {
@@ -114,9 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CallFault{Op::Read, "read", EIO}, CallFault{Op::Write, "write", ENOSPC},
                       CallFault{Op::Write, "write", EIO}, CallFault{Op::Flush, "flush", EIO},
                       CallFault{Op::Rename, "rename", EXDEV}),
-    [](const ::testing::TestParamInfo<CallFault>& info) {
-      return std::string(info.param.named) + "_errno" + std::to_string(info.param.err);
-    });
+    [](const ::testing::TestParamInfo<CallFault>& info) { return CaseName(info.param); });
 
 TEST_F(IoFaultTest, APrinterFileThatCannotBeWrittenIsAFatalErrorNamingIt) {
   const std::filesystem::path printer = PrinterFilePath();
