@@ -31,7 +31,6 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-
 }  // namespace
 
 Track ReadTrackChoice() {

@@ -1,0 +1,108 @@
+// The data set checked whole before a day is played, and the hint every
+// message about a missing or damaged set ends with.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "data/data_files.h"
+#include "data/file_access.h"
+#include "shell/fatal.h"
+
+namespace torvale {
+
+using files::Bounded;
+using files::NotADataFile;
+using files::RecordFile;
+using files::SET_FILES;
+using files::SetFile;
+using files::SettingsTarget;
+using files::Shown;
+using files::UnusableBecause;
+
+namespace {
+
+std::string& NewDataCommand() {
+  static std::string command = "torvale-newdata";
+  return command;
+}
+
+const SetFile& SetFileNamed(const std::string& name) {
+  for (const SetFile& file : SET_FILES) {
+    if (name == file.name) return file;
+  }
+  throw std::logic_error("no data file " + name);
+}
+
+template <class Record, class Bytes, Record (*DecodeRecord)(const Bytes&)>
+void CheckRecords(const char* name, int first, int last) {
+  RecordFile file(name, false);
+  for (int n = first; n <= last; ++n) {
+    Bytes bytes{};
+    file.Read(n, bytes.data(), static_cast<int>(bytes.size()));
+    Bounded(DecodeRecord(bytes), name, n);
+  }
+  file.Close();
+}
+
+}  // namespace
+
+std::string NoDataHint() {
+  return "A fresh data set is made with: " + NewDataCommand() + " DIR (then play in DIR).";
+}
+
+void SetNewDataCommand(const std::string& command) { NewDataCommand() = command; }
+
+void RefuseLongerThanItsRecords(const std::filesystem::path& path, const std::string& name,
+                                long long size) {
+  const SetFile& file = SetFileNamed(name);
+  if (size <= file.Bytes()) return;
+  throw FatalError(Shown(path) + " is too long: it holds " + std::to_string(size) +
+                   " bytes, where a data set has " + std::to_string(file.Bytes()) + " (" +
+                   std::to_string(file.records) + " records of " + std::to_string(file.size) +
+                   "); it is no data file of this game.\n" + NoDataHint());
+}
+
+void CheckDataSet() {
+  for (const SetFile& file : SET_FILES) {
+    const std::filesystem::path path = DataFilePath(file.name);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+      FailFile(Shown(path), "open", errno,
+               std::string("This folder holds no complete data set. ") + NoDataHint());
+    }
+    if (const char* notAFile = NotADataFile(info)) {
+      throw FatalError("cannot use " + Shown(path) + ": " + notAFile + ".\n" + NoDataHint());
+    }
+    const long long needed = file.Bytes();
+    if (info.st_size < needed) {
+      throw FatalError(Shown(path) + " is too short (truncated?): it holds " +
+                       std::to_string(info.st_size) + " bytes, a data set needs " +
+                       std::to_string(needed) + " (" + std::to_string(file.records) +
+                       " records of " + std::to_string(file.size) + ").\n" + NoDataHint());
+    }
+    RefuseLongerThanItsRecords(path, file.name, info.st_size);
+    // Opened as the game will use it, before anything is changed: a file
+    // that fails only at its first write would fail after the day had
+    // been moved on.
+    const std::string why = UnusableBecause(path, file.written);
+    if (!why.empty()) {
+      throw FatalError("cannot " + std::string(file.written ? "write " : "read ") + Shown(path) +
+                       ": " + why);
+    }
+  }
+  // Every record the game may read, with its bounds: a set with a damaged
+  // record is refused now, before the day is moved on, not in mid-day.
+  CheckRecords<HorseRaceRecord, HorseRaceBytes, DecodeHorseRace>(HORSE_RACE_FILE, 0,
+                                                                 HORSE_RECORDS - 1);
+  CheckRecords<HorseCareerRecord, HorseCareerBytes, DecodeHorseCareer>(HORSE_CAREER_FILE, 0,
+                                                                       HORSE_RECORDS - 1);
+  // The settings file is replaced through a new file beside it.
+  const std::filesystem::path settingsFolder = SettingsTarget().parent_path();
+  if (::access(settingsFolder.c_str(), W_OK | X_OK) != 0) {
+    FailFile(Shown(settingsFolder), "create the new settings file in", errno);
+  }
+}
+
+}  // namespace torvale
