@@ -35,7 +35,7 @@ done <"$table"
 # records; a screen shows what was computed): neither they nor any header
 # they include reaches shell/console.h. A folder stands for all its files.
 pure="data/ tote/odds.cpp tote/pools.cpp race/race_engine.cpp race/segments.cpp
-  race/incidents.cpp race/margin_tables.cpp race/race_call.cpp settlement/payoffs.cpp
+  race/incidents.cpp race/race_call.cpp settlement/payoffs.cpp
   settlement/post_race_update.cpp settlement/journal.cpp handicapping/career_averages.cpp
   shell/text.cpp shell/random.cpp"
 CONSOLE=shell/console.h
