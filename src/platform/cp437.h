@@ -3,7 +3,8 @@
 //
 // Inside the game every character is one CP437 byte (box and shade
 // characters on the track and dialogs, 0xAB as the half sign in lengths).
-// Only the terminal and the printer file turn them into Unicode.
+// Only what shows or writes them outside the game (the terminal, the printer
+// file, the race log) turns them into Unicode.
 #pragma once
 
 #include <cstdint>
@@ -11,20 +12,14 @@
 #include <string>
 #include <string_view>
 
-namespace torvale {
+#include "shell/cp437_text.h"  // the table itself, and the text as UTF-8
 
-// The Unicode character a CP437 byte shows as. 0x00 is a blank and 0xFF the
-// no-break space, as on the PC screen; 0x01..0x1F and 0x7F are the PC's
-// pictures (smileys, card suits, arrows), not control characters.
-char32_t Cp437ToUnicode(std::uint8_t byte);
+namespace torvale {
 
 // The CP437 byte of a typed character from 0x80 up (letters with accents,
 // the half sign and the like); nothing when code page 437 has no such
 // character. Plain ASCII is its own byte and is not looked up here.
 std::optional<std::uint8_t> Cp437FromUnicode(char32_t c);
-
-// A CP437 text as UTF-8 (for the printer file).
-std::string Cp437ToUtf8(std::string_view text);
 
 // How a CP437 byte is shown where the terminal cannot show Unicode: either
 // a plain ASCII character, or one of the terminal's own line-drawing

@@ -1,0 +1,248 @@
+// The lines of the race log: a race's horses and its tickets as CSV.
+#include "settlement/race_log.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "settlement/settlement.h"
+#include "shell/cp437_text.h"
+
+namespace torvale::racelog {
+
+namespace {
+
+// The points of call as the columns name them; the finish's position is
+// the official place, column "finish".
+constexpr const char* CALL_COLUMNS[CALLS] = {"start",   "first_turn", "half_mile", "far_turn",
+                                             "stretch", "driving",    "finish"};
+
+// Digits with a point whatever the locale (the terminal sets the player's),
+// rounded as the screens round: halves away from zero.
+std::string Fixed(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  double rounded = std::round(value * scale) / scale;
+  if (rounded == 0.0) rounded = 0.0;  // never "-0.00"
+  char buffer[64];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals);
+  return std::string(buffer, end.ptr);
+}
+std::string Money(double value) { return Fixed(value, 2); }
+std::string Whole(long long value) { return std::to_string(value); }
+
+// A game text without the blanks that pad it to its columns, in UTF-8.
+std::string Trimmed(std::string_view cp437) {
+  const auto first = cp437.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = cp437.find_last_not_of(' ');
+  return Cp437ToUtf8(cp437.substr(first, last - first + 1));
+}
+// A margin as the chart writes it ("-2½", "-nk", "inq"), without the
+// hyphen that joins it to the position there: "2½", "nk", "inq".
+std::string Margin(std::string_view cp437) {
+  std::string text = Trimmed(cp437);
+  if (!text.empty() && text.front() == '-') text.erase(0, 1);
+  return text;
+}
+
+// "5-2" as the odds to one it stands for, 2.5; nothing for a text that is
+// no such pair.
+std::string OddsToOne(std::string_view ladderText) {
+  const std::string text = Trimmed(ladderText);
+  const auto dash = text.find('-');
+  if (dash == std::string::npos) return {};
+  int a = 0;
+  int b = 0;
+  const char* p = text.data();
+  const auto ra = std::from_chars(p, p + dash, a);
+  const auto rb = std::from_chars(p + dash + 1, p + text.size(), b);
+  if (ra.ptr != p + dash || rb.ptr != p + text.size() || b <= 0) return {};
+  return Fixed(static_cast<double>(a) / b, 1);
+}
+
+std::string Pair(int first, int second) { return Whole(first) + "&" + Whole(second); }
+
+std::string Line(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    line += Field(fields[i]);
+  }
+  return line + LINE_END;
+}
+
+// What a $2 ticket to win, place and show on the horse at official place
+// `pos` returned; nothing where it returned nothing.
+struct HorsePayoffs {
+  std::string win, place, show;
+};
+HorsePayoffs PayoffsAt(const GameState& gs, int pos) {
+  switch (pos) {
+    case 1:
+      return {Money(gs.winPayoff), Money(gs.placePayoffFirst), Money(gs.showPayoffFirst)};
+    case 2:
+      return {"", Money(gs.placePayoffSecond), Money(gs.showPayoffSecond)};
+    case 3:
+      return {"", "", Money(gs.showPayoffThird)};
+    default:
+      return {};
+  }
+}
+
+void TicketLine(std::string& out, const GameState& gs, int p, const char* kind,
+                const std::string& horses, double stake, double returned) {
+  out += Line({Whole(gs.dayNumber), Whole(gs.raceNumber), Trimmed(gs.playerInitials[p].view()),
+               kind, horses, Money(stake), Money(returned), Money(gs.raceStartBankroll[p]),
+               Money(gs.bankroll[p]), Money(BorrowedShown(gs, p))});
+}
+
+}  // namespace
+
+std::string RacesHeader() {
+  std::vector<std::string> names = {"day",    "race",   "class",        "post", "horse",
+                                    "jockey", "weight", "morning_line", "odds"};
+  for (const char* call : CALL_COLUMNS) {
+    names.push_back(std::string(call) == "finish" ? "finish" : std::string(call) + "_pos");
+    names.push_back(std::string(call) + "_behind");
+    names.push_back(std::string(call) + "_margin");
+  }
+  for (const char* name :
+       {"disqualified", "final_time", "rating", "half_mile_time", "stretch_time", "time",
+        "win_payoff", "place_payoff", "show_payoff", "exacta_payoff", "exacta"})
+    names.emplace_back(name);
+  return Line(names);
+}
+
+std::string TicketsHeader() {
+  return Line({"day", "race", "player", "kind", "horses", "stake", "returned", "start_bankroll",
+               "bankroll", "borrowed"});
+}
+
+std::string RaceLines(const GameState& gs) {
+  const int winner = gs.finishOrder[1];
+  std::string out;
+  for (int pos = 1; pos <= FIELD_SIZE; ++pos) {
+    const int h = gs.finishOrder[pos];
+    std::vector<std::string> f = {Whole(gs.dayNumber),
+                                  Whole(gs.raceNumber),
+                                  std::string(1, gs.raceClass),
+                                  Whole(h),
+                                  Trimmed(gs.horseNameTrim[h].view()),
+                                  Trimmed(gs.jockeyName[h].view()),
+                                  Whole(gs.weightCarried[h]),
+                                  OddsToOne(gs.morningLineText[h].view()),
+                                  Fixed(gs.oddsValue[h], 1)};
+    for (int c = 1; c <= CALLS; ++c) {
+      f.push_back(Whole(gs.todayCallPos[c][h]));
+      f.push_back(Margin(gs.todayCallLen[c][h].view()));
+      f.push_back(Margin(gs.callMargin[c][h].view()));
+    }
+    // The stewards' disqualification leaves "inq" where the finish margin
+    // was; a horse that lost its jockey is last with "dq" and time "fell".
+    f.push_back(gs.callMargin[CALLS][h] == "inq" ? "Y" : "N");
+    f.push_back(Trimmed(gs.finalTime[h].view()));
+    f.push_back(Whole(gs.todayRating[h]));
+    f.push_back(Trimmed(gs.halfMileTime[winner].view()));
+    f.push_back(Trimmed(gs.stretchTime[winner].view()));
+    f.push_back(Trimmed(gs.winningTime[winner].view()));
+    const HorsePayoffs paid = PayoffsAt(gs, pos);
+    f.push_back(paid.win);
+    f.push_back(paid.place);
+    f.push_back(paid.show);
+    f.push_back(Money(gs.exactaPayoff));
+    f.push_back(Pair(gs.finishOrder[1], gs.finishOrder[2]));
+    out += Line(f);
+  }
+  return out;
+}
+
+std::string TicketLines(const GameState& gs) {
+  std::string out;
+  for (int p = 1; p <= gs.playerCount; ++p) {
+    const std::size_t before = out.size();
+    for (int k = 1; k <= 7; ++k) {
+      const int first = gs.exactaTicketFirst[k][p];
+      if (first == 0) continue;
+      const int second = gs.exactaTicketSecond[k][p];
+      const double stake = gs.exactaTicketAmount[k][p];
+      TicketLine(out, gs, p, "exacta", Pair(first, second), stake,
+                 TicketReturn(gs, TicketKind::Exacta, first, second, stake));
+    }
+    struct Straight {
+      const char* kind;
+      TicketKind ticket;
+      const Table<PerPlayer<std::int16_t>, 2>& horse;
+      const Table<PerPlayer<double>, 2>& amount;
+    };
+    const Straight straights[] = {
+        {"win", TicketKind::Win, gs.winTicketHorse, gs.winTicketAmount},
+        {"place", TicketKind::Place, gs.placeTicketHorse, gs.placeTicketAmount},
+        {"show", TicketKind::Show, gs.showTicketHorse, gs.showTicketAmount},
+    };
+    for (const Straight& s : straights) {
+      for (int k = 1; k <= 2; ++k) {
+        const int h = s.horse[k][p];
+        if (h == 0) continue;
+        const double stake = s.amount[k][p];
+        TicketLine(out, gs, p, s.kind, Whole(h), stake, TicketReturn(gs, s.ticket, h, 0, stake));
+      }
+    }
+    if (out.size() == before) TicketLine(out, gs, p, "none", "", 0.0, 0.0);
+  }
+  return out;
+}
+
+std::string Field(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+std::vector<std::vector<std::string>> ParseCsv(std::string_view text) {
+  std::vector<std::vector<std::string>> lines;
+  std::vector<std::string> fields;
+  std::string field;
+  bool quoted = false;
+  bool any = false;  // something of the current line was read
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c != '"') {
+        field += c;
+      } else if (i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+      continue;
+    }
+    any = true;
+    if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      fields.push_back(std::move(field));
+      field.clear();
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      fields.push_back(std::move(field));
+      field.clear();
+      lines.push_back(std::move(fields));
+      fields.clear();
+      any = false;
+    } else {
+      field += c;
+    }
+  }
+  if (any || quoted) {
+    fields.push_back(std::move(field));
+    lines.push_back(std::move(fields));
+  }
+  return lines;
+}
+
+}  // namespace torvale::racelog

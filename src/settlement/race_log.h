@@ -1,0 +1,50 @@
+// The race log: every official race and every ticket of the season as
+// lines of two CSV files beside the record files, for a spreadsheet or a
+// script to open.
+//
+// races.csv holds one line per horse, in official order; tickets.csv one
+// line per ticket, and a line of kind "none" for a player who bought none,
+// so that every player of every race is there with his bankroll. Both are
+// standard CSV: a header line first, fields separated by commas, a field
+// holding a comma or a double quote put in double quotes (the quote
+// doubled), each line ended by CR LF; texts in UTF-8; money with two
+// decimals and odds with one, always with a point. Nothing in them depends
+// on the clock or the locale, so the same day gives the same bytes.
+//
+// The lines of a race are written by the post-race update with the race's
+// records, all or nothing (see journal.h); here they are only made.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/game_state.h"
+
+namespace torvale::racelog {
+
+inline constexpr const char* RACES_LOG = "races.csv";
+inline constexpr const char* TICKETS_LOG = "tickets.csv";
+inline constexpr const char* LINE_END = "\r\n";
+
+// The header lines, each with its line end.
+std::string RacesHeader();
+std::string TicketsHeader();
+
+// The race just run as the eight lines of races.csv, winner first; called
+// before the post-race update moves the race into the past performances.
+std::string RaceLines(const GameState& gs);
+// Its tickets as lines of tickets.csv: for each player in turn his tickets
+// in the order of the ticket screen (exactas, then win, place, show), or
+// one line of kind "none".
+std::string TicketLines(const GameState& gs);
+
+// One field as CSV writes it: quoted when it holds a comma, a quote or a
+// line break, its quotes doubled.
+std::string Field(std::string_view text);
+// A CSV text split into lines of fields (quoted fields may hold commas,
+// quotes and line breaks; CR LF and LF both end a line). A quote left open
+// at the end closes there.
+std::vector<std::vector<std::string>> ParseCsv(std::string_view text);
+
+}  // namespace torvale::racelog

@@ -1,0 +1,296 @@
+// The race log's lines: what they say of a race is what its racing chart
+// and its results screen say, its tickets are what the ticket screens paid,
+// and the files are CSV a spreadsheet reads.
+#include "settlement/race_log.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless_day.h"
+#include "settlement/settlement.h"
+#include "settlement_fixture.h"
+#include "shell/console.h"
+#include "shell/cp437_text.h"
+#include "support/test_support.h"
+
+namespace torvale {
+namespace {
+
+using racelog::ParseCsv;
+
+// The log's lines with their header, each line a map from column name to
+// field.
+std::vector<std::map<std::string, std::string>> Rows(const std::string& header,
+                                                     const std::string& lines) {
+  const auto parsed = ParseCsv(header + lines);
+  std::vector<std::map<std::string, std::string>> rows;
+  for (std::size_t i = 1; i < parsed.size(); ++i) {
+    EXPECT_EQ(parsed[i].size(), parsed[0].size()) << "line " << i;
+    std::map<std::string, std::string> row;
+    for (std::size_t k = 0; k < parsed[0].size() && k < parsed[i].size(); ++k)
+      row[parsed[0][k]] = parsed[i][k];
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::string Utf8Trimmed(const std::string& cp437) {
+  const auto first = cp437.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return Cp437ToUtf8(cp437.substr(first, cp437.find_last_not_of(' ') - first + 1));
+}
+// A chart cell's margin ("-2\xAB", "inq", "   ") as the log writes it.
+std::string ChartMargin(const std::string& cp437) {
+  std::string m = Utf8Trimmed(cp437);
+  return !m.empty() && m[0] == '-' ? m.substr(1) : m;
+}
+
+constexpr const char* CALL_NAMES[CALLS] = {"start",   "first_turn", "half_mile", "far_turn",
+                                           "stretch", "driving",    "finish"};
+
+// Races run by the game's own engine on a fresh set, each logged and shown
+// on its chart and its results screen: every figure the log gives for a
+// horse is the one the chart shows in its row, and the payoffs those of the
+// results screen. The races include disqualifications and photo finishes.
+TEST(RaceLog, TheLinesOfARaceAreWhatItsChartAndResultsScreenShow) {
+  testing::TempDataFolder folder;
+  testing::WriteTestDataSet(4, 31);
+  testing::ScreenTest t;
+  auto& s = t.screen;
+  int races = 0;
+  int disqualified = 0;
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    GameState gs = world::HeadlessDay(4, seed);
+    gs.colorMonitor = 'Y';
+    while (gs.raceNumber < RACES_PER_DAY) {
+      world::RunHeadlessRace(gs);
+      ++races;
+      const std::string where = "seed " + std::to_string(seed) + " race " + Num(gs.raceNumber);
+      const auto rows = Rows(racelog::RacesHeader(), racelog::RaceLines(gs));
+      ASSERT_EQ(rows.size(), 8u) << where;
+
+      s.Keys(" ");
+      ShowRacingChart(gs);
+      for (int pos = 1; pos <= FIELD_SIZE; ++pos) {
+        const auto& row = rows[static_cast<std::size_t>(pos - 1)];
+        const int r = 16 + pos;
+        SCOPED_TRACE(where + ", chart row " + std::to_string(r));
+        EXPECT_EQ(row.at("day"), "4");
+        EXPECT_EQ(row.at("race"), Num(gs.raceNumber));
+        EXPECT_EQ(row.at("class"), std::string(1, gs.raceClass));
+        EXPECT_EQ(row.at("finish"), std::to_string(pos));
+        EXPECT_EQ(row.at("horse"), Utf8Trimmed(s.TextAt(1, r, 15)));
+        // The time, then the jockey's first five letters, the weight and the
+        // odds, two blanks apart (a short name moves what follows it).
+        const std::string cells = s.TextAt(17, r, 26);
+        EXPECT_EQ(row.at("final_time"), Utf8Trimmed(cells.substr(0, 6)));
+        std::vector<std::string> words;
+        std::istringstream split(cells.substr(6));
+        for (std::string w; split >> w;)
+          words.push_back(w);
+        ASSERT_GE(words.size(), 3u) << cells;
+        EXPECT_EQ(row.at("odds"), words[words.size() - 1]) << cells;
+        EXPECT_EQ(row.at("weight"), words[words.size() - 2]) << cells;
+        std::string jockey;
+        for (std::size_t w = 0; w + 2 < words.size(); ++w)
+          jockey += (w > 0 ? " " : "") + words[w];
+        EXPECT_EQ(Utf8Trimmed(row.at("jockey").substr(0, 5)), jockey) << cells;
+        EXPECT_EQ(row.at("post"), s.TextAt(43, r, 1));
+        for (int c = 1; c <= CALLS; ++c) {
+          const int at = 46 + 5 * (c - 1);
+          const std::string call = CALL_NAMES[c - 1];
+          EXPECT_EQ(row.at(c == CALLS ? "finish" : call + "_pos"), s.TextAt(at, r, 1)) << call;
+          EXPECT_EQ(row.at(call + "_margin"), ChartMargin(s.TextAt(at + 1, r, 3))) << call;
+        }
+        EXPECT_EQ(row.at("disqualified"), s.TextAt(47 + 5 * 6, r, 3) == "inq" ? "Y" : "N");
+        disqualified += row.at("disqualified") == "Y";
+      }
+
+      DrawResultsScreen(gs);
+      const auto& winner = rows[0];
+      const auto& second = rows[1];
+      const auto& third = rows[2];
+      SCOPED_TRACE(where + ", results screen");
+      EXPECT_EQ(winner.at("win_payoff"), Utf8Trimmed(s.TextAt(16, 15, 6)));
+      EXPECT_EQ(winner.at("place_payoff"), Utf8Trimmed(s.TextAt(26, 15, 6)));
+      EXPECT_EQ(winner.at("show_payoff"), Utf8Trimmed(s.TextAt(36, 15, 6)));
+      EXPECT_EQ(second.at("place_payoff"), Utf8Trimmed(s.TextAt(26, 17, 6)));
+      EXPECT_EQ(second.at("show_payoff"), Utf8Trimmed(s.TextAt(36, 17, 6)));
+      EXPECT_EQ(third.at("show_payoff"), Utf8Trimmed(s.TextAt(36, 19, 6)));
+      for (const auto& row : {second, third})
+        EXPECT_EQ(row.at("win_payoff"), "");
+      for (std::size_t k = 3; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].at("win_payoff") + rows[k].at("place_payoff") + rows[k].at("show_payoff"),
+                  "");
+      }
+      const std::string exacta = s.RowText(21);
+      for (const auto& row : rows) {
+        EXPECT_EQ(row.at("exacta"), winner.at("post") + "&" + second.at("post"));
+        std::istringstream amount(exacta.substr(exacta.find('$') + 1));
+        std::string paid;
+        amount >> paid;
+        EXPECT_EQ(paid, row.at("exacta_payoff")) << exacta;
+        EXPECT_NE(s.RowText(23).find("  " + row.at("time")), std::string::npos) << s.RowText(23);
+      }
+      // The lengths behind the leader are what the past performances keep.
+      for (int pos = 1; pos <= FIELD_SIZE; ++pos) {
+        const int h = gs.finishOrder[pos];
+        for (int c = 1; c <= CALLS; ++c) {
+          EXPECT_EQ(rows[static_cast<std::size_t>(pos - 1)].at(std::string(CALL_NAMES[c - 1]) +
+                                                               "_behind"),
+                    ChartMargin(gs.todayCallLen[c][h].str()));
+        }
+      }
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_EQ(races, 54);
+  EXPECT_GT(disqualified, 0) << "no race had a disqualification to compare";
+}
+
+TEST(RaceLog, FieldsAreQuotedAsCsvWantsAndReadBackWhole) {
+  struct Case {
+    const char* text;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"Golden Arrow", "Golden Arrow"},     {"", ""},
+      {"Smith, Jr.", "\"Smith, Jr.\""},     {"The \"Flyer\"", "\"The \"\"Flyer\"\"\""},
+      {"two\r\nlines", "\"two\r\nlines\""}, {"one\nline", "\"one\nline\""},
+      {"2\xC2\xBD", "2\xC2\xBD"},  // UTF-8 passes as it is
+  };
+  std::string line;
+  for (const Case& c : cases) {
+    EXPECT_EQ(racelog::Field(c.text), c.field) << c.text;
+    line += (line.empty() ? "" : ",") + racelog::Field(c.text);
+  }
+  // The same fields read back, with either line end, also when the last
+  // line has none.
+  for (const std::string& text :
+       {line + "\r\n" + "a,b\r\n", line + "\n" + "a,b\n", line + "\r\n" + "a,b"}) {
+    const auto lines = ParseCsv(text);
+    ASSERT_EQ(lines.size(), 2u) << text;
+    ASSERT_EQ(lines[0].size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+      EXPECT_EQ(lines[0][i], cases[i].text);
+    EXPECT_EQ(lines[1], (std::vector<std::string>{"a", "b"}));
+  }
+}
+
+// A race with CP437 names, a comma and a quote in them, and prices on the
+// odds ladder: the texts come out in UTF-8, quoted where CSV needs it, the
+// ladder texts as odds to one.
+TEST(RaceLog, NamesAreUtf8AndPricesAreOddsToOne) {
+  GameState gs = testing::RaceOverState();
+  ComputePayoffs(gs);
+  gs.horseNameTrim[3] = "Caf\x82 Noir";   // é
+  gs.horseNameTrim[5] = "Hey, \"Jude\"";  // a comma and quotes
+  gs.jockeyName[3] =
+      "R. Pe\xA4"
+      "a    ";  // ñ, padded
+  gs.callMargin[2][3] = "-2\xAB";
+  gs.todayCallLen[2][3] = "-9\xAB";
+  struct Price {
+    const char* ladder;
+    double odds;
+    const char* morningLine;
+    const char* final;
+  };
+  const Price prices[] = {{" 5-2", 2.449, "2.5", "2.4"}, {"1-10", 0.1, "0.1", "0.1"},
+                          {" 9-5", 1.85, "1.8", "1.9"},  {"99-1", 99.9, "99.0", "99.9"},
+                          {" 1-1", 1.05, "1.0", "1.1"},  {"    ", 3.0, "", "3.0"}};
+  for (const Price& p : prices) {
+    SCOPED_TRACE(p.ladder);
+    gs.morningLineText[3] = p.ladder;
+    gs.oddsValue[3] = p.odds;
+    const std::string lines = racelog::RaceLines(gs);
+    const auto rows = Rows(racelog::RacesHeader(), lines);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0].at("morning_line"), p.morningLine);
+    EXPECT_EQ(rows[0].at("odds"), p.final);
+    EXPECT_EQ(rows[0].at("horse"), "Caf\xC3\xA9 Noir");
+    EXPECT_EQ(rows[0].at("jockey"),
+              "R. Pe\xC3\xB1"
+              "a");
+    EXPECT_EQ(rows[0].at("first_turn_margin"), "2\xC2\xBD");
+    EXPECT_EQ(rows[0].at("first_turn_behind"), "9\xC2\xBD");
+    EXPECT_EQ(rows[1].at("horse"), "Hey, \"Jude\"");
+    EXPECT_NE(lines.find(",\"Hey, \"\"Jude\"\"\","), std::string::npos);
+    // The fixture's payoffs, with a point and two decimals.
+    EXPECT_EQ(rows[0].at("win_payoff"), "11.00");
+    EXPECT_EQ(rows[1].at("place_payoff"), "6.00");
+    EXPECT_EQ(rows[2].at("show_payoff"), "2.60");
+    EXPECT_EQ(rows[7].at("exacta_payoff"), "52.50");
+    EXPECT_EQ(rows[7].at("exacta"), "3&5");
+  }
+  // Every line, the header's too, ends in CR LF and holds no other.
+  const std::string all = racelog::RacesHeader() + racelog::RaceLines(gs);
+  std::size_t crlf = 0;
+  for (std::size_t at = all.find("\r\n"); at != std::string::npos; at = all.find("\r\n", at + 2))
+    ++crlf;
+  EXPECT_EQ(crlf, 9u);
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 9);
+}
+
+// Two players: one with a ticket of each kind, winners and losers, one who
+// bought nothing; each ticket returns what its ticket screen pays, and each
+// line carries its player's bankroll as settled.
+TEST(RaceLog, TicketLinesAreWhatTheTicketScreensPaid) {
+  GameState gs = testing::RaceOverState();
+  ComputePayoffs(gs);
+  testing::SetPlayer(gs, 1, "J,\x82", 300, 1000);  // a comma and an é in the initials
+  testing::SetPlayer(gs, 2, "XYZ", 180, 1000);
+  testing::BuyTicket(gs, 1, TicketKind::Exacta, 3, 5, 5);   // wins $52.50 a $5 ticket
+  testing::BuyTicket(gs, 1, TicketKind::Exacta, 5, 10, 3);  // the wrong way round
+  testing::BuyTicket(gs, 1, TicketKind::Win, 3, 10);        // $11.00 a $2 ticket
+  testing::BuyTicket(gs, 1, TicketKind::Place, 5, 4);       // second: $6.00
+  testing::BuyTicket(gs, 1, TicketKind::Show, 8, 20);       // fourth
+  testing::BuyTicket(gs, 1, TicketKind::Show, 1, 2);        // third: $2.60
+  SettleRace(gs);
+  const auto rows = Rows(racelog::TicketsHeader(), racelog::TicketLines(gs));
+  struct Expected {
+    const char* kind;
+    const char* horses;
+    const char* stake;
+    const char* returned;
+  };
+  const Expected expected[] = {
+      {"exacta", "3&5", "5.00", "52.50"}, {"exacta", "5&3", "10.00", "0.00"},
+      {"win", "3", "10.00", "55.00"},     {"place", "5", "4.00", "12.00"},
+      {"show", "8", "20.00", "0.00"},     {"show", "1", "2.00", "2.60"},
+  };
+  ASSERT_EQ(rows.size(), std::size(expected) + 1);
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i].at("day"), "7");
+    EXPECT_EQ(rows[i].at("race"), "3");
+    EXPECT_EQ(rows[i].at("player"), "J,\xC3\xA9");
+    EXPECT_EQ(rows[i].at("kind"), expected[i].kind);
+    EXPECT_EQ(rows[i].at("horses"), expected[i].horses);
+    EXPECT_EQ(rows[i].at("stake"), expected[i].stake);
+    EXPECT_EQ(rows[i].at("returned"), expected[i].returned);
+    // 300 before, 51 staked, 122.10 back: 371.10, no loan to repay.
+    EXPECT_EQ(rows[i].at("start_bankroll"), "300.00");
+    EXPECT_EQ(rows[i].at("bankroll"), "371.10");
+    EXPECT_EQ(rows[i].at("borrowed"), "0.00");
+  }
+  // The player who bought nothing is there all the same, lifted to the
+  // floor with a loan.
+  const auto& none = rows.back();
+  EXPECT_EQ(none.at("player"), "XYZ");
+  EXPECT_EQ(none.at("kind"), "none");
+  EXPECT_EQ(none.at("horses"), "");
+  EXPECT_EQ(none.at("stake"), "0.00");
+  EXPECT_EQ(none.at("returned"), "0.00");
+  EXPECT_EQ(none.at("start_bankroll"), "180.00");
+  EXPECT_EQ(none.at("bankroll"), "250.00");
+  EXPECT_EQ(none.at("borrowed"), "70.00");
+}
+
+}  // namespace
+}  // namespace torvale
