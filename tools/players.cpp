@@ -1,11 +1,18 @@
-// torvale-players: the season table of a data set's player database.
+// torvale-players: the season table of a data set's player database, and
+// each player's season as a chart from the race log.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "command_line.h"
 #include "data/data_files.h"
+#include "season_chart.h"
 #include "season_table.h"
 #include "shell/fatal.h"
 
@@ -14,22 +21,44 @@ namespace {
 constexpr const char* TOOL = "torvale-players";
 
 constexpr const char* USAGE =
-    "usage: torvale-players DIR\n"
+    "usage: torvale-players DIR [--history] [--svg FILE]\n"
     "Prints the season table of the player database in DIR: each player's\n"
     "initials, bankroll, money borrowed above the stake, season earnings, days\n"
     "and races played, best race, best day and best season, the best earner\n"
-    "first. Only reads the player file.\n";
+    "first. Only reads the player file.\n"
+    "  --history   instead, each player's bankroll race by race over the\n"
+    "              season, drawn from the race log (tickets.csv in DIR)\n"
+    "  --svg FILE  writes the same chart as an SVG file\n";
+
+// A player a colour where the output is a terminal that has them.
+bool TerminalHasColours() {
+  if (::isatty(STDOUT_FILENO) != 1) return false;
+  if (std::getenv("NO_COLOR") != nullptr && *std::getenv("NO_COLOR") != '\0') return false;
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace torvale;
   std::string folder;
+  bool history = false;
+  std::string svg;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(USAGE, stdout);
       return 0;
+    }
+    if (arg == "--history") {
+      history = true;
+      continue;
+    }
+    if (auto value = tools::OptionValue("--svg", i, argc, argv)) {
+      if (value->empty()) return tools::UsageError(TOOL, USAGE, "--svg needs a file name");
+      svg = *value;
+      continue;
     }
     if (arg.starts_with("-")) {
       return tools::UsageError(TOOL, USAGE, "unknown option " + std::string(arg));
@@ -43,7 +72,22 @@ int main(int argc, char** argv) {
   if (folder.empty()) return tools::UsageError(TOOL, USAGE, "which data set? DIR is missing");
   return tools::RunGuarded(TOOL, [&] {
     SetDataFolder(folder);
-    std::fputs(tools::FormatSeasonTable(tools::ReadSeasonTable()).c_str(), stdout);
+    if (!history && svg.empty()) {
+      std::fputs(tools::FormatSeasonTable(tools::ReadSeasonTable()).c_str(), stdout);
+      return std::ferror(stdout) ? 1 : 0;
+    }
+    const tools::SeasonHistory season = tools::ReadSeasonHistory();
+    if (season.races.empty()) {
+      std::fputs("No race with players has been logged here yet (tickets.csv).\n", stdout);
+      return std::ferror(stdout) ? 1 : 0;
+    }
+    if (history) std::fputs(tools::SeasonChartText(season, TerminalHasColours()).c_str(), stdout);
+    if (!svg.empty()) {
+      std::ofstream out(svg, std::ios::binary | std::ios::trunc);
+      out << tools::SeasonChartSvg(season);
+      out.close();
+      if (!out) FailFile(svg, "write", errno);
+    }
     return std::ferror(stdout) ? 1 : 0;
   });
 }
