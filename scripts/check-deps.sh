@@ -54,6 +54,8 @@ if [ "$task" = test ]; then
   need pulseaudio-utils command -v pactl
   need libasound2-plugins has_alsa_plugin pulse
   need faketime command -v faketime  # plays the season's races ten times as fast
+  need python3 command -v python3  # runs the README's example of reading the race log
+  need librsvg2-bin command -v rsvg-convert  # renders the season chart's SVG as a browser would
 fi
 # make test runs the fuzz targets briefly: clang and its fuzzer library.
 fuzzer_links() {

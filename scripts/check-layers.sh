@@ -36,7 +36,8 @@ done <"$table"
 # they include reaches shell/console.h. A folder stands for all its files.
 pure="data/ tote/odds.cpp tote/pools.cpp race/race_engine.cpp race/segments.cpp
   race/incidents.cpp race/race_call.cpp settlement/payoffs.cpp
-  settlement/post_race_update.cpp settlement/journal.cpp handicapping/career_averages.cpp
+  settlement/post_race_update.cpp settlement/journal.cpp settlement/race_log.cpp
+  handicapping/career_averages.cpp shell/cp437_text.cpp
   shell/text.cpp shell/random.cpp"
 CONSOLE=shell/console.h
 

@@ -298,14 +298,18 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 // What a game or an earlier run left in the folder that belongs to the set
 // being replaced: the update journal, which would otherwise be applied to
-// the new set at the next start, and the temporary files of a rewrite that
-// was cut off. Matched whatever the case of the name, as the data files
-// are.
+// the new set at the next start, the race log of the old season, and the
+// temporary files of a rewrite that was cut off. Matched whatever the case of the name, as the data
+// files are.
 bool LeftOverOfTheOldSet(const std::string& name) {
   if (IsNewDataTempName(name)) return true;
   for (const char* file : {SETTINGS_FILE, HORSE_PERMANENT_FILE, HORSE_RACE_FILE, HORSE_CAREER_FILE,
                            JOCKEY_FILE, PLAYER_FILE, journal::JOURNAL_FILE}) {
     if (SameIgnoringCase(name, std::string(file) + ".new")) return true;
+  }
+  // The old season's race log: the new set keeps a log of its own.
+  for (const char* log : {RACES_LOG, TICKETS_LOG}) {
+    if (SameIgnoringCase(name, log)) return true;
   }
   return SameIgnoringCase(name, journal::JOURNAL_FILE);
 }

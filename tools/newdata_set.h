@@ -74,7 +74,9 @@ void RefuseExistingSet(bool replace);
 // the set that is a link is replaced by the new file, leaving what it points
 // at alone. The old set's update journal and the temporary files of a cut
 // off rewrite (any case of their names) are removed before the new files go
-// in, so that nothing of the old season is applied to the new one. An existing file of the
+// in, so that nothing of the old season is applied to the new one; the old
+// season's race log goes with them (the new set's, when its history has
+// one, is written with the six files). An existing file of the
 // set is replaced under the name it has (so "hpd.dat" stays "hpd.dat" rather
 // than gaining a twin). Refuses, with a FatalError, when any file of a set is
 // already there and replace is false. Every failure is a FatalError naming
@@ -84,7 +86,8 @@ void WriteDataImages(const DataImages& images, bool replace);
 
 // Plays `days` racing days on the set held in images, from day 1, with the
 // game's own races and post-race updates: the horses get their past lines
-// and careers, the jockeys their mounts, the settings the next day to play.
+// and careers, the jockeys their mounts, the settings the next day to play,
+// and the images the race log of those days (races.csv; no ticket was sold).
 // `afterDay` is told of every day done. The days are raced under the rules
 // of `track`. Leaves the data folder untouched. Returns the day the
 // settings now hold.

@@ -281,7 +281,7 @@ SeasonHistory ParseSeasonHistory(std::string_view csv, const std::string& file) 
 }
 
 SeasonHistory ReadSeasonHistory() {
-  const std::filesystem::path path = DataFilePath(racelog::TICKETS_LOG);
+  const std::filesystem::path path = DataFilePath(TICKETS_LOG);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return {};
   std::ifstream in(path, std::ios::binary);

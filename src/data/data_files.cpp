@@ -325,6 +325,18 @@ void WritePlayer(int recordNo, const PlayerRecord& r) {
 void UseDataImages(DataImages* images) { Images() = images; }
 bool DataImagesInUse() { return Images() != nullptr; }
 
+void AppendToImage(const std::string& name, const std::string& header, const std::string& bytes) {
+  DataImages& images = *Images();
+  auto image = std::find_if(images.begin(), images.end(),
+                            [&](const DataFileImage& i) { return SameIgnoringCase(i.name, name); });
+  if (image == images.end()) {
+    images.push_back({name, {}});
+    image = images.end() - 1;
+  }
+  if (image->bytes.empty()) image->bytes.assign(header.begin(), header.end());
+  image->bytes.insert(image->bytes.end(), bytes.begin(), bytes.end());
+}
+
 DataImages ReadDataImages() {
   DataImages images;
   for (const SetFile& file : SET_FILES) {

@@ -33,6 +33,11 @@ inline constexpr const char* HORSE_RACE_FILE = "HRD.Dat";
 inline constexpr const char* HORSE_CAREER_FILE = "HCD.Dat";
 inline constexpr const char* JOCKEY_FILE = "J1.dat";
 inline constexpr const char* PLAYER_FILE = "P1.DAT";
+// The race log beside them: lines of CSV that only grow, one a horse of
+// every official race and one a ticket; made by the post-race update when
+// the first race is logged.
+inline constexpr const char* RACES_LOG = "races.csv";
+inline constexpr const char* TICKETS_LOG = "tickets.csv";
 
 inline constexpr int SETTINGS_RECORD_SIZE = 5;
 inline constexpr int HORSE_PERMANENT_RECORD_SIZE = 42;
@@ -228,6 +233,9 @@ using DataImages = std::vector<DataFileImage>;
 // put the result on disk once, or never. nullptr goes back to the folder.
 void UseDataImages(DataImages* images);
 bool DataImagesInUse();
+// Adds bytes at the end of the image of a log (the race log), making the
+// image, with `header` first, when there is none yet.
+void AppendToImage(const std::string& name, const std::string& header, const std::string& bytes);
 // The six files of the data folder, read whole, in the order of the names
 // above (settings first).
 DataImages ReadDataImages();
@@ -315,6 +323,22 @@ struct Entry {
   std::vector<std::uint8_t> bytes;  // the whole record in its file layout
 };
 
+// Lines a change adds at the end of a log beside the record files (the race
+// log): written with the records, all or nothing. The journal holds them
+// with the length the log had, so that applying them again first cuts the
+// log back to that length: a log is never given a race twice. A log that is
+// not there yet is made afresh with `header` first; one that is there is
+// written where it is, through a link as the record files are.
+enum class LogCode : std::uint8_t {
+  Races = 'L',    // RACES_LOG
+  Tickets = 'T',  // TICKETS_LOG
+};
+struct LogLines {
+  LogCode log;
+  std::string header;  // the first line of a new log
+  std::string lines;   // empty: nothing to add
+};
+
 // What a journal records: a race of a day, or (race 0) a registration.
 struct Point {
   int day = 0;
@@ -322,13 +346,14 @@ struct Point {
 };
 
 // The largest journal a race can write (every horse, jockey and career of
-// the field and every player): a larger file is none of ours and is not
-// read.
+// the field and every player, and the lines of both logs): a larger file is
+// none of ours and is not read.
 std::size_t LargestJournal();
 
 // Writes the journal, applies the entries in their order and removes the
 // journal. Ctrl-C, SIGTERM and SIGHUP are held back until it is done.
-void Commit(const Point& point, const std::vector<Entry>& entries);
+void Commit(const Point& point, const std::vector<Entry>& entries,
+            const std::vector<LogLines>& logs = {});
 // The start-of-day recovery: true when a complete journal was applied. Stop
 // signals are held only while it is applied, never while one is looked
 // for, opened or read.
@@ -338,8 +363,9 @@ bool Recover();
 std::string SetAsideNotice();
 
 // Tests only: called after each write of the commit with its number: the
-// journal's entries 1..n, its closing mark n + 1, the records written in
-// place n + 2 .. 2n + 1, the removal of the journal 2n + 2. A test stops the
+// journal's entries 1..n (the records, then the logs' lines), its closing
+// mark n + 1, the records and the lines written in place n + 2 .. 2n + 1,
+// the removal of the journal 2n + 2. A test stops the
 // process there to see what a crash at that moment leaves.
 using WriteHook = void (*)(int step);
 void SetWriteHook(WriteHook hook);

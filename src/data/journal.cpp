@@ -20,17 +20,39 @@ namespace torvale::journal {
 
 namespace {
 
-// "TVJ2"; the digest of the permanent horse file; the settings record; the
+// "TVJ3"; the digest of the permanent horse file; the settings record; the
 // day and the race; the number of entries; each entry: its file code, the
 // record number and the record's size (16 bits each), the record as it was,
-// the record as it is to be; then "DONE" and the digest of everything
-// before it. A journal that does not end exactly there, with that digest,
-// was cut off while it was written.
-constexpr std::uint8_t MAGIC[4] = {'T', 'V', 'J', '2'};
+// the record as it is to be; the number of log parts (16 bits); each: the
+// log's code, its length before (64 bits), the size of the part (32 bits)
+// and its bytes; then "DONE" and the digest of everything before it. A
+// journal that does not end exactly there, with that digest, was cut off
+// while it was written. ("TVJ2", the same without log parts, is read too.)
+constexpr std::uint8_t MAGIC[4] = {'T', 'V', 'J', '3'};
+constexpr std::uint8_t MAGIC_WITHOUT_LOGS[4] = {'T', 'V', 'J', '2'};
 constexpr std::uint8_t DONE[4] = {'D', 'O', 'N', 'E'};
 constexpr std::size_t HEADER_SIZE = 4 + 8 + SETTINGS_RECORD_SIZE + 2 + 2 + 2;
 constexpr std::size_t ENTRY_HEAD_SIZE = 1 + 2 + 2;
 constexpr std::size_t TRAILER_SIZE = 4 + 8;
+constexpr std::size_t LOG_COUNT_SIZE = 2;
+constexpr std::size_t LOG_HEAD_SIZE = 1 + 8 + 4;
+// Far more than a race writes (eight lines of races, a few dozen tickets).
+constexpr std::size_t LARGEST_LOG_PART = 1 << 14;
+constexpr int LOGS = 2;
+
+// A log's lines as the journal holds them: the bytes to put at `length`,
+// the log's length when the change was made (a new log's header first).
+struct LogPart {
+  LogCode log;
+  std::uint64_t length = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+const char* LogName(LogCode code) { return code == LogCode::Races ? RACES_LOG : TICKETS_LOG; }
+bool KnownLog(std::uint8_t code) {
+  return code == static_cast<std::uint8_t>(LogCode::Races) ||
+         code == static_cast<std::uint8_t>(LogCode::Tickets);
+}
 
 struct FileInfo {
   const char* name;
@@ -86,16 +108,21 @@ void Put16(std::vector<std::uint8_t>& out, int v) {
   out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
 }
 int Get16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
-void Put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
-  for (int shift = 0; shift < 64; shift += 8)
-    out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
+// Little-endian numbers of `bytes` bytes.
+void PutLittle(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
+  for (int k = 0; k < bytes; ++k)
+    out.push_back(static_cast<std::uint8_t>((v >> (8 * k)) & 0xFF));
 }
-std::uint64_t Get64(const std::uint8_t* p) {
+std::uint64_t GetLittle(const std::uint8_t* p, int bytes) {
   std::uint64_t v = 0;
-  for (int k = 0; k < 8; ++k)
+  for (int k = 0; k < bytes; ++k)
     v |= static_cast<std::uint64_t>(p[k]) << (8 * k);
   return v;
 }
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) { PutLittle(out, v, 4); }
+std::uint32_t Get32(const std::uint8_t* p) { return static_cast<std::uint32_t>(GetLittle(p, 4)); }
+void Put64(std::vector<std::uint8_t>& out, std::uint64_t v) { PutLittle(out, v, 8); }
+std::uint64_t Get64(const std::uint8_t* p) { return GetLittle(p, 8); }
 
 // Ctrl-C, SIGTERM and SIGHUP wait while the files are being changed; they
 // arrive (to the terminal's handlers, or with their default action) as
@@ -193,10 +220,47 @@ struct Header {
   SettingsBytes settings{};
   Point point;
   std::vector<std::vector<std::uint8_t>> before;  // each entry's record as it was
+  std::vector<LogPart> logs;
 };
 
-Header HeaderFor(const Point& point, const std::vector<Entry>& entries) {
+// The log's path and what is there now: its length, or nothing when there
+// is no log (or a link to nothing, which a new log replaces). Anything but
+// a regular file stops the game, as a record file would.
+struct LogNow {
+  std::filesystem::path path;
+  bool there = false;
+  std::uint64_t length = 0;
+};
+LogNow LookAtLog(LogCode code) {
+  LogNow now{DataFilePath(LogName(code))};
+  struct stat info {};
+  if (::stat(now.path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return now;
+    FailFile(now.path.string(), "look at", errno);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    FailFile(now.path.string(), "append to", S_ISDIR(info.st_mode) ? EISDIR : EINVAL,
+             "The race log must be a regular file.");
+  }
+  now.there = true;
+  now.length = static_cast<std::uint64_t>(info.st_size);
+  return now;
+}
+
+Header HeaderFor(const Point& point, const std::vector<Entry>& entries,
+                 const std::vector<LogLines>& logs) {
   Header h;
+  for (const LogLines& l : logs) {
+    if (l.lines.empty()) continue;
+    const LogNow now = LookAtLog(l.log);
+    LogPart part{l.log, now.length, {}};
+    if (now.length == 0) part.bytes.assign(l.header.begin(), l.header.end());
+    part.bytes.insert(part.bytes.end(), l.lines.begin(), l.lines.end());
+    if (part.bytes.size() > LARGEST_LOG_PART)
+      throw FatalError(std::string("the lines of ") + LogName(l.log) +
+                       " for one race are too long");
+    h.logs.push_back(std::move(part));
+  }
   RecordsOnDisk disk;
   h.set = disk.SetDigest();
   h.settings = EncodeSettings(ReadSettings());
@@ -265,7 +329,25 @@ void WriteJournal(const Header& h, const std::vector<Entry>& entries) {
     all.insert(all.end(), part.begin(), part.end());
     Stepped();
   }
-  std::vector<std::uint8_t> done(DONE, DONE + 4);
+  // The count of log parts goes with the first part, or with the closing
+  // mark when there is none, so that a change without logs makes the writes
+  // it always made.
+  std::vector<std::uint8_t> count;
+  Put16(count, static_cast<int>(h.logs.size()));
+  for (const LogPart& l : h.logs) {
+    std::vector<std::uint8_t> part = std::move(count);
+    count.clear();
+    part.push_back(static_cast<std::uint8_t>(l.log));
+    Put64(part, l.length);
+    Put32(part, static_cast<std::uint32_t>(l.bytes.size()));
+    part.insert(part.end(), l.bytes.begin(), l.bytes.end());
+    WriteAll(fd, path, part);
+    all.insert(all.end(), part.begin(), part.end());
+    Stepped();
+  }
+  all.insert(all.end(), count.begin(), count.end());
+  std::vector<std::uint8_t> done = count;
+  done.insert(done.end(), DONE, DONE + 4);
   Put64(done, Digest(all.data(), all.size()));
   WriteAll(fd, path, done);
   if (fileops::Fsync(fd) != 0 && errno != EINVAL) FailFile(path.string(), "flush", errno);
@@ -277,8 +359,9 @@ void WriteJournal(const Header& h, const std::vector<Entry>& entries) {
 // The header and entries of a whole journal; false for one that was cut
 // off or is not a journal of ours.
 bool ParseJournal(const std::vector<std::uint8_t>& b, Header& h, std::vector<Entry>& entries) {
-  if (b.size() < HEADER_SIZE + TRAILER_SIZE || !std::equal(MAGIC, MAGIC + 4, b.begin()))
-    return false;
+  if (b.size() < HEADER_SIZE + TRAILER_SIZE) return false;
+  const bool withLogs = std::equal(MAGIC, MAGIC + 4, b.begin());
+  if (!withLogs && !std::equal(MAGIC_WITHOUT_LOGS, MAGIC_WITHOUT_LOGS + 4, b.begin())) return false;
   h.set = Get64(&b[4]);
   std::copy_n(b.begin() + 12, SETTINGS_RECORD_SIZE, h.settings.begin());
   std::size_t at = 12 + SETTINGS_RECORD_SIZE;
@@ -302,6 +385,23 @@ bool ParseJournal(const std::vector<std::uint8_t>& b, Header& h, std::vector<Ent
                    b.begin() + static_cast<std::ptrdiff_t>(at) + size);
     at += static_cast<std::size_t>(size);
     entries.push_back(std::move(e));
+  }
+  if (withLogs) {
+    if (at + LOG_COUNT_SIZE > b.size()) return false;
+    const int logs = Get16(&b[at]);
+    at += LOG_COUNT_SIZE;
+    if (logs > LOGS) return false;
+    for (int i = 0; i < logs; ++i) {
+      if (at + LOG_HEAD_SIZE > b.size() || !KnownLog(b[at])) return false;
+      LogPart part{static_cast<LogCode>(b[at]), Get64(&b[at + 1]), {}};
+      const std::size_t size = Get32(&b[at + 9]);
+      at += LOG_HEAD_SIZE;
+      if (size > LARGEST_LOG_PART || at + size > b.size()) return false;
+      part.bytes.assign(b.begin() + static_cast<std::ptrdiff_t>(at),
+                        b.begin() + static_cast<std::ptrdiff_t>(at + size));
+      at += size;
+      h.logs.push_back(std::move(part));
+    }
   }
   if (b.size() != at + TRAILER_SIZE ||
       !std::equal(DONE, DONE + 4, b.begin() + static_cast<std::ptrdiff_t>(at)))
@@ -328,6 +428,31 @@ bool AtItsPoint(const Header& h, const std::vector<Entry>& entries) {
       });
       if (!written) return false;
     }
+  }
+  // A log holds what it held, then at most the journal's lines (a kill
+  // while they were written leaves some of them). A log cut shorter since,
+  // or gone, takes the lines at its end.
+  for (const LogPart& l : h.logs) {
+    const LogNow log = LookAtLog(l.log);
+    if (!log.there || log.length <= l.length) continue;
+    if (log.length > l.length + l.bytes.size()) return false;
+    const int fd = fileops::Open(log.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) FailFile(log.path.string(), "open", errno);
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(log.length - l.length));
+    std::size_t got = 0;
+    while (got < tail.size()) {
+      const ssize_t n = fileops::Pread(fd, tail.data() + got, tail.size() - got,
+                                       static_cast<off_t>(l.length + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int err = n < 0 ? errno : EIO;
+        ::close(fd);
+        FailFile(log.path.string(), "read", err);
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!std::equal(tail.begin(), tail.end(), l.bytes.begin())) return false;
   }
   return true;
 }
@@ -383,6 +508,39 @@ void Apply(const std::vector<Entry>& entries) {
   }
 }
 
+// Puts each log's lines at the length it had, cutting off whatever a cut
+// off change left after it, and flushes it. A log made here is new:
+// nothing that held its name is written through.
+void ApplyLogs(const std::vector<LogPart>& logs) {
+  for (const LogPart& l : logs) {
+    const LogNow now = LookAtLog(l.log);
+    const int fd = now.there ? fileops::Open(now.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)
+                             : fileops::CreateFreshFile(now.path.c_str(), O_RDWR);
+    if (fd < 0) FailFile(now.path.string(), now.there ? "open for writing" : "create", errno);
+    struct Closer {
+      int fd;
+      ~Closer() {
+        if (fd >= 0) ::close(fd);
+      }
+    } closer{fd};
+    const std::uint64_t at = std::min(now.length, l.length);
+    if (now.length > at && fileops::Ftruncate(fd, static_cast<off_t>(at)) != 0)
+      FailFile(now.path.string(), "write (cut back)", errno);
+    std::size_t put = 0;
+    while (put < l.bytes.size()) {
+      const ssize_t n = fileops::Pwrite(fd, l.bytes.data() + put, l.bytes.size() - put,
+                                        static_cast<off_t>(at + put));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) FailFile(now.path.string(), "write", n < 0 ? errno : EIO);
+      put += static_cast<std::size_t>(n);
+    }
+    Stepped();
+    if (fileops::Fsync(fd) != 0 && errno != EINVAL) FailFile(now.path.string(), "flush", errno);
+    closer.fd = -1;
+    if (::close(fd) != 0) FailFile(now.path.string(), "close", errno);
+  }
+}
+
 void RemoveJournal(const std::filesystem::path& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) FailFile(path.string(), "remove", errno);
   FlushFolder();
@@ -397,7 +555,10 @@ Bytes Whole(const Entry& e) {
   return b;
 }
 
-void ApplyInMemory(const std::vector<Entry>& entries) {
+void ApplyInMemory(const std::vector<Entry>& entries, const std::vector<LogLines>& logs) {
+  for (const LogLines& l : logs) {
+    if (!l.lines.empty()) AppendToImage(LogName(l.log), l.header, l.lines);
+  }
   for (const Entry& e : entries) {
     switch (e.file) {
       case FileCode::HorseRace:
@@ -545,6 +706,7 @@ bool RecoverFrom(const std::filesystem::path& path) {
   StopSignalsHeld held;
   step = 0;
   Apply(entries);
+  ApplyLogs(h.logs);
   RemoveJournal(path);
   return true;
 }
@@ -557,22 +719,25 @@ std::size_t LargestJournal() {
       3 * ENTRY_HEAD_SIZE +
       2 * (HORSE_RACE_RECORD_SIZE + JOCKEY_RECORD_SIZE + HORSE_CAREER_RECORD_SIZE);
   constexpr std::size_t PER_PLAYER = ENTRY_HEAD_SIZE + 2 * PLAYER_RECORD_SIZE;
-  return HEADER_SIZE + FIELD_SIZE * PER_HORSE + MAX_PLAYERS * PER_PLAYER + TRAILER_SIZE;
+  return HEADER_SIZE + FIELD_SIZE * PER_HORSE + MAX_PLAYERS * PER_PLAYER + LOG_COUNT_SIZE +
+         LOGS * (LOG_HEAD_SIZE + LARGEST_LOG_PART) + TRAILER_SIZE;
 }
 
 void SetWriteHook(WriteHook hook) { writeHook = hook; }
 
-void Commit(const Point& point, const std::vector<Entry>& entries) {
+void Commit(const Point& point, const std::vector<Entry>& entries,
+            const std::vector<LogLines>& logs) {
   if (DataImagesInUse()) {
-    ApplyInMemory(entries);
+    ApplyInMemory(entries, logs);
     return;
   }
   // Where the change belongs is read first: reading holds nothing back.
-  const Header header = HeaderFor(point, entries);
+  const Header header = HeaderFor(point, entries, logs);
   StopSignalsHeld held;
   step = 0;
   WriteJournal(header, entries);
   Apply(entries);
+  ApplyLogs(header.logs);
   RemoveJournal(JournalPath());
   Stepped();
 }

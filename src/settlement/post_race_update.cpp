@@ -1,12 +1,14 @@
 // The post-race update: today's race becomes each horse's most recent past
 // performance, the horses' and jockeys' counts go up, the players' records
 // take the settled money, the day and race counters and the best results,
-// and each horse's career ring gains the race. The four files change
-// together or not at all (through the journal, data/data_files.h).
+// and each horse's career ring gains the race, which the race log gains
+// too. The four files and the two logs change together or not at all
+// (through the journal, data/data_files.h).
 #include <string>
 #include <vector>
 
 #include "data/data_files.h"
+#include "settlement/race_log.h"
 #include "settlement/settlement.h"
 #include "shell/text.h"
 
@@ -84,6 +86,10 @@ PlayerRecord UpdatedPlayer(const GameState& gs, int p, bool firstRace, bool dayO
 
 void PostRaceUpdate(GameState& gs) {
   const int race = gs.raceNumber;
+  // Made while the state still holds the race as it was run and its number.
+  const std::vector<journal::LogLines> logs = {
+      {journal::LogCode::Races, racelog::RacesHeader(), racelog::RaceLines(gs)},
+      {journal::LogCode::Tickets, racelog::TicketsHeader(), racelog::TicketLines(gs)}};
   const Text<5> label = RaceLabel(gs.dayNumber, race);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     PushDownPastPerformances(gs, h, label);
@@ -142,7 +148,7 @@ void PostRaceUpdate(GameState& gs) {
         EntryOf(journal::FileCode::HorseCareer, gs.horseRecordNo[h], EncodeHorseCareer(career)));
   }
 
-  journal::Commit({gs.dayNumber, race}, changes);
+  journal::Commit({gs.dayNumber, race}, changes, logs);
 }
 
 std::string RecoverPostRaceUpdate() {

@@ -23,8 +23,8 @@
 
 namespace torvale::racelog {
 
-inline constexpr const char* RACES_LOG = "races.csv";
-inline constexpr const char* TICKETS_LOG = "tickets.csv";
+// The files are RACES_LOG and TICKETS_LOG of the data folder
+// (data/data_files.h).
 inline constexpr const char* LINE_END = "\r\n";
 
 // The header lines, each with its line end.

@@ -142,6 +142,14 @@ int Fsync(int fd) {
   return ::fsync(fd);
 }
 
+int Ftruncate(int fd, off_t length) {
+  int rc = 0;
+  if (Fails(Op::Write, rc)) return rc;
+  rc = ::ftruncate(fd, length);
+  if (rc == 0) Wrote();
+  return rc;
+}
+
 int Rename(const char* from, const char* to) {
   int rc = 0;
   if (Fails(Op::Rename, rc)) return rc;

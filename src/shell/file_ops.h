@@ -27,6 +27,9 @@ ssize_t Pread(int fd, void* buffer, std::size_t n, off_t offset);
 ssize_t Write(int fd, const void* bytes, std::size_t n);
 ssize_t Pwrite(int fd, const void* bytes, std::size_t n, off_t offset);
 int Fsync(int fd);
+// Cuts a file to `length` bytes: counted, failed and killed after as a
+// Write, for it changes the file as one does.
+int Ftruncate(int fd, off_t length);
 int Rename(const char* from, const char* to);
 
 // Creates `path` as a new, empty regular file, never through whatever holds

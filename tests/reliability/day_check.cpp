@@ -13,11 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "data/data_files.h"
 #include "game/game_cycle.h"
 #include "settlement/journal.h"
+#include "settlement/race_log.h"
 #include "settlement/settlement.h"
 #include "shell/console.h"
 #include "shell/data_folder.h"
@@ -42,6 +45,9 @@ constexpr FileShape SHAPES[] = {
     {PLAYER_FILE, PLAYER_RECORDS, PLAYER_RECORD_SIZE},
 };
 
+// The race log beside the record files; a day may begin without it.
+constexpr const char* LOGS[] = {RACES_LOG, TICKETS_LOG};
+
 std::string Contents(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -54,12 +60,77 @@ Bytes RecordIn(const std::string& file, int n) {
   return b;
 }
 
+// The lines the logs gained since `before`: "" when they are whole lines
+// after what the log held, else what is wrong.
+std::string NewLines(const Season& before, const Season& now, const char* log,
+                     std::vector<std::vector<std::string>>& lines) {
+  const auto was = before.logs.find(log);
+  const auto is = now.logs.find(log);
+  const std::string old = was == before.logs.end() ? "" : was->second;
+  const std::string text = is == now.logs.end() ? "" : is->second;
+  if (text.compare(0, old.size(), old) != 0 || text.size() < old.size())
+    return std::string(log) + " lost or changed what it held before the day";
+  if (!text.empty() && !text.ends_with("\r\n"))
+    return std::string(log) + " ends in the middle of a line";
+  lines = racelog::ParseCsv(std::string_view(text).substr(old.size()));
+  // A log made new starts with its header.
+  const std::string header =
+      std::string(log) == RACES_LOG ? racelog::RacesHeader() : racelog::TicketsHeader();
+  if (old.empty() && !text.empty()) {
+    if (!text.starts_with(header)) return std::string(log) + " does not start with its header";
+    lines.erase(lines.begin());
+  }
+  return "";
+}
+
+// Every race the record files gained is in the logs, whole (its eight
+// horses, the player's ticket line), and no line of a race they did not.
+std::string CheckLogs(const Season& before, const Season& now, const char* initials,
+                      std::int16_t day, int races) {
+  std::vector<std::vector<std::string>> horses;
+  std::vector<std::vector<std::string>> tickets;
+  std::string fault = NewLines(before, now, RACES_LOG, horses);
+  if (fault.empty()) fault = NewLines(before, now, TICKETS_LOG, tickets);
+  if (!fault.empty()) return fault;
+  if (horses.size() != static_cast<std::size_t>(FIELD_SIZE * races)) {
+    return "races.csv gained " + std::to_string(horses.size()) + " lines for " +
+           std::to_string(races) + " races recorded";
+  }
+  std::vector<int> ticketRaces;
+  for (const auto& t : tickets) {
+    if (t.size() < 3 || t[0] != std::to_string(day) || t[2] != initials)
+      return "tickets.csv gained a line of another day or player";
+    const int race = std::atoi(t[1].c_str());
+    if (ticketRaces.empty() || ticketRaces.back() != race) ticketRaces.push_back(race);
+  }
+  if (ticketRaces.size() != static_cast<std::size_t>(races)) {
+    return "tickets.csv gained lines of " + std::to_string(ticketRaces.size()) + " races for " +
+           std::to_string(races) + " races recorded";
+  }
+  for (int r = 1; r <= races; ++r) {
+    if (ticketRaces[static_cast<std::size_t>(r - 1)] != r)
+      return "tickets.csv holds race " +
+             std::to_string(ticketRaces[static_cast<std::size_t>(r - 1)]) + " where race " +
+             std::to_string(r) + " was recorded";
+    for (int k = 0; k < FIELD_SIZE; ++k) {
+      const auto& line = horses[static_cast<std::size_t>((r - 1) * FIELD_SIZE + k)];
+      if (line.size() < 4 || line[0] != std::to_string(day) || line[1] != std::to_string(r))
+        return "races.csv: line " + std::to_string(k + 1) + " of race " + std::to_string(r) +
+               " is of another race";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 Season Season::Taken() {
   Season s;
   for (const FileShape& f : SHAPES)
     s.files[f.name] = Contents(DataFolder() / f.name);
+  for (const char* log : LOGS) {
+    if (std::filesystem::exists(DataFolder() / log)) s.logs[log] = Contents(DataFolder() / log);
+  }
   return s;
 }
 
@@ -67,6 +138,15 @@ void Season::Restore() const {
   for (const auto& [name, bytes] : files) {
     std::ofstream out(DataFolder() / name, std::ios::binary | std::ios::trunc);
     out << bytes;
+  }
+  for (const char* log : LOGS) {
+    const auto kept = logs.find(log);
+    if (kept == logs.end()) {
+      std::filesystem::remove(DataFolder() / log);
+    } else {
+      std::ofstream out(DataFolder() / log, std::ios::binary | std::ios::trunc);
+      out << kept->second;
+    }
   }
   std::filesystem::remove(DataFolder() / journal::JOURNAL_FILE);
   std::filesystem::remove(DataFolder() / (std::string(SETTINGS_FILE) + ".new"));
@@ -158,6 +238,8 @@ SeasonCheck CheckSeason(const Season& before, const char* initials, std::int16_t
   }
   if (check.racesRecorded > 0 && day != NextDayNumber(firstDay))
     return fail("races were recorded but the stored day is still " + std::to_string(day));
+  const std::string logFault = CheckLogs(before, now, initials, firstDay, check.racesRecorded);
+  if (!logFault.empty()) return fail(logFault);
   return check;
 }
 

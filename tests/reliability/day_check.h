@@ -19,14 +19,19 @@ namespace torvale::testing {
 // leaves.
 struct Season {
   std::map<std::string, std::string> files;  // name -> bytes
+  std::map<std::string, std::string> logs;   // the race log's files that are there
   static Season Taken();
   // Puts the files back as they were, with no journal and no temporary
-  // settings file beside them.
+  // settings file beside them, and the logs as they were (none that was
+  // not there).
   void Restore() const;
 };
 
 // What a folder holds after a day was stopped and the next start put the
 // post-race update right: an empty text, or what is wrong.
+// The race log is checked with them: every race recorded is in races.csv
+// and tickets.csv, whole, after what they held, and no line of a race that
+// was not recorded.
 struct SeasonCheck {
   int racesRecorded = 0;  // since the snapshot, across all four files alike
   std::string fault;

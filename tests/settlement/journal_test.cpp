@@ -24,8 +24,9 @@ namespace torvale {
 namespace {
 
 constexpr int PLAYER_RECORD = 9;
-// 8 horse records, 8 jockeys, 1 player, 8 careers.
-constexpr int ENTRIES = 25;
+// 8 horse records, 8 jockeys, 1 player, 8 careers, and the race's lines of
+// the two race logs.
+constexpr int ENTRIES = 27;
 constexpr int STEPS = 2 * ENTRIES + 2;
 
 const char* const CHANGED_FILES[] = {HORSE_RACE_FILE, JOCKEY_FILE, PLAYER_FILE, HORSE_CAREER_FILE};

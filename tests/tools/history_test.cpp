@@ -9,6 +9,7 @@
 
 #include "data/data_files.h"
 #include "newdata_set.h"
+#include "settlement/race_log.h"
 #include "shell/fatal.h"
 #include "support/test_support.h"
 #include "tools/tool_runner.h"
@@ -43,7 +44,7 @@ const History& ThirtyDays() {
         RunTool("torvale-newdata", {dir.string(), "--days", "30", "--seed", "11"}, scratch.path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("next day to play is day 31"), std::string::npos) << run.out;
-    EXPECT_EQ(testing::Listing(dir).size(), 6u) << "the six files and nothing else";
+    EXPECT_EQ(testing::Listing(dir).size(), 7u) << "the six files, the race log and nothing else";
     SetDataFolder(dir);
     History h;
     for (int n = 0; n < HORSE_RECORDS; ++n) {
@@ -174,6 +175,58 @@ TEST(History, DaysPlayedInMemoryLeaveTheDataFolderAlone) {
   EXPECT_EQ(testing::SetBytes(folder.path()), before);
   EXPECT_EQ(testing::Listing(folder.path()).size(), 6u);
   EXPECT_NE(images[2].bytes, before.at(HORSE_RACE_FILE)) << "the races went into the images";
+}
+
+// The history's races are in the new set's race log, one line a horse, and
+// each horse's last line there is the race its record holds as its latest.
+TEST(History, TheRacesOfTheHistoryAreInTheRaceLog) {
+  TempDataFolder scratch;
+  const fs::path dir = scratch.path() / "season";
+  ASSERT_EQ(RunTool("torvale-newdata", {dir.string(), "--days", "3", "--seed", "9"}, scratch.path())
+                .exitCode,
+            0);
+  EXPECT_FALSE(fs::exists(dir / TICKETS_LOG)) << "nobody bought a ticket";
+  const auto lines = racelog::ParseCsv(testing::FileText(dir / RACES_LOG));
+  ASSERT_EQ(lines.size(), 1u + 3 * RACES_PER_DAY * FIELD_SIZE);
+  EXPECT_EQ(lines[0], racelog::ParseCsv(racelog::RacesHeader())[0]);
+  std::map<std::string, std::size_t> column;
+  for (std::size_t i = 0; i < lines[0].size(); ++i)
+    column[lines[0][i]] = i;
+  auto field = [&](std::size_t line, const char* name) { return lines[line][column.at(name)]; };
+
+  SetDataFolder(dir);
+  std::map<std::string, int> recordOf;
+  for (int n = 0; n < HORSE_RECORDS; ++n) {
+    std::string name = ReadHorsePermanent(n).horseName.str();
+    name.erase(name.find_last_not_of(' ') + 1);
+    recordOf[name] = n;
+  }
+  std::map<int, std::size_t> lastLine;
+  std::map<int, int> starts;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::size_t k = (i - 1) % FIELD_SIZE;  // the place within its race
+    const std::size_t race = (i - 1) / FIELD_SIZE;
+    EXPECT_EQ(field(i, "day"), std::to_string(race / RACES_PER_DAY + 1)) << "line " << i;
+    EXPECT_EQ(field(i, "race"), std::to_string(race % RACES_PER_DAY + 1)) << "line " << i;
+    EXPECT_EQ(field(i, "finish"), std::to_string(k + 1)) << "line " << i;
+    ASSERT_TRUE(recordOf.contains(field(i, "horse"))) << field(i, "horse");
+    const int n = recordOf[field(i, "horse")];
+    lastLine[n] = i;
+    ++starts[n];
+  }
+  for (const auto& [n, i] : lastLine) {
+    const HorseRaceRecord r = ReadHorseRace(n);
+    SCOPED_TRACE(field(i, "horse"));
+    EXPECT_EQ(r.careerStarts, starts[n]);
+    const std::string label = r.ppRaceLabel[PAST_RACES].str();
+    EXPECT_EQ(label, std::string(3 - field(i, "day").size(), ' ') + field(i, "day") + "-" +
+                         field(i, "race"));
+    EXPECT_EQ(std::to_string(r.ppPost[PAST_RACES]), field(i, "post"));
+    EXPECT_EQ(std::to_string(r.ppCallPos[CALLS][PAST_RACES]), field(i, "finish"));
+    EXPECT_EQ(std::to_string(r.ppWeight[PAST_RACES]), field(i, "weight"));
+    EXPECT_EQ(std::to_string(r.ppRating[PAST_RACES]), field(i, "rating"));
+  }
+  SetDataFolder(scratch.path());
 }
 
 TEST(History, TheSameSeedPlaysTheSameDaysInMemoryAsTheCommand) {

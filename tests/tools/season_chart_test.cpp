@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 
-#include "settlement/race_log.h"
+#include "data/data_files.h"
 #include "support/test_support.h"
 #include "tools/tool_runner.h"
 
@@ -180,10 +183,45 @@ TEST(SeasonChart, TheSvgHasALineAPlayerThroughHisPointsAndTheDaysMarked) {
   EXPECT_NE(tools::SeasonChartSvg(odd).find(">&lt;&amp;&quot;</text>"), std::string::npos);
 }
 
+// A real renderer reads it: rsvg-convert makes a picture of the document's
+// size (and refuses a broken one, which shows that it reads it).
+TEST(SeasonChart, TheSvgIsAPictureARendererDraws) {
+  if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no rsvg-convert here";
+  testing::TempDataFolder folder;
+  const std::string svg =
+      tools::SeasonChartSvg(tools::ParseSeasonHistory(TWO_PLAYERS, "tickets.csv"));
+  std::ofstream(folder.path() / "chart.svg") << svg;
+  std::ofstream(folder.path() / "broken.svg") << svg.substr(0, svg.size() / 2);
+  const std::string dir = folder.path().string();
+  ASSERT_EQ(
+      std::system(("rsvg-convert -o '" + dir + "/chart.png' '" + dir + "/chart.svg'").c_str()), 0);
+  EXPECT_NE(
+      std::system(("rsvg-convert -o '" + dir + "/broken.png' '" + dir + "/broken.svg' 2>/dev/null")
+                      .c_str()),
+      0);
+  const std::string png = testing::FileText(folder.path() / "chart.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) |
+           (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  const std::smatch size = [&] {
+    std::smatch m;
+    std::regex_search(svg, m, std::regex("width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    return m;
+  }();
+  ASSERT_EQ(size.size(), 3u);
+  EXPECT_EQ(be32(16), std::lround(std::stod(size[1])));  // the picture's width
+  EXPECT_EQ(be32(20), std::lround(std::stod(size[2])));  // and height
+}
+
 TEST(PlayersCommand, HistoryDrawsTheLogsChartAndWritesTheSvg) {
   testing::TempDataFolder folder;
   testing::WriteTestDataSet();
-  std::ofstream(folder.path() / racelog::TICKETS_LOG, std::ios::binary) << TWO_PLAYERS;
+  std::ofstream(folder.path() / TICKETS_LOG, std::ios::binary) << TWO_PLAYERS;
   const std::filesystem::path svg = folder.path() / "season.svg";
   const testing::ToolRun run =
       testing::RunTool("torvale-players",
@@ -194,7 +232,7 @@ TEST(PlayersCommand, HistoryDrawsTheLogsChartAndWritesTheSvg) {
             tools::SeasonChartSvg(tools::ParseSeasonHistory(TWO_PLAYERS, "tickets.csv")));
 
   // No log yet: said, and nothing written.
-  std::filesystem::remove(folder.path() / racelog::TICKETS_LOG);
+  std::filesystem::remove(folder.path() / TICKETS_LOG);
   std::filesystem::remove(svg);
   const testing::ToolRun none = testing::RunTool(
       "torvale-players", {folder.path().string(), "--svg=" + svg.string()}, folder.path());
