@@ -49,15 +49,19 @@ namespace terminal {
 struct CellLook {
   int fg;
   int bg;
-  bool bold;  // a bright colour on a terminal of only eight colours
+  bool bold;  // a bright colour on a terminal of eight colours or none
   bool blink;
-  int pair;  // the colour pair for fg on bg: 1 + fg * 8 + bg (at most 128)
+  int pair;              // the colour pair for fg on bg: 1 + fg * 8 + bg (at most 128);
+                         // 0, no pair, on a terminal without colours
+  bool reverse = false;  // a background on a terminal without colours
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 // The curses colour of a PC colour 0..7 (the PC's order is black, blue,
 // green, cyan, red, magenta, brown, light grey; curses' is black, red,
 // green, yellow, blue, magenta, cyan, white).
 int CursesColour(int pcColour);
+// terminalColours is the number the terminal has, 0 for one without colours:
+// there a bright colour is bold and any background reverses the cell.
 CellLook LookOf(const Cell& cell, int terminalColours);
 
 // The game's key for a typed character: Enter and Backspace in their

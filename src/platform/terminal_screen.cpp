@@ -29,6 +29,10 @@ CellLook LookOf(const Cell& cell, int terminalColours) {
   look.bold = bright && !sixteen;
   look.blink = cell.blink;
   look.pair = 1 + look.fg * 8 + look.bg;
+  if (terminalColours == 0) {
+    look.pair = 0;
+    look.reverse = cell.bg != 0;
+  }
   return look;
 }
 
@@ -117,22 +121,17 @@ void TerminalConsole::DrawRow(int row) {
     attr_t attrs = A_NORMAL;
     short pair = 0;
     if (look.blink) attrs |= A_BLINK;
-    if (colour_) {
-      if (look.bold) attrs |= A_BOLD;
-      // Eight-colour terminals often have 64 pairs: the one combination
-      // that does not fit (light grey on light grey) takes the default.
-      if (look.pair < colourPairs_ && look.pair < 256) {
-        if (!pairsMade_.test(static_cast<std::size_t>(look.pair))) {
-          init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
-                    static_cast<short>(look.bg));
-          pairsMade_.set(static_cast<std::size_t>(look.pair));
-        }
-        pair = static_cast<short>(look.pair);
+    if (look.bold) attrs |= A_BOLD;
+    if (look.reverse) attrs |= A_REVERSE;
+    // Eight-colour terminals often have 64 pairs: the one combination that
+    // does not fit (light grey on light grey) takes the default.
+    if (look.pair != 0 && look.pair < colourPairs_ && look.pair < 256) {
+      if (!pairsMade_.test(static_cast<std::size_t>(look.pair))) {
+        init_pair(static_cast<short>(look.pair), static_cast<short>(look.fg),
+                  static_cast<short>(look.bg));
+        pairsMade_.set(static_cast<std::size_t>(look.pair));
       }
-    } else {
-      // A terminal without colours: bright is bold, a background reverses.
-      if (cell.fg >= 8) attrs |= A_BOLD;
-      if (cell.bg != 0) attrs |= A_REVERSE;
+      pair = static_cast<short>(look.pair);
     }
     const std::size_t i = static_cast<std::size_t>(column - 1);
     if (utf8_) {

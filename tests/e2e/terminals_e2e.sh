@@ -80,6 +80,16 @@ for setting in "xterm-256color C.UTF-8" "xterm C.UTF-8" "linux C.UTF-8" "screen 
   keys x
   screen_shows "$what: the wager menu" 1 25 " Select  [ ]"
   no_escape_bytes "$what: wager menu"
+  # The key bar's blue background: in colour where the terminal has
+  # colours, in reverse video where it has none.
+  if T capture-pane -p -e -t "$PANE" -S 24 -E 24 | grep -qP '\x1b\[([0-9;]*;)?7(;[0-9;]*)?m'; then
+    got=reverse
+  else
+    got=colour
+  fi
+  want=colour
+  [[ $term == vt100 ]] && want=reverse
+  expect_eq "$what: the key bar's background" "$got" "$want"
   keys C-c
   expect_eq "$what: Ctrl-C ends the game with 130" "$(game_exit_code 10)" 130
   check_terminal_sane "$what"

@@ -55,6 +55,43 @@ TEST(TerminalColourTest, BrightColoursUse8To15OrBoldAndBlinkStays) {
   }
 }
 
+TEST(TerminalColourTest, WithoutColoursBrightIsBoldAndABackgroundReverses) {
+  struct Case {
+    const char* what;
+    Cell cell;
+    bool bold, reverse;
+  };
+  const Case cases[] = {
+      {"the game's normal colours, 14 on 0", {'x', 14, 0, false}, true, false},
+      {"the key bar, 15 on 1", {'x', 15, 1, false}, true, true},
+      {"light grey on black is plain", {'x', 7, 0, false}, false, false},
+      {"black on light grey", {'x', 0, 7, false}, false, true},
+      {"dark grey is bright black", {'x', 8, 0, false}, true, false},
+      {"red on blue", {'x', 4, 1, false}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CellLook look = LookOf(c.cell, 0);
+    EXPECT_EQ(look.bold, c.bold);
+    EXPECT_EQ(look.reverse, c.reverse);
+    EXPECT_EQ(look.pair, 0);  // no colour pair on such a terminal
+  }
+  // Every colour on every background: bold for 8..15 alone, reverse for
+  // any background but black, blinking kept; a colour terminal never
+  // reverses.
+  for (std::uint8_t fg = 0; fg < 16; ++fg) {
+    for (std::uint8_t bg = 0; bg < 8; ++bg) {
+      SCOPED_TRACE(testing::Message() << "fg " << int{fg} << " bg " << int{bg});
+      const CellLook look = LookOf(Cell{'x', fg, bg, true}, 0);
+      EXPECT_EQ(look.bold, fg >= 8);
+      EXPECT_EQ(look.reverse, bg != 0);
+      EXPECT_TRUE(look.blink);
+      for (int colours : {8, 16, 256})
+        EXPECT_FALSE(LookOf(Cell{'x', fg, bg, false}, colours).reverse);
+    }
+  }
+}
+
 TEST(TerminalColourTest, EveryColourPairIsDistinctAndWithinRange) {
   for (int colours : {8, 16, 256}) {
     std::set<std::pair<int, int>> looks;
