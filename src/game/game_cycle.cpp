@@ -2,11 +2,11 @@
 #include "game/game_cycle.h"
 
 #include "data/data_files.h"
-#include "registration/registration.h"
 #include "data/race_card.h"
 #include "handicapping/handicapping.h"
 #include "race/race.h"
 #include "race/real_chances.h"
+#include "registration/registration.h"
 #include "settlement/settlement.h"
 #include "shell/console.h"
 #include "tote/tote.h"
@@ -25,7 +25,7 @@ void StartDay(GameState& gs) {
   gs.dayNumber = DayInSeason(settings.dayNumber);
   gs.colorMonitor = settings.colorMonitor;
   gs.soundOn = settings.soundOn;
-  gs.key = ' ';
+  gs.screen.key = ' ';
 
   TitleAndSetup(gs);
 
@@ -41,7 +41,7 @@ void StartDay(GameState& gs) {
   ClearScreen();
   gs.rng.SeedFromClock();
   gs.raceNumber = 0;
-  gs.key = ' ';
+  gs.screen.key = ' ';
   RegisterPlayers(gs);
 }
 

@@ -53,14 +53,14 @@ void RunSetup(GameState& gs) {
     SetCursorVisible(false);
     WriteAt(21, 25, "<X> To Exit Setup  or  Select To Change");
     GotoXY(46, 14);
-    gs.key = UpperCase(ReadKey());
-    if (gs.key == '1' || gs.key == '2') {
-      const int row = gs.key == '1' ? 3 : 5;
+    gs.screen.key = UpperCase(ReadKey());
+    if (gs.screen.key == '1' || gs.screen.key == '2') {
+      const int row = gs.screen.key == '1' ? 3 : 5;
       SetCursorVisible(true);
       GotoXY(46, row);
       const char answer = YesOrNo(ReadKey());
-      (gs.key == '1' ? gs.colorMonitor : gs.soundOn) = answer;
-    } else if (gs.key == 'X') {
+      (gs.screen.key == '1' ? gs.colorMonitor : gs.soundOn) = answer;
+    } else if (gs.screen.key == 'X') {
       gs.wpsPayoutRate = 0.8;
       gs.exactaPayoutRate = 0.75;
       return;

@@ -19,10 +19,10 @@ int AskFormCopies(GameState& gs) {
     ClearScreen();
     WriteAt(3, 3, "Number of Racing Form Copies... 1 to 4 or <C> to Cancel : ");
     SetCursorVisible(true);
-    gs.key = UpperCase(ReadKey());
+    gs.screen.key = UpperCase(ReadKey());
     SetCursorVisible(false);
-    if (gs.key == 'C') return 0;
-    if (gs.key >= '1' && gs.key <= '0' + MAX_FORM_COPIES) return gs.key - '0';
+    if (gs.screen.key == 'C') return 0;
+    if (gs.screen.key >= '1' && gs.screen.key <= '0' + MAX_FORM_COPIES) return gs.screen.key - '0';
   }
 }
 
@@ -76,7 +76,7 @@ void PrintRacingForm(GameState& gs) {
     for (int copy = 1; copy <= copies; ++copy)
       PrintFormPage(gs, jockeys);
   }
-  gs.key = ' ';
+  gs.screen.key = ' ';
 }
 
 }  // namespace torvale

@@ -213,7 +213,7 @@ void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order) {
       WriteAt(40, 10, " ");
     }
     for (int s = 1; s <= FIELD_SIZE; ++s)
-      MoveSlot(AT_CALL[c - 1][s], HALFWAY[c][s], gs.shownOrder[s]);
+      MoveSlot(AT_CALL[c - 1][s], HALFWAY[c][s], gs.screen.shownOrder[s]);
     Delay(c == CALLS ? HALFWAY_WAIT_FINISH_MS : HALFWAY_WAIT_MS);
     for (int s = 1; s <= FIELD_SIZE; ++s)
       MoveSlot(HALFWAY[c][s], AT_CALL[c][s], order[s]);
@@ -227,8 +227,8 @@ void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order) {
     }
   }
   for (int s = 1; s <= FIELD_SIZE; ++s) {
-    gs.shownOrder[s] = order[s];
-    gs.shownSlot[order[s]] = static_cast<std::int16_t>(s);
+    gs.screen.shownOrder[s] = order[s];
+    gs.screen.shownSlot[order[s]] = static_cast<std::int16_t>(s);
   }
 }
 
@@ -240,7 +240,7 @@ void AssignShownSlots(GameState& gs, const PerHorse<std::int16_t>& order) {
 
   // A horse that holds its place keeps its slot.
   for (int s = 1; s <= FIELD_SIZE; ++s)
-    if (order[s] == gs.shownOrder[s]) given[s] = order[s];
+    if (order[s] == gs.screen.shownOrder[s]) given[s] = order[s];
 
   // A horse that moved up creeps one free slot ahead of where it was shown;
   // one that dropped back fills the first free slot, front first. A horse
@@ -249,7 +249,7 @@ void AssignShownSlots(GameState& gs, const PerHorse<std::int16_t>& order) {
   // between can have taken the o - 1 slots.
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     const std::int16_t h = order[k];
-    const int o = gs.shownSlot[h];
+    const int o = gs.screen.shownSlot[h];
     if (o > k) {
       for (int t = o - 1; t >= 1; --t)
         if (given[t] == 0) {
@@ -266,7 +266,7 @@ void AssignShownSlots(GameState& gs, const PerHorse<std::int16_t>& order) {
   }
 
   for (int s = 1; s <= FIELD_SIZE; ++s)
-    gs.shownOrder[s] = given[s];
+    gs.screen.shownOrder[s] = given[s];
 }
 
 }  // namespace torvale

@@ -47,8 +47,8 @@ void ClearEntryRows() {
 }
 
 char ReadUpperKey(GameState& gs) {
-  gs.key = UpperCase(ReadKey());
-  return gs.key;
+  gs.screen.key = UpperCase(ReadKey());
+  return gs.screen.key;
 }
 
 bool MatchesAnotherPlayer(const GameState& gs, int p, std::string_view initials) {
@@ -80,7 +80,6 @@ bool UseFoundPlayer(GameState& gs, int p, PlayerRecord& working) {
   ShowHighScores(working);
   gs.bankroll[p] = working.bankroll;
   gs.borrowed[p] = working.borrowed;
-  gs.bankrollText[p] = std::string(9, ' ');
 
   InColour(gs, colour::TITLE);
   SetCursorVisible(false);
@@ -88,12 +87,12 @@ bool UseFoundPlayer(GameState& gs, int p, PlayerRecord& working) {
   switch (ReadUpperKey(gs)) {
     case '1':
       WriteAt(14, 14, "Do You Want To Reset This Players High Scores ? <Y/N>");
-      gs.answerKey = ReadUpperKey(gs);
+      gs.screen.answerKey = ReadUpperKey(gs);
       ClearColumns(13, 10, SCREEN_COLUMNS);
       ClearColumns(14, 10, SCREEN_COLUMNS);
       gs.bankroll[p] = gs.borrowed[p] = STARTING_STAKE;
       working.bankroll = working.borrowed = STARTING_STAKE;
-      if (gs.answerKey == 'Y') {
+      if (gs.screen.answerKey == 'Y') {
         working.daysPlayed = working.racesPlayed = 0;
         working.highRace = working.highSeason = working.highDay = 0.0;
         InColour(gs, colour::LABEL);
@@ -122,7 +121,6 @@ bool UseNewPlayer(GameState& gs, int p, PlayerRecord& working) {
   WriteAt(3, 10, "Current Amount Borrowed  $    0.00");
   WriteAt(3, 11, "Current Net Earnings     $    0.00");
   gs.bankroll[p] = gs.borrowed[p] = STARTING_STAKE;
-  gs.bankrollText[p] = std::string(9, ' ');
   working = PlayerRecord{};
   working.initials = gs.playerInitials[p];
   working.bankroll = working.borrowed = STARTING_STAKE;

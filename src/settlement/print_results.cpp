@@ -144,7 +144,7 @@ void PrintResults(GameState& gs) {
       PrintFormFeed();
     }
   }
-  gs.key = ' ';
+  gs.screen.key = ' ';
   ClearScreen();
   ShowProgram(gs);
   ShowOddsLine(gs);

@@ -112,14 +112,14 @@ char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn) {
   char k = ReadKey();
   SetTextColor(colour::TEXT);
   SetBackground(colour::SCREEN);
-  gs.key = UpperCase(k);
-  return gs.key;
+  gs.screen.key = UpperCase(k);
+  return gs.screen.key;
 }
 
 void PollSoundKey(GameState& gs) {
   if (!KeyWaiting()) return;
-  gs.key = UpperCase(ReadKey());
-  if (gs.key == 'S' && gs.soundOn == 'Y') {
+  gs.screen.key = UpperCase(ReadKey());
+  if (gs.screen.key == 'S' && gs.soundOn == 'Y') {
     RestSpeaker();  // no more tones this race
     GotoXY(70, 13);
     SetTextColor(colour::WARNING);
@@ -131,7 +131,7 @@ void PollSoundKey(GameState& gs) {
     // go on in the message's red.
     SetTextColor(colour::TEXT);
     gs.soundOn = 'N';
-    gs.key = ' ';
+    gs.screen.key = ' ';
   }
 }
 

@@ -126,11 +126,11 @@ char UpperCase(char c);
 // The key bar on row 25: the bar text (80 columns of its own; a shorter one
 // is filled out with blanks) in 15 on 1 on a
 // colour monitor, one key read with the cursor at cursorColumn, colours back to
-// 14 on 0 (set always); the key, upper-cased, is left in gs.key and returned.
+// 14 on 0 (set always); the key, upper-cased, is left in gs.screen.key and returned.
 char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn);
 
 // Between the notes of the bugle: S switches sound off for the rest of the
-// run; any other key stays in gs.key for the caller.
+// run; any other key stays in gs.screen.key for the caller.
 void PollSoundKey(GameState& gs);
 
 // A typed field: the number its text begins with (an optional minus sign and

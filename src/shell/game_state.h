@@ -26,7 +26,21 @@ inline constexpr int ACTION_GO_ON = 0;
 inline constexpr int ACTION_BACK_TO_RESULTS = 1;
 inline constexpr int ACTION_QUIT = 3;
 
+// What the screens keep between their own calls: the keys and answers just
+// read, the message a bet dialog owes, the money line as written, where the
+// race screen drew each horse. No stage decides anything from it.
+struct ScreenScratch {
+  char key = ' ';           // last single key read, upper-cased
+  char answerKey = ' ';     // last answer to a question
+  char betErrorKind = ' ';  // ' ', 'E' invalid entry, 'M' money
+  PerPlayer<Text<9>> bankrollText;
+  PerHorse<std::int16_t> shownOrder;  // race screen: horse drawn in slot s
+  PerHorse<std::int16_t> shownSlot;   // race screen: slot of horse h
+};
+
 struct GameState {
+  ScreenScratch screen;
+
   // --- The day -----------------------------------------------------------
   std::int16_t dayNumber = 0;   // 1..99, the day being played
   std::int16_t raceNumber = 0;  // 0 before race 1; 9 ends the day
@@ -34,8 +48,6 @@ struct GameState {
   char soundOn = ' ';           // 'Y' while sound is on
   std::int16_t playerCount = 0;
   std::int16_t currentPlayer = 0;
-  char key = ' ';                      // last single key read, upper-cased
-  char answerKey = ' ';                // last answer to a question
   char raceClass = ' ';                // 'A'..'E'
   Table<std::int16_t, 72> usedHorses;  // horses carded today, in order
   std::int16_t usedHorseCount = 0;
@@ -54,7 +66,6 @@ struct GameState {
   PerPlayer<double> raceStartBankroll;
   PerPlayer<double> bankrollBeforeAdjust;
   PerPlayer<double> borrowedBeforeAdjust;
-  PerPlayer<Text<9>> bankrollText;
   PerPlayer<double> amountWon;
   PerPlayer<Table<double, RACES_PER_DAY>> raceProfit;  // raceProfit[p][race]
 
@@ -78,7 +89,6 @@ struct GameState {
   std::int16_t turnsTaken = 0;
   std::int16_t bettingClosed = 0;  // selects the late money of the race start
   std::int16_t oddsFinal = 0;      // the odds line says FINAL ODDS
-  char betErrorKind = ' ';         // ' ', 'E' invalid entry, 'M' money
   std::int16_t postTimeMinutes = 0;
 
   // --- The card: eight horses, h = post position = program number -------
@@ -150,8 +160,6 @@ struct GameState {
   PerHorse<Text<6>> winningTime;
   PerHorse<std::int16_t> todayRating;  // 0..99
   PerHorse<Text<20>> callPhrase;
-  PerHorse<std::int16_t> shownOrder;  // race screen: horse drawn in slot s
-  PerHorse<std::int16_t> shownSlot;   // race screen: slot of horse h
 
   // --- Handicapping of the current race ----------------------------------
   // Handicapper k: 1 "Dependable Kolt" (recent finishes and career),

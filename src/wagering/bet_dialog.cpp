@@ -26,8 +26,8 @@ void DrawBetBox(const GameState& gs) {
 void ShowBetError(const GameState& gs) {
   SetCursorVisible(false);
   InColour(gs, colour::WARNING);
-  if (gs.betErrorKind == 'E') WriteAt(37, 24, " Error In Betting...    Try Again...  ");
-  if (gs.betErrorKind == 'M') WriteAt(37, 24, "    Not Enough Money Available...    ");
+  if (gs.screen.betErrorKind == 'E') WriteAt(37, 24, " Error In Betting...    Try Again...  ");
+  if (gs.screen.betErrorKind == 'M') WriteAt(37, 24, "    Not Enough Money Available...    ");
   Delay(MESSAGE_MS);
 }
 
@@ -54,9 +54,9 @@ bool Confirmed(GameState& gs, std::string_view prompt) {
   InColour(gs, colour::TITLE);
   WriteAt(45, 24, prompt);
   GotoXY(63, 24);
-  gs.answerKey = UpperCase(ReadKey());
-  if (gs.answerKey != 'Y') return false;
-  gs.betErrorKind = 'E';
+  gs.screen.answerKey = UpperCase(ReadKey());
+  if (gs.screen.answerKey != 'Y') return false;
+  gs.screen.betErrorKind = 'E';
   return true;
 }
 
@@ -74,7 +74,7 @@ bool Affordable(const GameState& gs, int p, double cost) {
 }
 
 void RefuseBet(GameState& gs, bool forMoney) {
-  if (forMoney) gs.betErrorKind = 'M';
+  if (forMoney) gs.screen.betErrorKind = 'M';
   ShowBetError(gs);
 }
 

@@ -4,9 +4,9 @@
 namespace torvale {
 
 void ResetBetTables(GameState& gs) {
-  gs.key = ' ';
-  gs.answerKey = ' ';
-  gs.betErrorKind = ' ';
+  gs.screen.key = ' ';
+  gs.screen.answerKey = ' ';
+  gs.screen.betErrorKind = ' ';
   gs.currentPlayer = 1;
   gs.turnsTaken = 1;
   for (int p = 1; p <= gs.playerCount; ++p) {

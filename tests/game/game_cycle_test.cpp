@@ -148,7 +148,7 @@ TEST_F(RaceCardStage, SetUpPreparesPlayersTicketsAndTheTote) {
   gs.bankrollBeforeAdjust[1] = 77;
   gs.borrowedBeforeAdjust[2] = 88;
   gs.consensusDone = 1;
-  gs.key = 'X';
+  gs.screen.key = 'X';
   gs.winBetsLeft[1] = 0;
   SetUpRaceCard(gs);
   EXPECT_EQ(gs.raceNumber, 1);
@@ -159,7 +159,7 @@ TEST_F(RaceCardStage, SetUpPreparesPlayersTicketsAndTheTote) {
     EXPECT_EQ(gs.borrowedBeforeAdjust[p], 0);
   }
   EXPECT_EQ(gs.consensusDone, 0);
-  EXPECT_EQ(gs.key, ' ');
+  EXPECT_EQ(gs.screen.key, ' ');
   EXPECT_EQ(gs.winBetsLeft[1], 2);
   EXPECT_NE(gs.raceClass, ' ');
   EXPECT_GT(gs.winPoolNet, 0);

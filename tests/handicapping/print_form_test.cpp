@@ -26,11 +26,11 @@ TEST_F(PrintForm, OtherKeysAskAgainAndCCancelsWithoutPrinting) {
     ++asked;
   };
   s.Keys("05 9Z-c");
-  gs.key = 'P';
+  gs.screen.key = 'P';
   PrintRacingForm(gs);
   EXPECT_EQ(asked, 7);
   EXPECT_TRUE(s.printed().empty());
-  EXPECT_EQ(gs.key, ' ');
+  EXPECT_EQ(gs.screen.key, ' ');
   EXPECT_EQ(s.keysLeft(), 0u);
 }
 
@@ -41,7 +41,7 @@ TEST_F(PrintForm, EachCopyIsTheWholeCardAndTheTopTenJockeys) {
   PrintRacingForm(gs);
   EXPECT_EQ(prompts.back(), "Prepare Printer and Hit RETURN|        ");
   EXPECT_EQ(s.TextAt(3, 10, 8), "Printing");
-  EXPECT_EQ(gs.key, ' ');
+  EXPECT_EQ(gs.screen.key, ' ');
 
   const auto pages = testing::PrintedPages(s.printed());
   ASSERT_EQ(pages.size(), 4u);    // three copies, each ended by a form feed

@@ -73,7 +73,7 @@ struct KeyCase {
   const char* keys;
   int notesPlayed;
   bool soundOff;
-  char keyLeft;  // gs.key afterwards
+  char keyLeft;  // gs.screen.key afterwards
 };
 
 const KeyCase KEY_CASES[] = {
@@ -114,7 +114,7 @@ TEST(BugleCall, SoundKeyBetweenTheBars) {
     EXPECT_EQ(screen.tones().size(), 2U * static_cast<std::size_t>(c.notesPlayed));
     EXPECT_EQ(messages.size(), c.soundOff ? 1U : 0U);
     EXPECT_EQ(gs.soundOn, c.soundOff ? 'N' : 'Y');
-    EXPECT_EQ(gs.key, c.keyLeft);
+    EXPECT_EQ(gs.screen.key, c.keyLeft);
     EXPECT_EQ(screen.clockMs(), Length(c.notesPlayed) + (c.soundOff ? 1000 : 0));
     // S puts the speaker to rest at once, before the message's wait.
     const std::vector<std::int64_t> rests =

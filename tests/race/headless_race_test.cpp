@@ -173,7 +173,7 @@ TEST(HeadlessRace, IsTheSameRaceTheScreenShows) {
     EXPECT_EQ(onScreen.todayRating, headless.todayRating) << seed;
     EXPECT_EQ(onScreen.callPhrase, headless.callPhrase) << seed;
     EXPECT_EQ(onScreen.currentPlayer, headless.currentPlayer) << seed;
-    EXPECT_EQ(onScreen.shownOrder, record.calls[CALLS].order) << seed;
+    EXPECT_EQ(onScreen.screen.shownOrder, record.calls[CALLS].order) << seed;
   }
 }
 

@@ -22,8 +22,8 @@ void Name(GameState& gs, int h, const std::string& name) {
 
 void SlotsInPostOrder(GameState& gs) {
   for (int s = 1; s <= FIELD_SIZE; ++s) {
-    gs.shownOrder[s] = static_cast<std::int16_t>(s);
-    gs.shownSlot[s] = static_cast<std::int16_t>(s);
+    gs.screen.shownOrder[s] = static_cast<std::int16_t>(s);
+    gs.screen.shownSlot[s] = static_cast<std::int16_t>(s);
   }
 }
 

@@ -332,7 +332,7 @@ void SetOrder(GameState& gs, const std::string& order) {  // "41235678": horse p
 std::string Shown(const GameState& gs) {
   std::string s;
   for (int k = 1; k <= FIELD_SIZE; ++k)
-    s.push_back(static_cast<char>('0' + gs.shownOrder[k]));
+    s.push_back(static_cast<char>('0' + gs.screen.shownOrder[k]));
   return s;
 }
 
@@ -411,8 +411,8 @@ TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
       const Spot at = SlotAtCall(c, s);
       EXPECT_EQ(At(at), cc.order[s - 1]) << "slot " << s;
       EXPECT_EQ(screen.ColourAt(at.x, at.y), 14);
-      EXPECT_EQ(gs.shownOrder[s], gs.finishOrder[s]);
-      EXPECT_EQ(gs.shownSlot[gs.finishOrder[s]], s);
+      EXPECT_EQ(gs.screen.shownOrder[s], gs.finishOrder[s]);
+      EXPECT_EQ(gs.screen.shownSlot[gs.finishOrder[s]], s);
     }
     EXPECT_EQ(DigitsOnTrack(), 8);
     if (c >= 2) {
@@ -527,14 +527,14 @@ TEST(AssignShownSlots, LagsBehindTheTrueOrder) {
   for (const ShownCase& c : SHOWN_CASES) {
     SCOPED_TRACE(c.name);
     for (int s = 1; s <= FIELD_SIZE; ++s) {
-      gs.shownOrder[s] = static_cast<std::int16_t>(c.shown[s - 1] - '0');
-      gs.shownSlot[gs.shownOrder[s]] = static_cast<std::int16_t>(s);
+      gs.screen.shownOrder[s] = static_cast<std::int16_t>(c.shown[s - 1] - '0');
+      gs.screen.shownSlot[gs.screen.shownOrder[s]] = static_cast<std::int16_t>(s);
     }
     SetOrder(gs, c.order);
-    const PerHorse<std::int16_t> slotsBefore = gs.shownSlot;
+    const PerHorse<std::int16_t> slotsBefore = gs.screen.shownSlot;
     AssignShownSlots(gs, gs.finishOrder);
     EXPECT_EQ(Shown(gs), c.result);
-    EXPECT_EQ(gs.shownSlot, slotsBefore);  // left for the end of the call
+    EXPECT_EQ(gs.screen.shownSlot, slotsBefore);  // left for the end of the call
   }
 }
 
@@ -548,20 +548,20 @@ TEST(AssignShownSlots, AlwaysShowsEveryHorseOnce) {
     std::shuffle(shown.begin(), shown.end(), rng);
     std::shuffle(order.begin(), order.end(), rng);
     for (int s = 1; s <= FIELD_SIZE; ++s) {
-      gs.shownOrder[s] = static_cast<std::int16_t>(shown[s - 1]);
-      gs.shownSlot[shown[s - 1]] = static_cast<std::int16_t>(s);
+      gs.screen.shownOrder[s] = static_cast<std::int16_t>(shown[s - 1]);
+      gs.screen.shownSlot[shown[s - 1]] = static_cast<std::int16_t>(s);
       gs.finishOrder[s] = static_cast<std::int16_t>(order[s - 1]);
     }
     AssignShownSlots(gs, gs.finishOrder);
     std::array<int, 8> result{};
     for (int s = 1; s <= FIELD_SIZE; ++s)
-      result[s - 1] = gs.shownOrder[s];
+      result[s - 1] = gs.screen.shownOrder[s];
     std::array<int, 8> sorted = result;
     std::sort(sorted.begin(), sorted.end());
     ASSERT_EQ(sorted, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8})) << "trial " << trial;
     for (int k = 1; k <= FIELD_SIZE; ++k) {
       const int h = order[k - 1];
-      const int oldSlot = gs.shownSlot[h];
+      const int oldSlot = gs.screen.shownSlot[h];
       const int newSlot =
           static_cast<int>(std::find(result.begin(), result.end(), h) - result.begin()) + 1;
       if (oldSlot == k) {

@@ -107,7 +107,6 @@ TEST_F(RegistrationTest, ANewPlayerSeesEveryLineAndWaitsAtTheLastPrompt) {
   EXPECT_EQ(gs.playerRecordNo[1], 5);
   EXPECT_EQ(gs.bankroll[1], 1000.0);
   EXPECT_EQ(gs.borrowed[1], 1000.0);
-  EXPECT_EQ(gs.bankrollText[1], "         ");
   // Written before the last prompt, so a restart keeps it.
   EXPECT_EQ(RawPlayer(5).initials, "ABC");
 }

@@ -123,11 +123,11 @@ TEST(PrintResults, AnyOtherAnswerAsksAgainAndCCancels) {
   };
   for (const char* answer : {"3", "0", "x", "", "-1", " 2", "cancel"})
     s.Line(answer);
-  gs.key = 'P';
+  gs.screen.key = 'P';
   PrintResults(gs);
   EXPECT_EQ(asked, 7);
   EXPECT_TRUE(s.printed().empty());
-  EXPECT_EQ(gs.key, ' ');
+  EXPECT_EQ(gs.screen.key, ' ');
   // Back with the program and the odds line, the lower screen clear.
   EXPECT_EQ(s.TextAt(36, 1, 7), "PROGRAM");
   EXPECT_EQ(s.CellAt(1, 9).ch, 0xDA);
@@ -217,7 +217,7 @@ TEST(PrintResults, TwoCopiesAreTwoIdenticalPagesEachEndedByAFormFeed) {
   ASSERT_EQ(pages[0].size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(pages[0][i], expected[i]) << "line " << i + 1;
-  EXPECT_EQ(gs.key, ' ');
+  EXPECT_EQ(gs.screen.key, ' ');
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(ConsoleTest, KeyBarReadsOneKeyUpperCasedAndRestoresTheColours) {
     SetBackground(0);
     screen.Keys("t");
     EXPECT_EQ(ReadKeyBar(gs, bar, 11), 'T');
-    EXPECT_EQ(gs.key, 'T');
+    EXPECT_EQ(gs.screen.key, 'T');
     EXPECT_EQ(screen.TextAt(1, 25, 12), " Select  [ ]");
     EXPECT_EQ(screen.ColourAt(1, 25), monitor == 'Y' ? 15 : 3);
     EXPECT_EQ(screen.CellAt(1, 25).bg, monitor == 'Y' ? 1 : 0);
@@ -170,7 +170,7 @@ TEST_F(ConsoleTest, SoundKeySwitchesSoundOffForTheRun) {
   screen.Keys("s");
   PollSoundKey(gs);
   EXPECT_EQ(gs.soundOn, 'N');
-  EXPECT_EQ(gs.key, ' ');
+  EXPECT_EQ(gs.screen.key, ' ');
   EXPECT_EQ(screen.clockMs(), 1000);  // "SOUND OFF" stood for one second
   EXPECT_EQ(screen.TextAt(70, 13, 9), "         ");
 }
@@ -196,10 +196,10 @@ TEST_F(ConsoleTest, OtherKeysStayForTheCallerAndNoKeyDoesNothing) {
   GameState gs = MakeGameState();
   gs.soundOn = 'Y';
   PollSoundKey(gs);  // nothing waiting: nothing read, nothing shown
-  EXPECT_EQ(gs.key, ' ');
+  EXPECT_EQ(gs.screen.key, ' ');
   screen.Keys("x");
   PollSoundKey(gs);
-  EXPECT_EQ(gs.key, 'X');
+  EXPECT_EQ(gs.screen.key, 'X');
   EXPECT_EQ(gs.soundOn, 'Y');
   EXPECT_EQ(screen.clockMs(), 0);
 }

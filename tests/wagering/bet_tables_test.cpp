@@ -15,9 +15,9 @@ GameState AfterARace(std::int16_t raceNumber) {
   GameState gs = testing::MakeGameState();
   gs.playerCount = 4;
   gs.raceNumber = raceNumber;
-  gs.key = 'T';
-  gs.answerKey = 'Y';
-  gs.betErrorKind = 'M';
+  gs.screen.key = 'T';
+  gs.screen.answerKey = 'Y';
+  gs.screen.betErrorKind = 'M';
   gs.currentPlayer = 3;
   gs.turnsTaken = 5;
   for (int p = 1; p <= 4; ++p) {
@@ -45,9 +45,9 @@ TEST(ResetBetTables, EveryPlayerStartsTheRaceWithEmptyTickets) {
     SCOPED_TRACE("race " + std::to_string(race));
     GameState gs = AfterARace(race);
     ResetBetTables(gs);
-    EXPECT_EQ(gs.key, ' ');
-    EXPECT_EQ(gs.answerKey, ' ');
-    EXPECT_EQ(gs.betErrorKind, ' ');
+    EXPECT_EQ(gs.screen.key, ' ');
+    EXPECT_EQ(gs.screen.answerKey, ' ');
+    EXPECT_EQ(gs.screen.betErrorKind, ' ');
     EXPECT_EQ(gs.currentPlayer, 1);
     EXPECT_EQ(gs.turnsTaken, 1);
     for (int p = 1; p <= 4; ++p) {

@@ -89,7 +89,7 @@ TEST(BettingStage, TheMenuPanelAndTheKeyBar) {
   RunBettingStage(gs);
   EXPECT_EQ(panels, (std::vector<std::string>{"Player  1.  AAA|$   1000.00 Avaliable",
                                               "Player  2.  BBB|$     12.50 Avaliable"}));
-  EXPECT_EQ(gs.bankrollText[2], "    12.50");
+  EXPECT_EQ(gs.screen.bankrollText[2], "    12.50");
   EXPECT_EQ(t.screen.textColour(), 14);
   EXPECT_EQ(t.screen.backgroundColour(), 0);
 }
@@ -210,7 +210,7 @@ TEST(BettingStage, AFaultyFieldNeverClosesBetting) {
   t.screen.Keys("**");
   RunBettingStage(gs);
   EXPECT_EQ(menuKeys, 4);
-  EXPECT_EQ(gs.betErrorKind, 'E');
+  EXPECT_EQ(gs.screen.betErrorKind, 'E');
   EXPECT_EQ(gs.bankroll[1], 1000.0);
   EXPECT_EQ(gs.winBetsLeft[1], 2);
 }

@@ -161,7 +161,7 @@ TEST(ExactaBet, FormsChecksAndWhatAnAcceptedBetBuys) {
       EXPECT_TRUE(shown.empty());
     } else {
       ExpectOneMessage(shown, c.message == MONEY_TEXT ? MONEY_TEXT_38 : c.message);
-      EXPECT_EQ(gs.betErrorKind, c.message == MONEY_TEXT ? 'M' : 'E');
+      EXPECT_EQ(gs.screen.betErrorKind, c.message == MONEY_TEXT ? 'M' : 'E');
     }
   }
 }

@@ -132,13 +132,13 @@ TEST(StraightBets, ChecksInTheirOrderAndWhatAnAcceptedBetBuys) {
       case Outcome::ACCEPTED:
       case Outcome::CANCELLED:
         EXPECT_TRUE(shown.empty());
-        EXPECT_EQ(gs.betErrorKind, accepted ? 'E' : ' ');
+        EXPECT_EQ(gs.screen.betErrorKind, accepted ? 'E' : ' ');
         break;
       case Outcome::INVALID:
       case Outcome::NO_MONEY: {
         const bool money = c.outcome == Outcome::NO_MONEY;
         ExpectOneMessage(shown, money ? MONEY_TEXT_38 : ERROR_TEXT);
-        EXPECT_EQ(gs.betErrorKind, money ? 'M' : 'E');
+        EXPECT_EQ(gs.screen.betErrorKind, money ? 'M' : 'E');
         break;
       }
     }
@@ -197,7 +197,7 @@ TEST(StraightBets, UsedUpTicketsAreRefusedBeforeTheHorseIsAsked) {
                                                         static_cast<int>(c.message.size()));
     ExpectOneMessage(shown, c.message);
     EXPECT_EQ(gs.bankroll[1], 1000.0);
-    EXPECT_EQ(gs.betErrorKind, ' ');
+    EXPECT_EQ(gs.screen.betErrorKind, ' ');
     EXPECT_EQ(gs.winBetsLeft[1], c.winLeft);
     EXPECT_EQ(gs.placeBetsLeft[1], c.placeLeft);
     EXPECT_EQ(gs.showBetsLeft[1], c.showLeft);
@@ -216,7 +216,7 @@ TEST(StraightBets, AKeyThatIsNoKindLeavesSilently) {
     EXPECT_EQ(gs.winBetsLeft[1], 2);
     EXPECT_EQ(gs.placeBetsLeft[1], 2);
     EXPECT_EQ(gs.bankroll[1], 1000.0);
-    EXPECT_EQ(gs.betErrorKind, ' ');
+    EXPECT_EQ(gs.screen.betErrorKind, ' ');
     // Enter echoes as a blank and leaves the cursor in its brackets.
     EXPECT_EQ(t.screen.TextAt(63, 19, 3),
               "[" + std::string(1, key[0] == '\r' ? ' ' : key[0]) + "]");
