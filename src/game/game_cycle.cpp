@@ -39,7 +39,7 @@ void StartDay(GameState& gs) {
   WriteSettings(next);
 
   ClearScreen();
-  gs.rng.SeedFromClock();
+  gs.rng.SeedForDay();
   gs.raceNumber = 0;
   gs.screen.key = ' ';
   RegisterPlayers(gs);

@@ -1,4 +1,6 @@
 // torvale: one racing day in the current folder.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -18,7 +20,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: torvale [--track classic|real]\n"
+    "usage: torvale [--track classic|real] [--seed N]\n"
     "Plays one racing day with the data files of the current folder.\n"
     "A fresh data set is made with: %s DIR\n"
     "\n"
@@ -33,7 +35,18 @@ constexpr const char* USAGE =
     "                   have nothing left, a photo is called only when two of the\n"
     "                   first four are within a nose, and the exacta pays up to\n"
     "                   $9999.50.\n"
+    "  --seed N         every draw of the day follows N (a whole number), so the\n"
+    "                   same set, seed and keys play the same day.\n"
     "The folder remembers the track it was given and plays it on later days.\n";
+
+// A seed in plain decimal digits that fits 64 bits, or nullopt.
+std::optional<std::uint64_t> ParseSeed(const char* text) {
+  std::uint64_t value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [ptr, ec] = std::from_chars(text, end, value);
+  if (ptr == text || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
 
 }  // namespace
 
@@ -41,6 +54,7 @@ int main(int argc, char** argv) {
   using namespace torvale;
   const std::string newData = CommandFor("torvale-newdata", argv[0]);
   std::optional<Track> chosen;
+  std::optional<std::uint64_t> seed;
   for (int i = 1; i < argc; ++i) {
     const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
     std::optional<Track> track;
@@ -53,6 +67,20 @@ int main(int argc, char** argv) {
       chosen = track;
       continue;
     }
+    const char* seedText = nullptr;
+    if (std::strcmp(argv[i], "--seed") == 0) {
+      seedText = i + 1 < argc ? argv[++i] : "";
+    } else if (std::strncmp(argv[i], "--seed=", 7) == 0) {
+      seedText = argv[i] + 7;
+    }
+    if (seedText) {
+      seed = ParseSeed(seedText);
+      if (seed) continue;
+      std::fprintf(stderr, "torvale: --seed needs a whole number 0..%ju, not \"%s\"\n",
+                   static_cast<std::uintmax_t>(UINT64_MAX), seedText);
+      std::fprintf(stderr, USAGE, newData.c_str());
+      return 2;
+    }
     std::fprintf(help ? stdout : stderr, USAGE, newData.c_str());
     return help ? 0 : 2;
   }
@@ -62,6 +90,7 @@ int main(int argc, char** argv) {
   // the player's again, however the run ends.
   std::string setAside;
   int code = 0;
+  if (seed) gs.rng.FixDaySeed(*seed);
   try {
     // The screen must be a terminal: said at once, before the data set is
     // looked at.

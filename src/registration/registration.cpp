@@ -210,7 +210,7 @@ Registration EnterPlayer(GameState& gs, int p) {
 
 void RegisterPlayers(GameState& gs) {
   for (;;) {  // each pass is the registration from the beginning
-    gs.rng.SeedFromClock();
+    gs.rng.SeedForDay();
     ClearScreen();
     gs.playerCount = 0;
     gs.usedHorseCount = 0;

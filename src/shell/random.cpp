@@ -7,7 +7,11 @@
 
 namespace torvale {
 
-void RandomSource::SeedFromClock() {
+void RandomSource::SeedForDay() {
+  if (daySeed_) {
+    Seed(*daySeed_);
+    return;
+  }
   auto now = std::chrono::system_clock::now().time_since_epoch();
   Seed(static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <random>
 
 namespace torvale {
@@ -18,7 +19,11 @@ namespace torvale {
 class RandomSource {
  public:
   void Seed(std::uint64_t seed) { engine_.seed(seed); }
-  void SeedFromClock();
+  // The day's seed given by the player: from then on SeedForDay() starts
+  // every draw from it instead of from the clock, so the same set, seed and
+  // keys play the same day.
+  void FixDaySeed(std::uint64_t seed) { daySeed_ = seed; }
+  void SeedForDay();
 
   // Values given here come out of Draw() before the generator's own, each
   // checked against the range it is drawn for.
@@ -31,6 +36,7 @@ class RandomSource {
  private:
   std::mt19937_64 engine_{0x5EEDu};
   std::deque<std::int64_t> scripted_;
+  std::optional<std::uint64_t> daySeed_;
   std::uint64_t drawCount_ = 0;
 };
 
