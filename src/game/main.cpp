@@ -20,7 +20,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: torvale [--track classic|real] [--seed N]\n"
+    "usage: torvale [--track classic|real] [--seed N] [--fast]\n"
     "Plays one racing day with the data files of the current folder.\n"
     "A fresh data set is made with: %s DIR\n"
     "\n"
@@ -37,6 +37,8 @@ constexpr const char* USAGE =
     "                   $9999.50.\n"
     "  --seed N         every draw of the day follows N (a whole number), so the\n"
     "                   same set, seed and keys play the same day.\n"
+    "  --fast           every race of the day starts hurried, as F hurries a race\n"
+    "                   while it runs (F again gives it back its own pace).\n"
     "The folder remembers the track it was given and plays it on later days.\n";
 
 // A seed in plain decimal digits that fits 64 bits, or nullopt.
@@ -55,7 +57,12 @@ int main(int argc, char** argv) {
   const std::string newData = CommandFor("torvale-newdata", argv[0]);
   std::optional<Track> chosen;
   std::optional<std::uint64_t> seed;
+  bool fast = false;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--fast") == 0) {
+      fast = true;
+      continue;
+    }
     const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
     std::optional<Track> track;
     if (std::strcmp(argv[i], "--track") == 0 && i + 1 < argc) {
@@ -86,6 +93,7 @@ int main(int argc, char** argv) {
   }
   SetNewDataCommand(newData);
   GameState gs;
+  gs.hurryEveryRace = fast;
   // What the start set aside instead of applying, told once the terminal is
   // the player's again, however the run ends.
   std::string setAside;

@@ -37,6 +37,8 @@ class GridConsole : public ConsoleBackend {
   int WhereY() const override { return row_; }
   std::string ReadLine(int max) override;
   void SetCursorVisible(bool on) override { cursorVisible_ = on; }
+  int TextColor() const override { return textColour(); }
+  int Background() const override { return backgroundColour(); }
 
   const Cell& CellAt(int column, int row) const;
   bool cursorVisible() const { return cursorVisible_; }

@@ -151,6 +151,8 @@ class TerminalConsole : public GridConsole {
   char ReadKey() override;
   bool KeyWaiting() override;
   void Delay(int ms) override;
+  int DelayUntilKeyPressed(int ms) override;
+  int DelayUntilKeyPressed(int ms) override;
   void Beep() override;
   void Tone(int hz) override;
   void ToneOff() override;

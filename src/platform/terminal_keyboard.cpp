@@ -204,4 +204,34 @@ void TerminalConsole::Delay(int ms) {
   CheckSignals();
 }
 
+// A delay that a key ends: the keyboard is watched with the wake pipe, and
+// the key is kept for the game's next read. Time behind the size message
+// does not count, as in a plain delay.
+int TerminalConsole::DelayUntilKeyPressed(int ms) {
+  if (KeyWaiting()) return 0;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
+  const auto left = [&] {
+    return std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+  };
+  for (;;) {
+    // Read once: a second reading may have run out, and a poll for a
+    // negative time never ends.
+    const auto rest = left();
+    if (rest <= 0) break;
+    // A keyboard that has ended brings no key: the rest is a plain wait.
+    if (keyboardEnded_) {
+      Delay(static_cast<int>(rest));
+      break;
+    }
+    AwaitInput(static_cast<int>(rest));
+    CheckSignals();
+    const Clock::time_point before = Clock::now();
+    if (NoticeInputDuringDelay()) end += Clock::now() - before;
+    if (KeysReady()) break;
+  }
+  CheckSignals();
+  return ms - static_cast<int>(std::clamp<long long>(left(), 0, ms));
+}
+
 }  // namespace torvale

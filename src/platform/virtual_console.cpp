@@ -21,6 +21,32 @@ VirtualConsole& VirtualConsole::TypeAhead(std::string_view keys) {
   return *this;
 }
 
+VirtualConsole& VirtualConsole::PressAt(std::int64_t atMs, std::string_view keys) {
+  auto at = presses_.begin();
+  while (at != presses_.end() && at->atMs <= atMs)
+    ++at;
+  for (char k : keys)
+    at = presses_.insert(at, Press{atMs, k}) + 1;
+  PressDueKeys();
+  return *this;
+}
+
+void VirtualConsole::PressDueKeys() {
+  while (!presses_.empty() && presses_.front().atMs <= clockMs_) {
+    TypeAhead(std::string_view(&presses_.front().key, 1));
+    presses_.pop_front();
+  }
+}
+
+int VirtualConsole::DelayUntilKeyPressed(int ms) {
+  if (KeyPressed()) return 0;
+  int waited = ms;
+  if (!presses_.empty() && presses_.front().atMs < clockMs_ + ms)
+    waited = static_cast<int>(presses_.front().atMs - clockMs_);
+  Delay(waited);
+  return waited;
+}
+
 void VirtualConsole::DropTypedAhead() {
   input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(typedAhead_));
   typedAhead_ = 0;
@@ -43,6 +69,7 @@ void VirtualConsole::Delay(int ms) {
   delays_.push_back(ms);
   if (onDelay) onDelay(ms);
   if (ms > 0) clockMs_ += ms;
+  PressDueKeys();
 }
 
 std::string VirtualConsole::TextAt(int column, int row, int length) const {

@@ -36,6 +36,9 @@ class VirtualConsole : public GridConsole {
   // Keys pressed before the game asks (during a race, say), queued ahead of
   // every scripted key; DropTypedAhead forgets those that are still unread.
   VirtualConsole& TypeAhead(std::string_view keys);
+  // Keys pressed when the virtual clock reaches atMs: typed ahead from then
+  // on, and a wait for a key press (DelayUntilKeyPressed) ends there.
+  VirtualConsole& PressAt(std::int64_t atMs, std::string_view keys);
   std::size_t keysLeft() const { return input_.size(); }
 
   // Called at every Delay, before the clock moves: a test can look at the
@@ -48,6 +51,10 @@ class VirtualConsole : public GridConsole {
   char ReadKey() override;
   bool KeyWaiting() override { return !input_.empty(); }
   void DropTypedAhead() override;
+  // Only keys typed ahead (or pressed by PressAt) count as pressed: the
+  // scripted keys wait for the screens that ask for them.
+  bool KeyPressed() override { return typedAhead_ > 0; }
+  int DelayUntilKeyPressed(int ms) override;
   void Delay(int ms) override;
   void Beep() override { ++beeps_; }
   void Tone(int hz) override { tones_.push_back({clockMs_, hz}); }
@@ -74,6 +81,12 @@ class VirtualConsole : public GridConsole {
  private:
   std::deque<char> input_;
   std::size_t typedAhead_ = 0;  // how many keys at the front of input_ were typed ahead
+  struct Press {
+    std::int64_t atMs;
+    char key;
+  };
+  std::deque<Press> presses_;  // still to come, in the order of their times
+  void PressDueKeys();
   std::int64_t clockMs_ = 0;
   int beeps_ = 0;
   int keysRead_ = 0;

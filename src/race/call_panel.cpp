@@ -59,16 +59,16 @@ Text<8> PanelLengths(const CallRecord& call, int k) {
   return LengthsColumnText(call.tenthsBehind[k]);
 }
 
-void ShowCallPanel(const GameState& gs, const CallRecord& call, int c) {
+void ShowCallPanel(GameState& gs, const CallRecord& call, int c) {
   if (c == 1) {
     GotoXY(1, 16);
     InColour(gs, PANEL_LINES);
     Write(std::string(SCREEN_COLUMNS, '\xD1'));
   }
-  Delay(1000);
+  RaceWait(gs, 1000);
   for (int row = PANEL_TOP; row <= PANEL_BOTTOM; ++row)
     ClearColumns(row, 1, PANEL_LAST_LINE_COLUMN);
-  Delay(1000);
+  RaceWait(gs, 1000);
 
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     const int h = call.order[k];
@@ -82,7 +82,7 @@ void ShowCallPanel(const GameState& gs, const CallRecord& call, int c) {
     Write(gs.horseNameTrim[h]);
     SetTextColor(colour::TEXT);
     Write(std::string(call.phrase[k]) + std::string(call.margin[k]));
-    Delay(500);
+    RaceWait(gs, 500);
   }
 
   ClearColumns(PANEL_TOP, 71, SCREEN_COLUMNS);
@@ -99,7 +99,7 @@ void ShowCallPanel(const GameState& gs, const CallRecord& call, int c) {
     WriteAt(73, PANEL_TOP + k, "- "s + PanelLengths(call, k));
   }
 
-  Delay(CALL_DELAY_MS);
+  RaceWait(gs, CALL_DELAY_MS);
   ClearColumns(14, 1, SCREEN_COLUMNS);
   ClearColumns(15, 1, 32);  // the race-time line stays
 }
@@ -111,7 +111,7 @@ Text<8> LengthsColumnText(int tenths) {
   return word.empty() ? OneDecimal(tenths, 4) : Text<8>(word);
 }
 
-void ShowMovers(const GameState& gs, const CallRecord& call, int c) {
+void ShowMovers(GameState& gs, const CallRecord& call, int c) {
   if (c <= 3) return;
   int row = MOVERS_ROW;
   for (const std::int16_t h : call.movers) {
@@ -120,14 +120,14 @@ void ShowMovers(const GameState& gs, const CallRecord& call, int c) {
     InColour(gs, NAMES);
     Write("Here Comes "s + gs.horseNameTrim[h] + " !");
     ++row;
-    Delay(CALL_DELAY_MS);
+    RaceWait(gs, CALL_DELAY_MS);
   }
   SetTextColor(colour::TEXT);
 }
 
 void ShowCall(GameState& gs, const CallRecord& call, int c) {
   ShowMovers(gs, call, c);
-  Delay(CALL_DELAY_MS);
+  RaceWait(gs, CALL_DELAY_MS);
   AnimateField(gs, c, call.order);
   ShowRaceTime(gs, call, c);
   ShowCallPanel(gs, call, c);

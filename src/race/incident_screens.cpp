@@ -61,15 +61,15 @@ void ShowSlowBreak(const GameState& gs, int h) {
   SetTextColor(colour::TEXT);
 }
 
-void ShowLostJockey(const GameState& gs, int h) {
+void ShowLostJockey(GameState& gs, int h) {
   GotoXY(38, 13);
   InColour(gs, MESSAGE);
   Write("# " + Num(h) + " " + gs.horseNameTrim[h].str() + "," + " HAS LOST HIS JOCKEY !");
   SetTextColor(colour::TEXT);
-  Delay(CALL_DELAY_MS);
+  RaceWait(gs, CALL_DELAY_MS);
 }
 
-void ShowPhoto(const GameState& gs, const PhotoRecord& photo) {
+void ShowPhoto(GameState& gs, const PhotoRecord& photo) {
   InColour(gs, colour::LABEL);  // the order the photo is judged on
   for (int k = 1; k <= FIELD_SIZE; ++k)
     WriteAt(49 + 4 * (k - 1), 13, Num(photo.standing[k]));
@@ -86,10 +86,10 @@ void ShowPhoto(const GameState& gs, const PhotoRecord& photo) {
     if (photo.tiedThird >= 1) ShowTied(gs, photo, 57, 3, 3 + photo.tiedThird);
   }
   SetTextColor(colour::TEXT);
-  Delay(PHOTO_WAIT_MS);
+  RaceWait(gs, PHOTO_WAIT_MS);
 }
 
-void ShowInquiry(const GameState& gs, const InquiryRecord& inquiry) {
+void ShowInquiry(GameState& gs, const InquiryRecord& inquiry) {
   if (!inquiry.held) return;
   if (inquiry.lodged) {
     const int h = inquiry.horse;
@@ -99,23 +99,23 @@ void ShowInquiry(const GameState& gs, const InquiryRecord& inquiry) {
     InColour(gs, MESSAGE);
     Write("A Foul Has Been Lodged Against  # " + Num(h) + "  " + gs.horseNameTrim[h].str());
     SetTextColor(colour::TEXT);
-    Delay(INQUIRY_MESSAGE_MS);
+    RaceWait(gs, INQUIRY_MESSAGE_MS);
 
     const std::string verdict = inquiry.upheld ? "  # " + Num(h) + " " + gs.horseNameTrim[h].str() +
                                                      " Has Been Disqualified And Placed 4th"
                                                : "  NO FOUL ALLOWED";
-    Delay(INQUIRY_VERDICT_WAIT_MS);
+    RaceWait(gs, INQUIRY_VERDICT_WAIT_MS);
     ClearColumns(15, 1, SCREEN_COLUMNS);
-    Delay(CALL_DELAY_MS);
+    RaceWait(gs, CALL_DELAY_MS);
     InColour(gs, MESSAGE);
     Write(verdict);
     SetTextColor(colour::TEXT);
-    Delay(INQUIRY_MESSAGE_MS);
+    RaceWait(gs, INQUIRY_MESSAGE_MS);
   }
 
   ClearColumns(13, 1, SCREEN_COLUMNS);
   ClearColumns(15, 1, SCREEN_COLUMNS);
-  Delay(CALL_DELAY_MS);
+  RaceWait(gs, CALL_DELAY_MS);
 }
 
 }  // namespace torvale

@@ -293,7 +293,7 @@ TrackSpot SlotAtCall(int c, int s);
 TrackSpot SlotHalfway(int c, int s);
 
 // The call panel and what comes with it.
-void ShowMovers(const GameState& gs, const CallRecord& call, int c);
+void ShowMovers(GameState& gs, const CallRecord& call, int c);
 void ShowCall(GameState& gs, const CallRecord& call, int c);
 // The lengths column of the call panel for a horse `tenths` behind the
 // leader (not used for the leader or a horse without its jockey).
@@ -301,10 +301,25 @@ Text<8> LengthsColumnText(int tenths);
 
 // The incidents as they come up on rows 13 to 15.
 void ShowSlowBreak(const GameState& gs, int h);
-void ShowLostJockey(const GameState& gs, int h);
-void ShowHoldTickets(const GameState& gs);
-void ShowPhoto(const GameState& gs, const PhotoRecord& photo);
-void ShowInquiry(const GameState& gs, const InquiryRecord& inquiry);
+void ShowLostJockey(GameState& gs, int h);
+void ShowHoldTickets(GameState& gs);
+void ShowPhoto(GameState& gs, const PhotoRecord& photo);
+void ShowInquiry(GameState& gs, const InquiryRecord& inquiry);
+
+// The pace of the race from the approach to the gate to the official
+// result: F, pressed at any time in between, hurries the race (every wait a
+// quarter as long, a FAST mark in a corner the race leaves free) and F
+// again brings it back to its own pace. What is shown and decided is the
+// same at either pace; every other key pressed meanwhile is dropped.
+// Opens the hurried stretch: the mark, when the race starts hurried.
+void OpenRacePace(GameState& gs);
+// A wait of the race, `ms` at its own pace.
+void RaceWait(GameState& gs, int ms);
+// The result is official: the mark goes.
+void CloseRacePace(GameState& gs);
+// Where the mark stands: row 12, between the track and the commentary.
+inline constexpr int HURRY_MARK_COLUMN = 77;
+inline constexpr int HURRY_MARK_ROW = 12;
 
 // The decided race from "AND THERE THEY GO..." to the official result.
 void PlayRace(GameState& gs, const RaceRecord& record);

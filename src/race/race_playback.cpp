@@ -25,8 +25,14 @@ constexpr std::string_view HOLD_TICKETS = "PLEASE HOLD ALL TICKETS...  ";
 
 void RunRace(GameState& gs) {
   StartRace(gs);
+  gs.screen.raceHurried = gs.hurryEveryRace;
   DrawTrack(gs);
-  if (gs.soundOn == 'Y') PlayBugleCall(gs);
+  if (gs.soundOn == 'Y') {
+    // A key the bugle took between its bars, other than S, is the race's.
+    gs.screen.key = ' ';
+    PlayBugleCall(gs);
+    if (gs.screen.key == 'F') gs.screen.raceHurried = !gs.screen.raceHurried;
+  }
   RunStartSequence(gs);
 
   RaceState race;
@@ -53,23 +59,24 @@ void PlayRace(GameState& gs, const RaceRecord& record) {
 
   // The official result is in.
   ClearColumns(13, 3, SCREEN_COLUMNS);
-  Delay(CALL_DELAY_MS);
+  RaceWait(gs, CALL_DELAY_MS);
+  CloseRacePace(gs);
 }
 
 // The wait after the FINISH call: the field pulls up, and the stewards
 // ask the crowd to keep its tickets.
-void ShowHoldTickets(const GameState& gs) {
+void ShowHoldTickets(GameState& gs) {
   ClearColumns(14, 1, SCREEN_COLUMNS);
   ClearColumns(15, 1, 32);
-  Delay(CALL_DELAY_MS);
-  Delay(CALL_DELAY_MS);
+  RaceWait(gs, CALL_DELAY_MS);
+  RaceWait(gs, CALL_DELAY_MS);
   ClearColumns(13, 3, SCREEN_COLUMNS);
-  Delay(250);
+  RaceWait(gs, 250);
   GotoXY(3, 13);
   InColour(gs, colour::HEADING);
   Write(HOLD_TICKETS);
   SetTextColor(colour::TEXT);
-  Delay(CALL_DELAY_MS);
+  RaceWait(gs, CALL_DELAY_MS);
 }
 
 }  // namespace torvale

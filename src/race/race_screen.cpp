@@ -106,9 +106,9 @@ void DrawTrackPicture(const GameState& gs) {
 
 // Blank where the slot's number stood, let the eye catch up, and write its
 // horse at the new spot.
-void MoveSlot(Spot from, Spot to, int horse) {
+void MoveSlot(GameState& gs, Spot from, Spot to, int horse) {
   WriteAt(from, " ");
-  Delay(MOVE_STEP_MS);
+  RaceWait(gs, MOVE_STEP_MS);
   WriteAt(to, Num(horse));
 }
 
@@ -146,15 +146,16 @@ void ShowApproachAndFlag(GameState& gs) {
   SetTextColor(NORMAL);
   for (int h = 1; h <= FIELD_SIZE; ++h)
     WriteAt(APPROACH[h], Num(h));
+  OpenRacePace(gs);
 
   // Into the gate, one at a time through the loading square.
   ShowCommentary(gs, "THE HORSES ARE ENTERING THE STARTING GATE...");
-  Delay(LOADING_PAUSE_MS);
+  RaceWait(gs, LOADING_PAUSE_MS);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const Spot square = h <= 4 ? LOADING_INSIDE : LOADING_OUTSIDE;
     WriteAt(APPROACH[h], " ");
     WriteAt(square, Num(h));
-    Delay(LOADING_STEP_MS);
+    RaceWait(gs, LOADING_STEP_MS);
     WriteAt(square, " ");
   }
 
@@ -164,10 +165,10 @@ void ShowApproachAndFlag(GameState& gs) {
   InColour(gs, POSTS);
   WriteAt(FLAG_POLE_AT, std::string(1, FLAG_POLE));
   SetTextColor(NORMAL);
-  Delay(FLAG_WAIT_MS);
+  RaceWait(gs, FLAG_WAIT_MS);
   if (gs.soundOn == 'Y') {
     Tone(FLAG_TONE_HZ);
-    Delay(FLAG_TONE_MS);
+    RaceWait(gs, FLAG_TONE_MS);
     ToneOff();
     RestSpeaker();  // the race's last sound
   }
@@ -181,17 +182,17 @@ void ShowFinalOdds(GameState& gs) {
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     InColour(gs, ODDS_BOARD);
     WriteAt(19, h + 2, "    ");
-    Delay(ODDS_STEP_MS);
+    RaceWait(gs, ODDS_STEP_MS);
     WriteAt(19, h + 2, gs.oddsText[h]);
   }
   SetTextColor(NORMAL);
 }
 
 void ShowCommentary(GameState& gs, std::string_view text, bool callDelayFirst) {
-  if (callDelayFirst) Delay(CALL_DELAY_MS);
+  if (callDelayFirst) RaceWait(gs, CALL_DELAY_MS);
   GotoXY(3, 13);
   ClearToEol();
-  Delay(COMMENTARY_PAUSE_MS);
+  RaceWait(gs, COMMENTARY_PAUSE_MS);
   InColour(gs, HEADLINE);
   WriteAt(3, 13, text);
   SetTextColor(NORMAL);
@@ -213,10 +214,10 @@ void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order) {
       WriteAt(40, 10, " ");
     }
     for (int s = 1; s <= FIELD_SIZE; ++s)
-      MoveSlot(AT_CALL[c - 1][s], HALFWAY[c][s], gs.screen.shownOrder[s]);
-    Delay(c == CALLS ? HALFWAY_WAIT_FINISH_MS : HALFWAY_WAIT_MS);
+      MoveSlot(gs, AT_CALL[c - 1][s], HALFWAY[c][s], gs.screen.shownOrder[s]);
+    RaceWait(gs, c == CALLS ? HALFWAY_WAIT_FINISH_MS : HALFWAY_WAIT_MS);
     for (int s = 1; s <= FIELD_SIZE; ++s)
-      MoveSlot(HALFWAY[c][s], AT_CALL[c][s], order[s]);
+      MoveSlot(gs, HALFWAY[c][s], AT_CALL[c][s], order[s]);
     if (c == 2) {
       // The field has just run over the finish line on its way out; put the
       // post back up, in white even on a monochrome screen.

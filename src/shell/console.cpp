@@ -43,6 +43,8 @@ bool KeyWaiting() { return Console().KeyWaiting(); }
 void DropTypedAhead() { Console().DropTypedAhead(); }
 std::string ReadLine(int max) { return Console().ReadLine(max); }
 void Delay(int ms) { Console().Delay(ms); }
+bool KeyPressed() { return Console().KeyPressed(); }
+int DelayUntilKeyPressed(int ms) { return Console().DelayUntilKeyPressed(ms); }
 void Beep() { Console().Beep(); }
 void Tone(int hz) { Console().Tone(hz); }
 void ToneOff() { Console().ToneOff(); }
@@ -86,6 +88,18 @@ void DrawFrame(int left, int top, int right, int bottom) {
     WriteAt(right, row, std::string(1, VERTICAL));
   }
   WriteAt(left, bottom, BOTTOM_LEFT + line + BOTTOM_RIGHT);
+}
+
+KeepPen::KeepPen()
+    : column_(Console().WhereX()),
+      row_(Console().WhereY()),
+      colour_(Console().TextColor()),
+      background_(Console().Background()) {}
+
+KeepPen::~KeepPen() {
+  SetTextColor(colour_);
+  SetBackground(background_);
+  GotoXY(column_, row_);
 }
 
 void ClearRows1to8() {

@@ -56,6 +56,20 @@ class ConsoleBackend {
     while (KeyWaiting())
       ReadKey();
   }
+  // A key pressed while no screen asked for one (during a race, say) is
+  // waiting to be read. At a real keyboard that is any key not yet read.
+  virtual bool KeyPressed() { return KeyWaiting(); }
+  // Waits `ms`, or only until such a key is pressed (at once when one is
+  // waiting already); gives the milliseconds waited. The key is left for
+  // ReadKey.
+  virtual int DelayUntilKeyPressed(int ms) {
+    if (KeyPressed()) return 0;
+    Delay(ms);
+    return ms;
+  }
+  // The pen: the colours writing goes on in.
+  virtual int TextColor() const { return 14; }
+  virtual int Background() const { return 0; }
 };
 
 // Installs a backend for the life of the object and puts the previous one
@@ -90,6 +104,8 @@ bool KeyWaiting();
 void DropTypedAhead();
 std::string ReadLine(int max);
 void Delay(int ms);
+bool KeyPressed();
+int DelayUntilKeyPressed(int ms);
 void Beep();
 // The first tone after the speaker's rest starts the sound device and waits
 // a moment while it plays silence, so that the note is heard whole; the
@@ -111,6 +127,20 @@ void InBackground(const GameState& gs, int colour);
 int HorseColour(int h);
 // Write horse number h in its colour (colour monitor only).
 void WriteHorseNumber(const GameState& gs, int h);
+
+// Keeps the cursor and the colours across a write made in passing, such as
+// a mark drawn while a screen waits, so that the screen goes on writing
+// where and how it was.
+class KeepPen {
+ public:
+  KeepPen();
+  ~KeepPen();
+  KeepPen(const KeepPen&) = delete;
+  KeepPen& operator=(const KeepPen&) = delete;
+
+ private:
+  int column_, row_, colour_, background_;
+};
 
 void ClearRows1to8();
 void ClearRows13to25();

@@ -36,6 +36,7 @@ struct ScreenScratch {
   PerPlayer<Text<9>> bankrollText;
   PerHorse<std::int16_t> shownOrder;  // race screen: horse drawn in slot s
   PerHorse<std::int16_t> shownSlot;   // race screen: slot of horse h
+  bool raceHurried = false;           // race screen: its waits a quarter as long (F)
 };
 
 struct GameState {
@@ -46,6 +47,7 @@ struct GameState {
   std::int16_t raceNumber = 0;  // 0 before race 1; 9 ends the day
   char colorMonitor = ' ';      // 'Y' on a colour monitor
   char soundOn = ' ';           // 'Y' while sound is on
+  bool hurryEveryRace = false;  // every race starts hurried (torvale --fast)
   std::int16_t playerCount = 0;
   std::int16_t currentPlayer = 0;
   char raceClass = ' ';                // 'A'..'E'

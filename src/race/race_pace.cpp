@@ -1,0 +1,70 @@
+// The race's pace: F hurries a race the players have seen often enough,
+// and F again gives it back its own pace.
+//
+// Only the waits change: the race is decided before it is shown, so a
+// hurried race shows the same field, the same call and the same result.
+// A key may come in the middle of a wait; the rest of that wait then runs
+// at the new pace.
+#include <string>
+#include <string_view>
+
+#include "race/race.h"
+#include "race/race_internal.h"
+#include "shell/colours.h"
+#include "shell/console.h"
+
+namespace torvale {
+
+namespace {
+
+constexpr int HURRY = 4;  // a hurried wait is a quarter as long
+constexpr std::string_view HURRY_MARK = "FAST";
+
+// The mark is written in passing, in the middle of whatever the race was
+// writing, so the pen is put back as it was.
+void ShowHurryMark(const GameState& gs, bool on) {
+  KeepPen keep;
+  SetTextColor(colour::TEXT);
+  SetBackground(colour::SCREEN);
+  InColour(gs, colour::HEADING);
+  WriteAt(HURRY_MARK_COLUMN, HURRY_MARK_ROW,
+          on ? std::string(HURRY_MARK) : std::string(HURRY_MARK.size(), ' '));
+}
+
+// Every key pressed since the last look: F switches the pace, the rest are
+// dropped, as they always were during a race.
+void TakeRaceKeys(GameState& gs) {
+  while (KeyPressed()) {
+    if (UpperCase(ReadKey()) != 'F') continue;
+    gs.screen.raceHurried = !gs.screen.raceHurried;
+    ShowHurryMark(gs, gs.screen.raceHurried);
+  }
+}
+
+int AtPace(const GameState& gs, int ms) {
+  return gs.screen.raceHurried ? (ms + HURRY / 2) / HURRY : ms;
+}
+
+}  // namespace
+
+void OpenRacePace(GameState& gs) {
+  if (gs.screen.raceHurried) ShowHurryMark(gs, true);
+}
+
+void RaceWait(GameState& gs, int ms) {
+  int left = ms;  // at the race's own pace
+  for (;;) {
+    TakeRaceKeys(gs);
+    const int wanted = AtPace(gs, left);
+    if (wanted <= 0) return;
+    const int waited = DelayUntilKeyPressed(wanted);
+    if (waited >= wanted) return;
+    left -= gs.screen.raceHurried ? waited * HURRY : waited;
+  }
+}
+
+void CloseRacePace(GameState& gs) {
+  if (gs.screen.raceHurried) ShowHurryMark(gs, false);
+}
+
+}  // namespace torvale
