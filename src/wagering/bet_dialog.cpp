@@ -50,8 +50,11 @@ char ReadEchoedKey(int column, int row) {
   return k;
 }
 
-bool Confirmed(GameState& gs, std::string_view prompt) {
+bool Confirmed(GameState& gs, std::string_view prompt, double cost) {
   InColour(gs, colour::TITLE);
+  // A box, a wheel or a combined bet costs its stake once a ticket: the
+  // player sees the whole before he says yes.
+  WriteAt(45, 23, "Cost $ " + Real(cost, 1, 2));
   WriteAt(45, 24, prompt);
   GotoXY(63, 24);
   gs.screen.answerKey = UpperCase(ReadKey());

@@ -17,8 +17,9 @@ int ReadAmountField(int column, int row);
 // One key at (column, row), upper-cased and echoed there (a key with no
 // character of its own echoes as a blank).
 char ReadEchoedKey(int column, int row);
-// The confirmation on row 24; true only for Y.
-bool Confirmed(GameState& gs, std::string_view prompt);
+// The confirmation on row 24, with what the bet costs (every ticket it buys
+// at its stake) just above it; true only for Y.
+bool Confirmed(GameState& gs, std::string_view prompt, double cost);
 // A refusal for want of tickets: the message in 12, the cursor hidden, two
 // seconds (with the cursor at waitColumn, waitRow when one is given).
 void ShowNoTicketsLeft(const GameState& gs, int column, int row, std::string_view message,

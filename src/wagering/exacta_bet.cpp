@@ -58,17 +58,16 @@ void EnterBox(GameState& gs, int p) {
   const int h2 = ReadHorseField(48, 22);
   const int h3 = ReadHorseField(55, 22);  // none: a box of two
   const int stake = ReadAmountField(69, 22);
-  if (!Confirmed(gs, CONFIRM)) return;
+  const int tickets = h3 == 0 ? 2 : 6;
+  if (!Confirmed(gs, CONFIRM, static_cast<double>(stake) * tickets)) return;
 
   if (h1 == h2 || h1 <= 0 || h2 <= 0 || h1 == h3 || h2 == h3 || h3 >= 9 || h3 < 0 || h1 >= 9 ||
       h2 >= 9 || stake > MAX_STAKE) {
     return RefuseBet(gs);
   }
-  const bool ofTwo = h3 == 0;
   const std::vector<Pair> pairs =
-      ofTwo ? std::vector<Pair>{{h1, h2}, {h2, h1}}
-            : std::vector<Pair>{{h1, h2}, {h2, h1}, {h2, h3}, {h3, h2}, {h1, h3}, {h3, h1}};
-  const int tickets = static_cast<int>(pairs.size());
+      tickets == 2 ? std::vector<Pair>{{h1, h2}, {h2, h1}}
+                   : std::vector<Pair>{{h1, h2}, {h2, h1}, {h2, h3}, {h3, h2}, {h1, h3}, {h3, h1}};
   if (!PassesMoneyAndMinimum(gs, p, stake, tickets)) return;
   if (gs.exactaBetsLeft[p] < tickets) return ShowNoTicketsLeft(gs, 38, 24, NOT_ENOUGH);
   SellInNextSlots(gs, p, pairs, stake);
@@ -82,7 +81,7 @@ void EnterWheel(GameState& gs, int p) {
   const char way = typed.empty() ? ' ' : UpperCase(typed[0]);
   WriteAt(54, 22, std::string(1, way));
   const int stake = ReadAmountField(68, 22);
-  if (!Confirmed(gs, CONFIRM)) return;
+  if (!Confirmed(gs, CONFIRM, static_cast<double>(stake) * EXACTA_SLOTS)) return;
 
   if (OffTheCard(h1) || (way != 'W' && way != 'P') || stake > MAX_STAKE) return RefuseBet(gs);
   if (!PassesMoneyAndMinimum(gs, p, stake, EXACTA_SLOTS)) return;
@@ -108,7 +107,7 @@ void EnterSingle(GameState& gs, int p) {
   const int first = ReadHorseField(43, 22);
   const int second = ReadHorseField(52, 22);
   const int stake = ReadAmountField(66, 22);
-  if (!Confirmed(gs, CONFIRM)) return;
+  if (!Confirmed(gs, CONFIRM, stake)) return;
 
   if (first == second || OffTheCard(first) || OffTheCard(second) || stake > MAX_STAKE) {
     return RefuseBet(gs);

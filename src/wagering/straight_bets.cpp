@@ -112,9 +112,9 @@ void RunStraightDialog(GameState& gs, const StraightDialog& d) {
   WriteAt(41, 22, "HORSE # [ ]  Amount $ [    ]");
   const int horse = ReadHorseField(50, 22);
   const int stake = ReadAmountField(64, 22);
-  if (!Confirmed(gs, "Confirm [Y/N] ?  [ ]")) return;
-
   const double cost = static_cast<double>(stake) * static_cast<double>(kinds.count());
+  if (!Confirmed(gs, "Confirm [Y/N] ?  [ ]", cost)) return;
+
   if (horse <= 0 || horse >= 9 || stake > MAX_STAKE) return RefuseBet(gs);
   if (!Affordable(gs, p, cost)) return RefuseBet(gs, true);
   if (stake <= 1) return RefuseBet(gs);
