@@ -7,14 +7,14 @@
 namespace torvale {
 
 GridConsole::GridConsole() {
-  for (auto& row : cells_)
+  for (auto& row : now_.cells)
     row.fill(Blank());
 }
 
-Cell GridConsole::Blank() const { return Cell{' ', fg_, bg_, false}; }
+Cell GridConsole::Blank() const { return Cell{' ', now_.fg, now_.bg, false}; }
 
 Cell& GridConsole::At(int column, int row) {
-  return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  return now_.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
 }
 
 const Cell& GridConsole::CellAt(int column, int row) const {
@@ -22,29 +22,29 @@ const Cell& GridConsole::CellAt(int column, int row) const {
     throw std::out_of_range("cell (" + std::to_string(column) + ", " + std::to_string(row) +
                             ") is off the screen");
   }
-  return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  return now_.cells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
 }
 
 void GridConsole::ClearScreen() {
   for (int row = 1; row <= SCREEN_ROWS; ++row) {
-    cells_[static_cast<std::size_t>(row - 1)].fill(Blank());
+    now_.cells[static_cast<std::size_t>(row - 1)].fill(Blank());
     RowChanged(row);
   }
-  column_ = 1;
-  row_ = 1;
+  now_.column = 1;
+  now_.row = 1;
 }
 
 void GridConsole::ClearToEol() {
-  for (int column = column_; column <= SCREEN_COLUMNS; ++column)
-    At(column, row_) = Blank();
-  RowChanged(row_);
+  for (int column = now_.column; column <= SCREEN_COLUMNS; ++column)
+    At(column, now_.row) = Blank();
+  RowChanged(now_.row);
 }
 
 void GridConsole::GotoXY(int column, int row) {
   // Like the PC's own console, a position off the screen is ignored.
   if (column < 1 || column > SCREEN_COLUMNS || row < 1 || row > SCREEN_ROWS) return;
-  column_ = column;
-  row_ = row;
+  now_.column = column;
+  now_.row = row;
 }
 
 // Every byte is a character: names and texts come from the record files, and
@@ -53,25 +53,34 @@ void GridConsole::GotoXY(int column, int row) {
 // row with WriteLine or GotoXY.
 void GridConsole::Write(std::string_view text) {
   for (char c : text) {
-    At(column_, row_) = Cell{static_cast<std::uint8_t>(c), fg_, bg_, blink_};
-    RowChanged(row_);
-    if (column_ < SCREEN_COLUMNS) {
-      ++column_;
-    } else if (row_ < SCREEN_ROWS) {
-      column_ = 1;
-      ++row_;
+    At(now_.column, now_.row) = Cell{static_cast<std::uint8_t>(c), now_.fg, now_.bg, now_.blink};
+    RowChanged(now_.row);
+    if (now_.column < SCREEN_COLUMNS) {
+      ++now_.column;
+    } else if (now_.row < SCREEN_ROWS) {
+      now_.column = 1;
+      ++now_.row;
     }
     // The last cell of row 25 never scrolls the screen: the cursor stays.
   }
 }
 
-void GridConsole::SetTextColor(int colour) {
-  colour = std::clamp(colour, 0, 31);
-  fg_ = static_cast<std::uint8_t>(colour & 15);
-  blink_ = colour >= 16;
+void GridConsole::SaveScreen() { saved_ = now_; }
+
+void GridConsole::RestoreScreen() {
+  now_ = saved_;
+  SetCursorVisible(saved_.cursorVisible);  // through the backend, for its own cursor
+  for (int row = 1; row <= SCREEN_ROWS; ++row)
+    RowChanged(row);
 }
 
-void GridConsole::SetBackground(int colour) { bg_ = static_cast<std::uint8_t>(colour & 7); }
+void GridConsole::SetTextColor(int colour) {
+  colour = std::clamp(colour, 0, 31);
+  now_.fg = static_cast<std::uint8_t>(colour & 15);
+  now_.blink = colour >= 16;
+}
+
+void GridConsole::SetBackground(int colour) { now_.bg = static_cast<std::uint8_t>(colour & 7); }
 
 std::string GridConsole::ReadLine(int max) {
   std::string line;
@@ -81,9 +90,9 @@ std::string GridConsole::ReadLine(int max) {
     if (c == KEY_BACKSPACE || c == 127) {
       if (!line.empty()) {
         line.pop_back();
-        GotoXY(column_ - 1, row_);
+        GotoXY(now_.column - 1, now_.row);
         Write(" ");
-        GotoXY(column_ - 1, row_);
+        GotoXY(now_.column - 1, now_.row);
       }
       continue;
     }

@@ -33,17 +33,19 @@ class GridConsole : public ConsoleBackend {
   void Write(std::string_view text) override;
   void SetTextColor(int colour) override;
   void SetBackground(int colour) override;
-  int WhereX() const override { return column_; }
-  int WhereY() const override { return row_; }
+  int WhereX() const override { return now_.column; }
+  int WhereY() const override { return now_.row; }
   std::string ReadLine(int max) override;
-  void SetCursorVisible(bool on) override { cursorVisible_ = on; }
+  void SetCursorVisible(bool on) override { now_.cursorVisible = on; }
+  void SaveScreen() override;
+  void RestoreScreen() override;
   int TextColor() const override { return textColour(); }
   int Background() const override { return backgroundColour(); }
 
   const Cell& CellAt(int column, int row) const;
-  bool cursorVisible() const { return cursorVisible_; }
-  int textColour() const { return fg_ + (blink_ ? 16 : 0); }
-  int backgroundColour() const { return bg_; }
+  bool cursorVisible() const { return now_.cursorVisible; }
+  int textColour() const { return now_.fg + (now_.blink ? 16 : 0); }
+  int backgroundColour() const { return now_.bg; }
 
  protected:
   // A row whose cells changed since the backend last looked.
@@ -53,13 +55,19 @@ class GridConsole : public ConsoleBackend {
   Cell& At(int column, int row);
   Cell Blank() const;
 
-  std::array<std::array<Cell, SCREEN_COLUMNS>, SCREEN_ROWS> cells_{};
-  int column_ = 1;
-  int row_ = 1;
-  std::uint8_t fg_ = 7;
-  std::uint8_t bg_ = 0;
-  bool blink_ = false;
-  bool cursorVisible_ = true;
+  // The grid and the pen; SaveScreen keeps a copy.
+  struct Screen {
+    std::array<std::array<Cell, SCREEN_COLUMNS>, SCREEN_ROWS> cells{};
+    int column = 1;
+    int row = 1;
+    std::uint8_t fg = 7;
+    std::uint8_t bg = 0;
+    bool blink = false;
+    bool cursorVisible = true;
+  };
+
+  Screen now_;
+  Screen saved_;
 };
 
 }  // namespace torvale

@@ -45,6 +45,8 @@ std::string ReadLine(int max) { return Console().ReadLine(max); }
 void Delay(int ms) { Console().Delay(ms); }
 bool KeyPressed() { return Console().KeyPressed(); }
 int DelayUntilKeyPressed(int ms) { return Console().DelayUntilKeyPressed(ms); }
+void SaveScreen() { Console().SaveScreen(); }
+void RestoreScreen() { Console().RestoreScreen(); }
 void Beep() { Console().Beep(); }
 void Tone(int hz) { Console().Tone(hz); }
 void ToneOff() { Console().ToneOff(); }

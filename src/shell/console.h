@@ -67,6 +67,11 @@ class ConsoleBackend {
     Delay(ms);
     return ms;
   }
+  // Keeps the whole screen (cells, cursor, colours) for RestoreScreen to
+  // put back as it was, so that a page shown over a screen can go again
+  // without that screen being drawn anew. One screen is kept at a time.
+  virtual void SaveScreen() {}
+  virtual void RestoreScreen() {}
   // The pen: the colours writing goes on in.
   virtual int TextColor() const { return 14; }
   virtual int Background() const { return 0; }
@@ -106,6 +111,8 @@ std::string ReadLine(int max);
 void Delay(int ms);
 bool KeyPressed();
 int DelayUntilKeyPressed(int ms);
+void SaveScreen();
+void RestoreScreen();
 void Beep();
 // The first tone after the speaker's rest starts the sound device and waits
 // a moment while it plays silence, so that the note is heard whole; the

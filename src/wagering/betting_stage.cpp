@@ -36,6 +36,8 @@ void DrawMenuPanel(GameState& gs) {
   WriteAt(16, 21, "<S> how");
   WriteAt(5, 22, "<N> ext Player");
   WriteAt(5, 23, "<R> eview Bets");
+  // The key bar is full; the help is offered with the options.
+  WriteAt(5, 24, "<?> Help");
 }
 
 // Rows 13..24 from column 35: where the dialogs and the review write.
@@ -92,6 +94,10 @@ void RunBettingStage(GameState& gs) {
       case 'O':  // not on the menu: the odds again, with fresh public money
         UpdateTotePools(gs);
         ShowOddsLine(gs);
+        break;
+      case '?':
+      case 'H':
+        ShowWagerHelp(gs);
         break;
       case 'R':
         ReviewBets(gs);

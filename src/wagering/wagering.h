@@ -22,6 +22,10 @@ void ResetBetTables(GameState& gs);
 void RunBettingStage(GameState& gs);
 // The current player's tickets, listed until a key is pressed.
 void ReviewBets(GameState& gs);
+// The help page over the wager menu (keys ? and H): the bets, what they
+// pay and cost, the limits and the keys; any key puts the menu back as it
+// was.
+void ShowWagerHelp(GameState& gs);
 
 // The bet dialogs, run inside the bet box for the current player. Each
 // either changes nothing (cancelled or refused, leaving betErrorKind) or

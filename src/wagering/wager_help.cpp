@@ -1,0 +1,91 @@
+// The wager menu's help page: every bet with what it pays and what it
+// costs, the limits on tickets and money, and the menu's keys.
+#include <array>
+#include <string_view>
+
+#include "shell/colours.h"
+#include "shell/console.h"
+#include "wagering/wagering.h"
+
+namespace torvale {
+
+namespace {
+
+struct HelpLine {
+  int column;
+  int row;
+  int colour;
+  std::string_view text;
+};
+
+constexpr int HEAD = colour::LABEL;
+constexpr int TEXT = colour::TEXT;
+
+// The figures here are the game's own: the stakes of the bet checks, the
+// ticket slots, the dollar of overdraft and the $250 floor of the loans.
+// clang-format off
+constexpr auto HELP = std::to_array<HelpLine>({
+    {30, 1, colour::HEADING, "HOW TO BET AT TORVALE"},
+    {1, 3, HEAD, "WIN"},    {8, 3, TEXT, "the horse must finish 1st"},
+    {36, 3, HEAD, "PLACE"}, {42, 3, TEXT, "1st or 2nd"},
+    {55, 3, HEAD, "SHOW"},  {60, 3, TEXT, "1st, 2nd or 3rd"},
+    {8, 4, TEXT, "Each is paid from its own pool, at the payoff of a $2 ticket."},
+    {3, 5, HEAD, "<W> <P>"}, {15, 5, TEXT, "WIN & PLACE on one horse"},
+    {56, 5, TEXT, "2 tickets = 2 x stake"},
+    {3, 6, HEAD, "<W> <S>"}, {15, 6, TEXT, "WIN, PLACE & SHOW on one horse"},
+    {56, 6, TEXT, "3 tickets = 3 x stake"},
+    {3, 7, HEAD, "<P> <S>"}, {15, 7, TEXT, "PLACE & SHOW on one horse"},
+    {56, 7, TEXT, "2 tickets = 2 x stake"},
+    {8, 8, TEXT, "Stake $2 to $1000 a ticket. A combination: its first key, then its second."},
+    {1, 9, HEAD, "EXACTA"},
+    {8, 9, TEXT, "the 1st and the 2nd horse in that order, at the payoff of a $5"},
+    {8, 10, TEXT, "ticket. Stake $5 to $1000 a ticket."},
+    {3, 11, HEAD, "<S> SINGLE"}, {15, 11, TEXT, "one pair: 1ST and 2ND"},
+    {56, 11, TEXT, "1 ticket  = 1 x stake"},
+    {3, 12, HEAD, "<B> BOX"},    {15, 12, TEXT, "H1 and H2 in both orders (H3 left empty)"},
+    {56, 12, TEXT, "2 tickets = 2 x stake"},
+    {15, 13, TEXT, "H1, H2 and H3 in every order"},
+    {56, 13, TEXT, "6 tickets = 6 x stake"},
+    {3, 14, HEAD, "<W> WHEEL"},  {15, 14, TEXT, "H1 with each of the other seven horses"},
+    {56, 14, TEXT, "7 tickets = 7 x stake"},
+    {15, 15, TEXT, "W: H1 wins, any other 2nd.   P: any other wins, H1 2nd."},
+    {1, 17, HEAD, "TICKETS"},
+    {10, 17, TEXT, "Each player, each race: 2 win, 2 place, 2 show and 7 exacta."},
+    {10, 18, TEXT, "A wheel takes all 7, so it comes before any other exacta."},
+    {1, 19, HEAD, "MONEY"},
+    {10, 19, TEXT, "A bet may cost up to $1.00 more than your bankroll. After the race"},
+    {10, 20, TEXT, "a bankroll under $250.00 is made up to $250.00 with a loan, and money"},
+    {10, 21, TEXT, "above $250.00 pays the loans back first."},
+    {1, 22, HEAD, "KEYS"},
+    {10, 22, TEXT, "<E> <W> <P> <S> bet  <R> review bets  <N> next player  <O> fresh odds"},
+    {10, 23, TEXT, "<F> racing form & data files  <T> tote board  <?> or <H> this help"},
+    {10, 24, TEXT, "<*> begins the race once every player has had a turn"},
+});
+// clang-format on
+
+constexpr std::string_view HELP_BAR = "                          Press <Any> Key To Continue";
+constexpr int HELP_BAR_CURSOR = 55;
+
+}  // namespace
+
+void ShowWagerHelp(GameState& gs) {
+  SaveScreen();
+  SetCursorVisible(false);
+  SetTextColor(colour::TEXT);
+  SetBackground(colour::SCREEN);
+  ClearScreen();
+  for (const HelpLine& line : HELP) {
+    if (line.colour == TEXT) {
+      SetTextColor(TEXT);
+    } else {
+      InColour(gs, line.colour);
+    }
+    WriteAt(line.column, line.row, line.text);
+  }
+  const char key = gs.key;
+  ReadKeyBar(gs, HELP_BAR, HELP_BAR_CURSOR);
+  gs.key = key;  // the help was never there
+  RestoreScreen();
+}
+
+}  // namespace torvale
