@@ -13,6 +13,11 @@ namespace {
 
 constexpr std::string_view STANDINGS_BAR =
     "            <*> Next Race    <R> Results & Review    <Q> QUIT GAME             ";
+// After the last race of the day * has no next race to go to: it ends the
+// day. The other keys keep their places.
+constexpr std::string_view LAST_STANDINGS_BAR =
+    "            <*> End Of Day   <R> Results & Review    <Q> QUIT GAME             ";
+static_assert(LAST_STANDINGS_BAR.size() == STANDINGS_BAR.size());
 constexpr int STANDINGS_BAR_CURSOR = 57;
 
 int PlayerColumn(int p) { return 20 + 15 * (p - 1); }
@@ -74,7 +79,9 @@ int ShowStandings(GameState& gs) {
     SetBackground(colour::SCREEN);
     DrawStandings(gs);
     ClearColumns(25, 1, SCREEN_COLUMNS);
-    const char key = ReadKeyBar(gs, STANDINGS_BAR, STANDINGS_BAR_CURSOR);
+    const char key =
+        ReadKeyBar(gs, gs.raceNumber >= RACES_PER_DAY ? LAST_STANDINGS_BAR : STANDINGS_BAR,
+                   STANDINGS_BAR_CURSOR);
     if (key == 'R') {
       gs.resultsAction = ACTION_BACK_TO_RESULTS;
       break;

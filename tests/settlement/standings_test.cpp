@@ -152,5 +152,25 @@ TEST_F(StandingsTest, KeysGoOnGoBackAskBeforeQuittingOrBeep) {
   }
 }
 
+// The bar says what * does: after races 1 to 8 it starts the next race,
+// after the ninth it ends the day; the other keys keep their places.
+TEST_F(StandingsTest, TheBarSaysWhatStarDoes) {
+  struct Case {
+    int race;
+    const char* star;
+  };
+  for (const Case c :
+       {Case{1, "<*> Next Race    "}, Case{8, "<*> Next Race    "}, Case{9, "<*> End Of Day   "}}) {
+    GameState gs = AfterRaces(c.race);
+    std::string bar;
+    screen.onKeyRead = [&] { bar = screen.RowText(25); };
+    screen.Keys("*");
+    ShowStandings(gs);
+    EXPECT_EQ(bar, Padded("            " + std::string(c.star) +
+                          "<R> Results & Review    <Q> QUIT GAME             "))
+        << c.race;
+  }
+}
+
 }  // namespace
 }  // namespace torvale
