@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "data/data_files.h"
+#include "shell/data_folder.h"
 #include "shell/fatal.h"
 #include "shell/file_ops.h"
 
@@ -38,7 +39,9 @@ std::string HeldBy(FolderWriter writer) {
       return "torvale-newdata is writing a new data set in " + folder +
              "; start the game again when it has finished.";
     }
-    return "another game is already playing in " + folder +
+    // A game started in its folder knows it as "."; the player is told
+    // which folder that is.
+    return "another game is already playing in " + FullPath(DataFolder()).string() +
            "; two at once would spoil the player file.";
   }
   if (newData) {

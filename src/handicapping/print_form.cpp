@@ -75,6 +75,7 @@ void PrintRacingForm(GameState& gs) {
     const Table<JockeyStanding, JOCKEY_COUNT> jockeys = ReadJockeyStandings();
     for (int copy = 1; copy <= copies; ++copy)
       PrintFormPage(gs, jockeys);
+    ShowWherePrinted();
   }
   gs.screen.key = ' ';
 }

@@ -36,8 +36,6 @@ void AppendToPrinterFile(std::string_view bytes) {
 
 }  // namespace
 
-std::filesystem::path PrinterFilePath() { return DataFolder() / "printer.txt"; }
-
 void PrintLineToFile(std::string_view text) { AppendToPrinterFile(Cp437ToUtf8(text) + "\n"); }
 
 void PrintFormFeedToFile() { AppendToPrinterFile("\f"); }

@@ -8,10 +8,9 @@
 #include <filesystem>
 #include <string_view>
 
-namespace torvale {
+#include "shell/data_folder.h"  // PrinterFilePath
 
-// DataFolder()/printer.txt
-std::filesystem::path PrinterFilePath();
+namespace torvale {
 
 // One printed line (CP437) and its line end. The file is opened, appended
 // to and closed for each line, so whatever was printed stays printed; any

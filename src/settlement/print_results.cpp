@@ -143,6 +143,7 @@ void PrintResults(GameState& gs) {
         PrintLine(text);
       PrintFormFeed();
     }
+    ShowWherePrinted();
   }
   gs.screen.key = ' ';
   ClearScreen();

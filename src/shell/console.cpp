@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "shell/colours.h"
+#include "shell/data_folder.h"
 #include "shell/game_state.h"
 #include "shell/text.h"
 
@@ -180,6 +181,11 @@ void WaitForPrinter() {
   ReadLine(0);  // only the RETURN counts
   SetCursorVisible(false);
   WriteAt(3, 10, "Printing");
+}
+
+void ShowWherePrinted() {
+  WriteAt(3, 12, "Printed to " + FullPath(PrinterFilePath()).string());
+  Delay(2000);
 }
 
 }  // namespace torvale

@@ -180,5 +180,8 @@ std::string ReadField(int column, int row, int width);
 // Before anything is printed: "Prepare Printer and Hit RETURN" at column 3
 // of row 6, a line ended by Enter, then "Printing" at column 3 of row 10.
 void WaitForPrinter();
+// After the pages went out: "Printed to" and the full path of the printer
+// file at column 3 of row 12, for two seconds.
+void ShowWherePrinted();
 
 }  // namespace torvale

@@ -745,6 +745,25 @@ TEST(DataFileAccess, OnlyOneGameAtATimeHoldsTheFolder) {
   EXPECT_NO_THROW({ FolderLock again = LockDataFolder(); });
 }
 
+// A game started in its folder knows it as "."; the second one is told
+// which folder that is.
+TEST(DataFileAccess, TheSecondGameIsToldTheFolderByItsFullPath) {
+  TempDataFolder folder;
+  testing::WriteTestDataSet();
+  const fs::path before = fs::current_path();
+  fs::current_path(folder.path());
+  SetDataFolder(".");
+  std::string message;
+  {
+    FolderLock first = LockDataFolder();
+    message = FatalMessage([] { LockDataFolder(); });
+  }
+  const fs::path here = fs::current_path();
+  fs::current_path(before);
+  EXPECT_EQ(message, "another game is already playing in " + here.string() +
+                         "; two at once would spoil the player file.");
+}
+
 TEST(DataFileAccess, LockingAFolderWithoutAPlayerFileIsFatal) {
   TempDataFolder folder;
   const std::string message = FatalMessage([] { LockDataFolder(); });

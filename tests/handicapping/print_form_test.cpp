@@ -8,6 +8,7 @@
 #include "form_fixture.h"
 #include "handicapping/handicapping.h"
 #include "shell/console.h"
+#include "shell/data_folder.h"
 #include "support/test_support.h"
 
 namespace torvale {
@@ -32,6 +33,28 @@ TEST_F(PrintForm, OtherKeysAskAgainAndCCancelsWithoutPrinting) {
   EXPECT_TRUE(s.printed().empty());
   EXPECT_EQ(gs.screen.key, ' ');
   EXPECT_EQ(s.keysLeft(), 0u);
+}
+
+// Once the last page is out the screen says where the pages went; a
+// cancelled print says nothing.
+TEST_F(PrintForm, AfterTheLastPageTheScreenSaysWhereThePagesWent) {
+  std::vector<std::string> shown;
+  bool lastPageOut = false;
+  s.onDelay = [&](int ms) {
+    shown.push_back(std::to_string(ms) + "|" + s.TextAt(3, 12, 11));
+    lastPageOut = !s.printed().empty() && s.printed().back() == "\f";
+  };
+  s.Keys("2").Line("");
+  PrintRacingForm(gs);
+  EXPECT_EQ(shown, (std::vector<std::string>{"2000|Printed to "}));
+  EXPECT_TRUE(lastPageOut);
+  EXPECT_EQ(s.TextAt(14, 12, static_cast<int>(PrinterFilePath().string().size())),
+            PrinterFilePath().string());
+
+  shown.clear();
+  s.Keys("C");
+  PrintRacingForm(gs);
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(PrintForm, EachCopyIsTheWholeCardAndTheTopTenJockeys) {

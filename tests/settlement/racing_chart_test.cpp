@@ -7,6 +7,7 @@
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
 #include "shell/console.h"
+#include "shell/data_folder.h"
 #include "support/test_support.h"
 #include "tote/tote.h"
 
@@ -135,6 +136,32 @@ TEST(PrintResults, AnyOtherAnswerAsksAgainAndCCancels) {
                                    "Post       Horses Name       Probable Odds       Record  "
                                    "Races = W P S"}}));
   EXPECT_EQ(s.RowText(13), Placed({}));
+}
+
+// Once the last page is out the screen says where the pages went, by the
+// printer file's full path; a cancelled print says nothing.
+TEST(PrintResults, AfterTheLastPageTheScreenSaysWhereThePagesWent) {
+  testing::ScreenTest t;
+  testing::TempDataFolder folder;
+  GameState gs = ChartState();
+  auto& s = t.screen;
+  std::vector<std::string> shown;
+  bool lastPageOut = false;
+  s.onDelay = [&](int ms) {
+    if (ms != 2000) return;  // the odds line's own waits come after
+    shown.push_back(s.RowText(12));
+    lastPageOut = !s.printed().empty() && s.printed().back() == "\f";
+  };
+  s.Line("1").Line("");
+  PrintResults(gs);
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{Placed({{3, "Printed to " + PrinterFilePath().string()}})}));
+  EXPECT_TRUE(lastPageOut);
+
+  shown.clear();
+  s.Line("c");
+  PrintResults(gs);
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST(PrintResults, TwoCopiesAreTwoIdenticalPagesEachEndedByAFormFeed) {

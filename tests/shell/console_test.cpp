@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "platform/virtual_console.h"
+#include "shell/data_folder.h"
 #include "shell/game_state.h"
 #include "support/test_support.h"
 
@@ -214,6 +217,40 @@ TEST_F(ConsoleTest, ClearingTheTopOrTheBottomKeepsTheOtherArea) {
   EXPECT_EQ(screen.TextAt(1, 12, 3), "row");
   EXPECT_EQ(screen.TextAt(1, 13, 3), "   ");
   EXPECT_EQ(screen.TextAt(1, 25, 3), "   ");
+}
+
+// Where the pages went, by the printer file's full path: shown under
+// "Printing" for two seconds, a long path going on at the next row.
+TEST_F(ConsoleTest, ThePrintedPagesAreSaidToBeInThePrinterFile) {
+  testing::TempDataFolder folder;
+  const std::filesystem::path deep = folder.path() / std::string(60, 'd');
+  std::filesystem::create_directories(deep);
+  struct Case {
+    std::filesystem::path dataFolder;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {folder.path() / "season" / ".." / ".", (folder.path() / "printer.txt").string()},
+      {deep, (deep / "printer.txt").string()},
+  };
+  for (const Case& c : cases) {
+    SetDataFolder(c.dataFolder);
+    ClearScreen();
+    WriteAt(3, 10, "Printing");
+    std::string during;
+    int waited = 0;
+    screen.onDelay = [&](int ms) {
+      waited += ms;
+      during = screen.RowText(12) + screen.RowText(13);
+    };
+    ShowWherePrinted();
+    screen.onDelay = nullptr;
+    EXPECT_EQ(waited, 2000);
+    std::string expected = "  Printed to " + c.shown;
+    expected.resize(160, ' ');
+    EXPECT_EQ(during, expected);
+    EXPECT_EQ(screen.TextAt(3, 10, 8), "Printing");
+  }
 }
 
 }  // namespace
