@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "data/data_files.h"
+#include "shell/text.h"
 
 namespace torvale {
 
@@ -12,7 +13,9 @@ PlayerLookup FindPlayerRecord(std::string_view initials, int p) {
   for (int n = FIRST_DATABASE_RECORD; n <= LAST_DATABASE_RECORD; ++n) {
     PlayerRecord r = ReadPlayer(n);
     if (free == 0 && r.initials == FREE_INITIALS) free = static_cast<std::int16_t>(n);
-    if (r.initials == initials) {
+    // Blanks around the initials (a record written as "AB ", typed as
+    // " AB") would make players that every screen shows alike different.
+    if (TrimBlanks(r.initials) == TrimBlanks(initials)) {
       look.recordNo = static_cast<std::int16_t>(n);
       look.found = true;
       look.record = r;

@@ -13,16 +13,13 @@
 
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "shell/text.h"
 
 namespace torvale {
 
 namespace {
 
 constexpr int MAX_PLAYERS_TYPED = 4;
-
-// Blank initials would be "found" as the first free record, which the next
-// new player would then share; such an entry is asked for again.
-bool AllBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
 std::string UpperCased(std::string s) {
   for (char& c : s)
@@ -86,6 +83,7 @@ bool UseFoundPlayer(GameState& gs, int p, PlayerRecord& working) {
   WriteAt(10, 13, "<X> Use This Player  <1> Reset Player Values  <2> Start Again");
   switch (ReadUpperKey(gs)) {
     case '1':
+      ClearColumns(13, 10, SCREEN_COLUMNS);  // the choice is made: only the question shows
       WriteAt(14, 14, "Do You Want To Reset This Players High Scores ? <Y/N>");
       gs.screen.answerKey = ReadUpperKey(gs);
       ClearColumns(13, 10, SCREEN_COLUMNS);
@@ -131,14 +129,14 @@ bool UseNewPlayer(GameState& gs, int p, PlayerRecord& working) {
   return ReadUpperKey(gs) != '1';
 }
 
-// The players registered so far: those with money.
-void ShowCurrentPlayers(const GameState& gs) {
+// The players registered so far, player p the last of them: a found
+// player without a cent is one of them too.
+void ShowCurrentPlayers(const GameState& gs, int p) {
   InColour(gs, colour::HEADING);
   WriteAt(33, 16, "CURRENT PLAYERS");
   InColour(gs, colour::LABEL);
   int row = 18;
-  for (int q = 1; q <= gs.playerCount; ++q) {
-    if (gs.bankroll[q] == 0.0) continue;
+  for (int q = 1; q <= p; ++q) {
     WriteAt(3, row, "# " + Num(q) + " " + gs.playerInitials[q]);
     WriteAt(12, row,
             "Current Bankroll $" + Real(gs.bankroll[q], 9, 2) + " " + Num(gs.playerRecordNo[q]));
@@ -147,6 +145,9 @@ void ShowCurrentPlayers(const GameState& gs) {
 }
 
 Registration AskToContinue(GameState& gs) {
+  // One question at a time: the one just answered on row 13 goes, so
+  // that nobody types the next initials into this prompt.
+  ClearColumns(13, 1, SCREEN_COLUMNS);
   for (;;) {
     InColour(gs, colour::TITLE);
     SetCursorVisible(false);
@@ -180,8 +181,12 @@ Registration EnterPlayer(GameState& gs, int p) {
     gs.playerInitials[p] = FREE_INITIALS;
     InColour(gs, colour::LABEL);
     WriteAt(1, 5, "Enter The Initials Of Player " + Num(p) + "  [   ]");
-    const std::string initials = UpperCased(ReadField(34, 5, 3));
-    if (AllBlank(initials)) continue;
+    // " AB" and "AB " are AB: the blanks would show nowhere and make
+    // three players of one.
+    const std::string initials(TrimBlanks(UpperCased(ReadField(34, 5, 3))));
+    // Blank initials would be "found" as the first free record, which the
+    // next new player would then share; such an entry is asked for again.
+    if (initials.empty()) continue;
     InColour(gs, colour::HEADING);
     WriteAt(40, 5, "Working...");
     gs.currentPlayer = static_cast<std::int16_t>(p);
@@ -197,8 +202,9 @@ Registration EnterPlayer(GameState& gs, int p) {
     gs.playerRecordNo[p] = look.recordNo;
     PlayerRecord working = look.record;
     if (!(look.found ? UseFoundPlayer(gs, p, working) : UseNewPlayer(gs, p, working))) continue;
+    working.initials = initials;  // a record found as "AB " is written back as AB
 
-    ShowCurrentPlayers(gs);
+    ShowCurrentPlayers(gs, p);
     // Through the journal: a kill in the middle of the write leaves the
     // record as it was or as it is now, never a mixture of the two.
     const PlayerBytes bytes = EncodePlayer(working);

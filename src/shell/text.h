@@ -74,4 +74,11 @@ std::string Num(long long value);
 std::string Num(long long value, int width);
 std::string Real(double value, int width, int decimals);
 
+// The text without the blanks before and after it.
+constexpr std::string_view TrimBlanks(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace torvale

@@ -68,5 +68,28 @@ TEST_F(PlayerLookupTest, TheRecordFoundOrTakenOver) {
   }
 }
 
+// Blanks around the initials, in the record or in what is looked for, do
+// not make another player.
+TEST_F(PlayerLookupTest, InitialsAreMatchedWithoutTheBlanksAroundThem) {
+  struct Case {
+    const char* stored;  // in record 9
+    const char* wanted;
+    bool found;
+  };
+  const Case cases[] = {
+      {"AB ", "AB", true},  {" AB", "AB", true},  {"AB", " AB", true},  {" A ", "A", true},
+      {"A B", "AB", false}, {"ABC", "AB", false}, {"AB", "ABC", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.stored + "] for [" + c.wanted + "]");
+    testing::TempDataFolder fresh;
+    testing::WriteTestDataSet();
+    WritePlayer(9, Known(c.stored));
+    const PlayerLookup look = FindPlayerRecord(c.wanted, 1);
+    EXPECT_EQ(look.found, c.found);
+    EXPECT_EQ(look.recordNo, c.found ? 9 : 5);
+  }
+}
+
 }  // namespace
 }  // namespace torvale

@@ -80,8 +80,18 @@ void ExpectTexts(const VirtualConsole& s, const std::vector<ShownText>& texts) {
 }
 
 TEST_F(RegistrationTest, ANewPlayerSeesEveryLineAndWaitsAtTheLastPrompt) {
+  // The new player's prompt while it is asked; answered, it goes.
+  std::vector<ShownText> asked;
+  screen.onKeyRead = [&] {
+    if (screen.TextAt(25, 13, 5) == "<ANY>")
+      asked.push_back({25, 13, screen.TextAt(25, 13, 31), screen.ColourAt(25, 13)});
+  };
   screen.Line("1").Line("abc").Keys(" ");
   EXPECT_FALSE(Register());  // at the final prompt
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].text, "<ANY> Continue  <1> Start Again");
+  EXPECT_EQ(asked[0].colour, 11);
+  EXPECT_EQ(screen.RowText(13), std::string(80, ' '));
   ExpectTexts(screen, {
                           {27, 1, "WELCOME TO TORVALE", 12},
                           {1, 3, "Enter The Number Of Players [1 TO 4]  [1]", 11},
@@ -93,7 +103,6 @@ TEST_F(RegistrationTest, ANewPlayerSeesEveryLineAndWaitsAtTheLastPrompt) {
                           {3, 9, "Current Bankroll         $ 1000.00", 10},
                           {3, 10, "Current Amount Borrowed  $    0.00", 10},
                           {3, 11, "Current Net Earnings     $    0.00", 10},
-                          {25, 13, "<ANY> Continue  <1> Start Again", 11},
                           {33, 16, "CURRENT PLAYERS", 12},
                           {3, 18, "# 1 ABC  Current Bankroll $  1000.00 5", 10},
                           {23, 25, "<X> TO CONTINUE  <1> TO START AGAIN", 11},
@@ -195,13 +204,21 @@ TEST_F(RegistrationTest, AFoundPlayerKeepsOrResetsHisValues) {
 
 TEST_F(RegistrationTest, TheResetQuestionAndTheChoicesShowWhereTheyBelong) {
   WritePlayer(9, Known("ABC"));
+  std::vector<ShownText> choices;
+  screen.onKeyRead = [&] {
+    if (screen.TextAt(10, 13, 3) == "<X>")
+      choices.push_back({10, 13, screen.TextAt(10, 13, 61), screen.ColourAt(10, 13)});
+  };
   screen.Line("1").Line("ABC").Keys("1");
   EXPECT_FALSE(Register());  // waiting for the answer
-  ExpectTexts(screen,
-              {
-                  {10, 13, "<X> Use This Player  <1> Reset Player Values  <2> Start Again", 11},
-                  {14, 14, "Do You Want To Reset This Players High Scores ? <Y/N>", 11},
-              });
+  ASSERT_EQ(choices.size(), 1u);
+  EXPECT_EQ(choices[0].text, "<X> Use This Player  <1> Reset Player Values  <2> Start Again");
+  EXPECT_EQ(choices[0].colour, 11);
+  // The choice is made: the question takes its place alone.
+  EXPECT_EQ(screen.TextAt(10, 13, 71), std::string(71, ' '));
+  ExpectTexts(screen, {
+                          {14, 14, "Do You Want To Reset This Players High Scores ? <Y/N>", 11},
+                      });
   EXPECT_FALSE(screen.cursorVisible());
 }
 
@@ -396,6 +413,99 @@ TEST_F(RegistrationTest, AMonochromeScreenSetsNoColourButTheLastOne) {
     EXPECT_EQ(screen.ColourAt(column, row), 7) << column << ", " << row;
   }
   EXPECT_EQ(screen.textColour(), 14);  // set always before the last key
+}
+
+// Blanks typed before or after the initials, or stored around them, make
+// no other player: the initials are trimmed before they are compared,
+// stored or shown.
+TEST_F(RegistrationTest, InitialsAreTrimmedOfBlanks) {
+  struct Case {
+    const char* name;
+    const char* stored;  // in record 7, or nothing
+    const char* typed;
+    std::string initials;
+    std::int16_t recordNo;
+  };
+  const Case cases[] = {
+      {"a blank before", nullptr, " ab", "AB", 5},
+      {"a blank after", nullptr, "ab ", "AB", 5},
+      {"blanks both sides", nullptr, " a ", "A", 5},
+      {"a record with a blank after is found", "AB ", "ab", "AB", 7},
+      {"a record with a blank before is found", " AB", "ab ", "AB", 7},
+      {"a record of one letter among blanks", " A ", "a", "A", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScreenTest fresh;
+    testing::WriteTestDataSet();
+    if (c.stored != nullptr) WritePlayer(7, Known(c.stored));
+    gs = testing::MakeGameState('Y');
+    fresh.screen.Line("1").Line(c.typed).Keys("XX");  // the first X answers either screen
+    ASSERT_TRUE(Register());
+    const std::string& initials = c.initials;
+    EXPECT_EQ(gs.playerRecordNo[1], c.recordNo);
+    EXPECT_EQ(gs.playerInitials[1].str(), initials);
+    EXPECT_EQ(RawPlayer(c.recordNo).initials.str(), initials);
+    EXPECT_EQ(fresh.screen.TextAt(53, 5, 28),
+              testing::Placed({{53, "Player # 1  " + initials}}).substr(52));
+    EXPECT_EQ(fresh.screen.TextAt(3, 18, 9), ("# 1 " + initials + "     ").substr(0, 9));
+  }
+}
+
+TEST_F(RegistrationTest, InitialsWithBlanksAroundThemClashWithThoseWithout) {
+  screen.Line("2").Line("ab").Keys(" X").Line(" ab");
+  EXPECT_FALSE(Register());  // asked again
+  EXPECT_EQ(screen.delays(), std::vector<int>{2000});
+  EXPECT_EQ(screen.TextAt(1, 5, 39), "Enter The Initials Of Player 2  [   ]  ");
+}
+
+// The players registered so far are listed, whatever money they have.
+TEST_F(RegistrationTest, AFoundPlayerWithoutACentIsListed) {
+  PlayerRecord broke = Known("ABC");
+  broke.bankroll = 0.0;
+  WritePlayer(7, broke);
+  std::vector<std::string> lists;
+  screen.onKeyRead = [&] {
+    if (screen.TextAt(23, 25, 15) == "<X> TO CONTINUE")
+      lists.push_back(screen.TextAt(3, 18, 39) + "|" + screen.TextAt(3, 19, 39));
+  };
+  screen.Line("2").Line("abc").Keys("XX").Line("def").Keys(" X");
+  ASSERT_TRUE(Register());
+  const std::string first = "# 1 ABC  Current Bankroll $     0.00 7 ";
+  const std::string second = "# 2 DEF  Current Bankroll $  1000.00 5 ";
+  EXPECT_EQ(lists,
+            (std::vector<std::string>{first + "|" + std::string(39, ' '), first + "|" + second}));
+}
+
+// Whatever the way through, the screen asks one thing at a time: the
+// prompt answered on row 13 is gone when the last prompt shows on row 25,
+// so that the next player's initials go where they are asked for.
+TEST_F(RegistrationTest, OnePromptAtATime) {
+  const std::vector<std::string> prompts = {
+      "<ANY> Continue  <1> Start Again",
+      "<X> Use This Player  <1> Reset Player Values  <2> Start Again",
+      "Do You Want To Reset This Players High Scores ? <Y/N>",
+      "<X> TO CONTINUE  <1> TO START AGAIN",
+  };
+  WritePlayer(7, Known("ABC"));
+  WritePlayer(9, Known("GHI"));
+  std::vector<int> promptsShown;
+  std::vector<std::string> rows13AtTheLastPrompt;
+  screen.onKeyRead = [&] {
+    const std::string all = screen.ScreenText();
+    int shown = 0;
+    for (const std::string& p : prompts)
+      if (all.find(p) != std::string::npos) ++shown;
+    promptsShown.push_back(shown);
+    if (screen.TextAt(23, 25, 15) == "<X> TO CONTINUE")
+      rows13AtTheLastPrompt.push_back(screen.RowText(13));
+  };
+  // A new player, a found one used as he is, a found one reset.
+  screen.Line("3").Line("xyz").Keys(" X").Line("abc").Keys("XX").Line("ghi").Keys("1NX");
+  ASSERT_TRUE(Register());
+  for (std::size_t i = 0; i < promptsShown.size(); ++i)
+    EXPECT_LE(promptsShown[i], 1) << "key " << i;
+  EXPECT_EQ(rows13AtTheLastPrompt, std::vector<std::string>(3, std::string(80, ' ')));
 }
 
 }  // namespace
