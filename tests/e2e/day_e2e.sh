@@ -5,9 +5,10 @@
 # One new player; the help page at the first wager menu and the menu back
 # as it was; a win & place bet whose cost shows before Y; a second game in
 # the folder told the folder's full path; a printed result that says where
-# it went; in every race F as soon as the field walks up to the gate, the
-# FAST mark while it runs and gone with the result, and the time from the
-# approach to the official result; after the ninth race the standings say
+# it went; in every race F as soon as the race screen shows, the FAST mark
+# while the race runs and gone with the result, and the time from the race
+# screen to the official result (the 2 s before the approach to the gate,
+# which F leaves as they are, included); after the ninth race the standings say
 # <*> End Of Day. Then a day started with --fast runs its race hurried
 # without a key.
 #
@@ -89,7 +90,6 @@ drive_until() {  # goal seconds
 wager_menu_shows() { has "$1" "<*> To Begin Race"; }
 standings_show() { has "$1" "Player Standings" && has "$1" "<Q> QUIT GAME"; }
 game_over_shows() { has "$1" "GAME OVER"; }
-approach_shows() { has "$1" "THE HORSES ARE APPROACHING THE STARTING GATE..."; }
 result_shows() { has "$1" "THE RACE IS OFFICIAL"; }
 until_screen() {  # goal seconds: waits, sending nothing
   local deadline=$((SECONDS + $2))
@@ -157,15 +157,21 @@ print_result() {
   wait_for_text "<C> Chart  <F> Racing Form" 10 || give_up "the results did not come back"
 }
 
-# --- One race: F at the approach, timed to the official result -------------
+# --- One race: F as it starts, timed to the official result ----------------
+# The race screen as it is drawn, before the approach: an F pressed then
+# hurries the race from the approach on, and the approach text itself
+# stands too short a moment on a fast clock to be waited for.
 declare -a TIMES
+RACE_NO=0
+race_screen_shows() { [[ "$(row_of "$1" 1)" == "RACE $RACE_NO      ODDS"* ]]; }
 run_race() {  # race
-  until_screen approach_shows 120 || give_up "race $1: the field did not walk up to the gate"
+  RACE_NO=$1
+  until_screen race_screen_shows 120 || give_up "race $1: no race screen"
   local start end
   start=$(now)
   if ((HURRY)); then
     keys f
-    local tries=50
+    local tries=200
     while ((tries-- > 0)) && [[ "$(mark)" != "FAST" ]]; do sleep 0.05; done
     expect_eq "race $1: F shows FAST under the track" "$(mark)" "FAST"
   fi
@@ -210,7 +216,7 @@ done
 until_screen game_over_shows 20 || give_up "no GAME OVER after the ninth race"
 expect_eq "the day ends with 0" "$(game_exit_code 10)" 0
 
-echo "race times, from the approach to the gate to the official result, in the game's seconds" \
+echo "race times, from the race screen to the official result, in the game's seconds" \
   "($([[ $HURRY == 1 ]] && echo "F in every race" || echo "at the race's own pace")):"
 for race in 1 2 3 4 5 6 7 8 9; do echo "  race $race: ${TIMES[$race]} s"; done
 
@@ -221,9 +227,11 @@ type_line "sh -c 'echo \$\$ > $WORK/pid; exec $GAME_LAUNCHER $PREFIX/bin/torvale
 wait_for_file "$WORK/pid" 5 || fail "the game did not start with --fast"
 drive_until wager_menu_shows 60 || give_up "--fast: no wager menu"
 keys '*'
-until_screen approach_shows 60 || give_up "--fast: the field did not walk up to the gate"
-sleep 0.5
-expect_eq "--fast: the race shows FAST without a key" "$(mark)" "FAST"
+# Hurried from the start, the approach text stands only a moment: the mark
+# is looked for instead, which stays the whole race.
+fast_mark_shows() { [[ "$(row_of "$1" 12 | cut -c77-80)" == FAST ]]; }
+until_screen fast_mark_shows 120 && pass "--fast: the race shows FAST without a key" ||
+  give_up "--fast: no FAST mark"
 until_screen result_shows 600 || give_up "--fast: no result"
 drive_until standings_show 30 || give_up "--fast: no standings"
 keys q
