@@ -82,9 +82,9 @@ void ShowWagerHelp(GameState& gs) {
     }
     WriteAt(line.column, line.row, line.text);
   }
-  const char key = gs.key;
+  const char key = gs.screen.key;
   ReadKeyBar(gs, HELP_BAR, HELP_BAR_CURSOR);
-  gs.key = key;  // the help was never there
+  gs.screen.key = key;  // the help was never there
   RestoreScreen();
 }
 

@@ -163,7 +163,11 @@ print_result() {
 # stands too short a moment on a fast clock to be waited for.
 declare -a TIMES
 RACE_NO=0
-race_screen_shows() { [[ "$(row_of "$1" 1)" == "RACE $RACE_NO      ODDS"* ]]; }
+race_screen_shows() {  # "RACE n" and, from column 13, the odds heading not yet final
+  local top
+  top=$(row_of "$1" 1)
+  [[ "$top" == "RACE $RACE_NO "* && "${top:12:10}" == "      ODDS" ]]
+}
 run_race() {  # race
   RACE_NO=$1
   until_screen race_screen_shows 120 || give_up "race $1: no race screen"
