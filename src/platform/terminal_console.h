@@ -152,7 +152,6 @@ class TerminalConsole : public GridConsole {
   bool KeyWaiting() override;
   void Delay(int ms) override;
   int DelayUntilKeyPressed(int ms) override;
-  int DelayUntilKeyPressed(int ms) override;
   void Beep() override;
   void Tone(int hz) override;
   void ToneOff() override;
