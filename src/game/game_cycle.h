@@ -1,11 +1,7 @@
 // The game cycle: a racing day from the settings file to GAME OVER.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "shell/game_state.h"
-#include "shell/track.h"
 
 namespace torvale {
 
@@ -18,18 +14,6 @@ void StartDay(GameState& gs);
 // morning line (SeedTotePools), and empty bet tables (ResetBetTables).
 void SetUpRaceCard(GameState& gs);
 void EndGame(GameState& gs);
-
-// What the program was asked for: --track classic|real (or --track=...),
-// --fast (every race of the day starts hurried, as if F had been pressed at
-// its start). The first other word ends the reading: --help (or -h) asks
-// for the usage, anything else is wrong (and kept to be named).
-struct CommandLine {
-  std::optional<Track> track;
-  bool fast = false;
-  bool help = false;
-  std::string wrong;
-};
-CommandLine ReadCommandLine(int argc, const char* const* argv);
 
 // The title picture and the colour and sound settings.
 void TitleAndSetup(GameState& gs);
