@@ -108,18 +108,12 @@ RecordFile::~RecordFile() {
 
 void RecordFile::Read(int recordNo, std::uint8_t* bytes, int size) {
   const off_t offset = static_cast<off_t>(recordNo) * size;
-  ssize_t got = 0;
-  while (got < size) {
-    ssize_t n =
-        fileops::Pread(fd_, bytes + got, static_cast<std::size_t>(size - got), offset + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) FailFile(Shown(path_), "read record " + std::to_string(recordNo) + " of", errno);
-    if (n == 0) {
-      throw FatalError("cannot read record " + std::to_string(recordNo) + " of " + Shown(path_) +
-                       ": the file is too short (truncated?); it needs " +
-                       std::to_string(offset + size) + " bytes for that record.\n" + NoDataHint());
-    }
-    got += n;
+  const ssize_t got = fileops::PreadUpTo(fd_, bytes, static_cast<std::size_t>(size), offset);
+  if (got < 0) FailFile(Shown(path_), "read record " + std::to_string(recordNo) + " of", errno);
+  if (got < size) {
+    throw FatalError("cannot read record " + std::to_string(recordNo) + " of " + Shown(path_) +
+                     ": the file is too short (truncated?); it needs " +
+                     std::to_string(offset + size) + " bytes for that record.\n" + NoDataHint());
   }
 }
 
@@ -360,17 +354,11 @@ DataImages ReadDataImages() {
     }
     RefuseLongerThanItsRecords(path, file.name, info.st_size);
     DataFileImage image{file.name, {}};
-    const auto whole = static_cast<std::size_t>(file.Bytes());
-    std::uint8_t buffer[1 << 16];
     // Never more than its records, even from a file that grows while read.
-    while (image.bytes.size() < whole) {
-      const ssize_t n =
-          fileops::Read(fd, buffer, std::min(sizeof buffer, whole - image.bytes.size()));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) FailFile(Shown(path), "read", errno);
-      if (n == 0) break;
-      image.bytes.insert(image.bytes.end(), buffer, buffer + n);
-    }
+    image.bytes.resize(static_cast<std::size_t>(file.Bytes()));
+    const ssize_t got = fileops::ReadUpTo(fd, image.bytes.data(), image.bytes.size());
+    if (got < 0) FailFile(Shown(path), "read", errno);
+    image.bytes.resize(static_cast<std::size_t>(got));
     const int closing = fd;
     fd = -1;
     if (::close(closing) != 0) FailFile(Shown(path), "close", errno);

@@ -199,16 +199,9 @@ class RecordsOnDisk {
 
   static bool ReadAt(int fd, const std::filesystem::path& path, off_t offset,
                      std::vector<std::uint8_t>& bytes) {
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = fileops::Pread(fd, bytes.data() + got, bytes.size() - got,
-                                       offset + static_cast<off_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) FailFile(path.string(), "read", errno);
-      if (n == 0) return false;
-      got += static_cast<std::size_t>(n);
-    }
-    return true;
+    const ssize_t got = fileops::PreadUpTo(fd, bytes.data(), bytes.size(), offset);
+    if (got < 0) FailFile(path.string(), "read", errno);
+    return static_cast<std::size_t>(got) == bytes.size();
   }
 
   std::vector<Open> open_;
@@ -439,17 +432,12 @@ bool AtItsPoint(const Header& h, const std::vector<Entry>& entries) {
     const int fd = fileops::Open(log.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) FailFile(log.path.string(), "open", errno);
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(log.length - l.length));
-    std::size_t got = 0;
-    while (got < tail.size()) {
-      const ssize_t n = fileops::Pread(fd, tail.data() + got, tail.size() - got,
-                                       static_cast<off_t>(l.length + got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        const int err = n < 0 ? errno : EIO;
-        ::close(fd);
-        FailFile(log.path.string(), "read", err);
-      }
-      got += static_cast<std::size_t>(n);
+    const ssize_t got =
+        fileops::PreadUpTo(fd, tail.data(), tail.size(), static_cast<off_t>(l.length));
+    if (got < 0 || static_cast<std::size_t>(got) < tail.size()) {
+      const int err = got < 0 ? errno : EIO;
+      ::close(fd);
+      FailFile(log.path.string(), "read", err);
     }
     ::close(fd);
     if (!std::equal(tail.begin(), tail.end(), l.bytes.begin())) return false;
@@ -662,20 +650,14 @@ bool RecoverFrom(const std::filesystem::path& path) {
     // One byte past the largest tells a file that grew since it was looked
     // at.
     bytes.resize(largest + 1);
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      const ssize_t n = fileops::Read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        const int err = errno;
-        ::close(fd);
-        FailFile(path.string(), "read", err);
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
+    const ssize_t got = fileops::ReadUpTo(fd, bytes.data(), bytes.size());
+    if (got < 0) {
+      const int err = errno;
+      ::close(fd);
+      FailFile(path.string(), "read", err);
     }
-    bytes.resize(got);
-    tooLarge = got > largest;
+    bytes.resize(static_cast<std::size_t>(got));
+    tooLarge = bytes.size() > largest;
   }
   ::close(fd);
   if (tooLarge) {

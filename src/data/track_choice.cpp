@@ -42,20 +42,15 @@ Track ReadTrackChoice() {
     FailFile(path.string(), "open", errno);
   }
   std::array<char, MOST_READ> text{};
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = fileops::Read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      FailFile(path.string(), "read", err);
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+  const ssize_t got = fileops::ReadUpTo(fd, text.data(), text.size());
+  if (got < 0) {
+    const int err = errno;
+    ::close(fd);
+    FailFile(path.string(), "read", err);
   }
   ::close(fd);
-  const std::string_view word = Trimmed(std::string_view(text.data(), got));
+  const std::string_view word =
+      Trimmed(std::string_view(text.data(), static_cast<std::size_t>(got)));
   if (const auto track = ParseTrack(word)) return *track;
   throw FatalError("cannot use " + path.string() +
                    ": it should name the track, \"classic\" or \"real\". Start the game with "

@@ -156,6 +156,37 @@ int Rename(const char* from, const char* to) {
   return ::rename(from, to);
 }
 
+namespace {
+
+// One loop for both kinds of read: `readAt(bytes, count, already)` is one
+// call of the system's.
+template <class ReadAt>
+ssize_t ReadAll(void* buffer, std::size_t n, ReadAt readAt) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t part = readAt(bytes + got, n - got, got);
+    if (part < 0 && errno == EINTR) continue;
+    if (part < 0) return -1;
+    if (part == 0) break;
+    got += static_cast<std::size_t>(part);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+}  // namespace
+
+ssize_t ReadUpTo(int fd, void* buffer, std::size_t n) {
+  return ReadAll(buffer, n,
+                 [fd](void* at, std::size_t count, std::size_t) { return Read(fd, at, count); });
+}
+
+ssize_t PreadUpTo(int fd, void* buffer, std::size_t n, off_t offset) {
+  return ReadAll(buffer, n, [fd, offset](void* at, std::size_t count, std::size_t already) {
+    return Pread(fd, at, count, offset + static_cast<off_t>(already));
+  });
+}
+
 int CreateFreshFile(const char* path, int access, mode_t mode) {
   int fd = 0;
   if (Fails(Op::Open, fd)) return fd;

@@ -32,6 +32,12 @@ int Fsync(int fd);
 int Ftruncate(int fd, off_t length);
 int Rename(const char* from, const char* to);
 
+// Read (or Pread from `offset`) until `n` bytes are in or the file ends,
+// through short reads and interrupted calls. Returns the count, short of `n`
+// only at the end of the file, or -1 with errno set by the failed call.
+ssize_t ReadUpTo(int fd, void* buffer, std::size_t n);
+ssize_t PreadUpTo(int fd, void* buffer, std::size_t n, off_t offset);
+
 // Creates `path` as a new, empty regular file, never through whatever holds
 // that name now: a stale file or a link there is removed first (the link
 // itself, never what it points at), and the file is made with O_CREAT |

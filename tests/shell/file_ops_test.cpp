@@ -1,5 +1,6 @@
 // Creating a file afresh: whatever held its name before, nothing is written
-// through it.
+// through it. Reading up to a count: every byte there is, however the system
+// hands them over.
 #include "shell/file_ops.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -126,6 +131,100 @@ TEST(CreateFreshFile, FailsAsAnOpenThroughTheFaultHooks) {
   EXPECT_EQ(fileops::Calls(fileops::Op::Open), 1);
   fileops::Disarm();
   EXPECT_EQ(testing::FileText(name), "stale");  // a failed creation removes nothing
+}
+
+// A pipe whose writer hands its bytes over in pieces, with pauses between,
+// so that a read comes back short while more is still to come.
+class PiecewisePipe {
+ public:
+  explicit PiecewisePipe(std::vector<std::string> pieces) {
+    if (::pipe(fds_) != 0) throw std::runtime_error("pipe");
+    writer_ = std::thread([this, pieces = std::move(pieces)] {
+      for (const std::string& piece : pieces) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (::write(fds_[1], piece.data(), piece.size()) != static_cast<ssize_t>(piece.size()))
+          break;
+      }
+      ::close(fds_[1]);
+    });
+  }
+  ~PiecewisePipe() {
+    writer_.join();
+    ::close(fds_[0]);
+  }
+  int ReadEnd() const { return fds_[0]; }
+
+ private:
+  int fds_[2] = {-1, -1};
+  std::thread writer_;
+};
+
+TEST(ReadUpTo, GathersShortReadsUpToTheCountOrTheEnd) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::size_t asked;
+    std::string got;
+  };
+  const Case CASES[] = {
+      {"all asked, in three pieces", {"abc", "de", "fgh"}, 8, "abcdefgh"},
+      {"less than is there", {"abc", "defgh"}, 5, "abcde"},
+      {"the end comes first", {"ab", "c"}, 10, "abc"},
+      {"nothing there", {}, 4, ""},
+  };
+  for (const Case& c : CASES) {
+    SCOPED_TRACE(c.what);
+    PiecewisePipe pipe(c.pieces);
+    std::string buffer(c.asked, '\0');
+    const ssize_t got = fileops::ReadUpTo(pipe.ReadEnd(), buffer.data(), c.asked);
+    ASSERT_GE(got, 0) << std::strerror(errno);
+    EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(got)), c.got);
+  }
+}
+
+// A file of the ten digits, opened for reading.
+class DigitsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Put(folder_.path() / "digits", "0123456789", 0644);
+    fd = ::open((folder_.path() / "digits").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+  }
+  void TearDown() override {
+    fileops::Disarm();
+    ::close(fd);
+  }
+
+  TempDataFolder folder_;
+  int fd = -1;
+};
+
+TEST_F(DigitsFile, PreadUpToReadsFromItsOffsetUpToTheEnd) {
+  char buffer[8] = {};
+  EXPECT_EQ(fileops::PreadUpTo(fd, buffer, 4, 3), 4);
+  EXPECT_EQ(std::string(buffer, 4), "3456");
+  EXPECT_EQ(fileops::PreadUpTo(fd, buffer, 8, 7), 3);
+  EXPECT_EQ(std::string(buffer, 3), "789");
+  EXPECT_EQ(fileops::PreadUpTo(fd, buffer, 8, 20), 0);
+}
+
+TEST_F(DigitsFile, ReadUpToRetriesAnInterruptedCallAndPassesOnAFailure) {
+  if (!fileops::HooksBuilt()) GTEST_SKIP() << "built without the fault hooks";
+  char buffer[10] = {};
+
+  fileops::ArmFault(fileops::Op::Read, 1, EINTR);
+  EXPECT_EQ(fileops::ReadUpTo(fd, buffer, sizeof buffer), 10);
+  EXPECT_EQ(std::string(buffer, 10), "0123456789");
+  EXPECT_EQ(fileops::Calls(fileops::Op::Read), 2);  // the interrupted one, then all
+
+  fileops::ArmFault(fileops::Op::Read, 1, EINTR);
+  EXPECT_EQ(fileops::PreadUpTo(fd, buffer, 4, 2), 4);
+  EXPECT_EQ(std::string(buffer, 4), "2345");
+
+  fileops::ArmFault(fileops::Op::Read, 1, EIO);
+  errno = 0;
+  EXPECT_EQ(fileops::PreadUpTo(fd, buffer, 4, 0), -1);
+  EXPECT_EQ(errno, EIO);
 }
 
 }  // namespace
