@@ -18,9 +18,7 @@ std::string Money(double v) {
   return buffer;
 }
 
-constexpr int FIRST_DATABASE_RECORD = 5;  // 1..4 are the spare records
-
-bool IsFree(const PlayerRecord& p) { return p.initials == "   "; }
+bool IsFree(const PlayerRecord& p) { return p.initials == FREE_INITIALS; }
 
 }  // namespace
 
