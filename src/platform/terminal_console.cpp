@@ -167,7 +167,6 @@ TerminalConsole::TerminalConsole() {
   idlok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   if (has_colors() && start_color() == OK) {
-    colour_ = true;
     colours_ = COLORS;
     colourPairs_ = COLOR_PAIRS;
   }

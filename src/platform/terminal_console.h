@@ -216,7 +216,6 @@ class TerminalConsole : public GridConsole {
   std::FILE* cursesInput_ = nullptr;
   int cursesInputWriter_ = -1;
   bool utf8_ = false;
-  bool colour_ = false;
   int colours_ = 0;
   int colourPairs_ = 0;
   int shownCursor_ = -1;  // what curs_set was last told; -1 not yet
