@@ -12,14 +12,7 @@
 
 namespace torvale {
 
-using files::Bounded;
-using files::NotADataFile;
-using files::RecordFile;
-using files::SET_FILES;
-using files::SetFile;
-using files::SettingsTarget;
-using files::Shown;
-using files::UnusableBecause;
+using namespace files;  // the access this file is built on
 
 namespace {
 
