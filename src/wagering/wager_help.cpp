@@ -30,25 +30,12 @@ constexpr auto HELP = std::to_array<HelpLine>({
     {36, 3, HEAD, "PLACE"}, {42, 3, TEXT, "1st or 2nd"},
     {55, 3, HEAD, "SHOW"},  {60, 3, TEXT, "1st, 2nd or 3rd"},
     {8, 4, TEXT, "Each is paid from its own pool, at the payoff of a $2 ticket."},
-    {3, 5, HEAD, "<W> <P>"}, {15, 5, TEXT, "WIN & PLACE on one horse"},
-    {56, 5, TEXT, "2 tickets = 2 x stake"},
-    {3, 6, HEAD, "<W> <S>"}, {15, 6, TEXT, "WIN, PLACE & SHOW on one horse"},
-    {56, 6, TEXT, "3 tickets = 3 x stake"},
-    {3, 7, HEAD, "<P> <S>"}, {15, 7, TEXT, "PLACE & SHOW on one horse"},
-    {56, 7, TEXT, "2 tickets = 2 x stake"},
+    // rows 5 to 7: the combinations (BETS)
     {8, 8, TEXT, "Stake $2 to $1000 a ticket. A combination: its first key, then its second."},
     {1, 9, HEAD, "EXACTA"},
     {8, 9, TEXT, "the 1st and the 2nd horse in that order, at the payoff of a $5"},
     {8, 10, TEXT, "ticket. Stake $5 to $1000 a ticket."},
-    {3, 11, HEAD, "<S> SINGLE"}, {15, 11, TEXT, "one pair: 1ST and 2ND"},
-    {56, 11, TEXT, "1 ticket  = 1 x stake"},
-    {3, 12, HEAD, "<B> BOX"},    {15, 12, TEXT, "H1 and H2 in both orders (H3 left empty)"},
-    {56, 12, TEXT, "2 tickets = 2 x stake"},
-    {15, 13, TEXT, "H1, H2 and H3 in every order"},
-    {56, 13, TEXT, "6 tickets = 6 x stake"},
-    {3, 14, HEAD, "<W> WHEEL"},  {15, 14, TEXT, "H1 with each of the other seven horses"},
-    {56, 14, TEXT, "7 tickets = 7 x stake"},
-    {15, 15, TEXT, "W: H1 wins, any other 2nd.   P: any other wins, H1 2nd."},
+    // rows 11 to 15: the exacta's kinds (BETS)
     {1, 17, HEAD, "TICKETS"},
     {10, 17, TEXT, "Each player, each race: 2 win, 2 place, 2 show and 7 exacta."},
     {10, 18, TEXT, "A wheel takes all 7, so it comes before any other exacta."},
@@ -63,6 +50,38 @@ constexpr auto HELP = std::to_array<HelpLine>({
 });
 // clang-format on
 
+// The keyed bets in three columns: the keys, what the bet covers and the
+// tickets it takes. A row without keys goes on with the bet above it.
+struct BetLine {
+  int row;
+  std::string_view keys;
+  std::string_view covers;
+  std::string_view tickets;
+};
+constexpr int KEYS_COLUMN = 3;
+constexpr int COVERS_COLUMN = 15;
+constexpr int TICKETS_COLUMN = 56;
+
+constexpr auto BETS = std::to_array<BetLine>({
+    {5, "<W> <P>", "WIN & PLACE on one horse", "2 tickets = 2 x stake"},
+    {6, "<W> <S>", "WIN, PLACE & SHOW on one horse", "3 tickets = 3 x stake"},
+    {7, "<P> <S>", "PLACE & SHOW on one horse", "2 tickets = 2 x stake"},
+    {11, "<S> SINGLE", "one pair: 1ST and 2ND", "1 ticket  = 1 x stake"},
+    {12, "<B> BOX", "H1 and H2 in both orders (H3 left empty)", "2 tickets = 2 x stake"},
+    {13, "", "H1, H2 and H3 in every order", "6 tickets = 6 x stake"},
+    {14, "<W> WHEEL", "H1 with each of the other seven horses", "7 tickets = 7 x stake"},
+    {15, "", "W: H1 wins, any other 2nd.   P: any other wins, H1 2nd.", ""},
+});
+
+void WriteHelpLine(GameState& gs, const HelpLine& line) {
+  if (line.colour == TEXT) {
+    SetTextColor(TEXT);
+  } else {
+    InColour(gs, line.colour);
+  }
+  WriteAt(line.column, line.row, line.text);
+}
+
 constexpr std::string_view HELP_BAR = "                          Press <Any> Key To Continue";
 constexpr int HELP_BAR_CURSOR = 55;
 
@@ -74,13 +93,12 @@ void ShowWagerHelp(GameState& gs) {
   SetTextColor(colour::TEXT);
   SetBackground(colour::SCREEN);
   ClearScreen();
-  for (const HelpLine& line : HELP) {
-    if (line.colour == TEXT) {
-      SetTextColor(TEXT);
-    } else {
-      InColour(gs, line.colour);
-    }
-    WriteAt(line.column, line.row, line.text);
+  for (const HelpLine& line : HELP)
+    WriteHelpLine(gs, line);
+  for (const BetLine& bet : BETS) {
+    if (!bet.keys.empty()) WriteHelpLine(gs, {KEYS_COLUMN, bet.row, HEAD, bet.keys});
+    WriteHelpLine(gs, {COVERS_COLUMN, bet.row, TEXT, bet.covers});
+    if (!bet.tickets.empty()) WriteHelpLine(gs, {TICKETS_COLUMN, bet.row, TEXT, bet.tickets});
   }
   const char key = gs.screen.key;
   ReadKeyBar(gs, HELP_BAR, HELP_BAR_CURSOR);
