@@ -147,6 +147,25 @@ void Walk(Codec& codec, Field& field, const Bounds& bounds, int index = 0) {
   }
 }
 
+// Fields that lie one after the other, in the order given.
+template <class Codec, class... Fields>
+void WalkInOrder(Codec& codec, Fields&... fields) {
+  (Walk(codec, fields), ...);
+}
+
+// One field of every career slot, slots 1..50 in turn; with bounds, each
+// checked as that slot's (index = the slot).
+template <class Codec, class Record, class Field>
+void EverySlot(Codec& codec, Record& r, Field CareerEntry::*field) {
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    Walk(codec, r.entries[k].*field);
+}
+template <class Codec, class Record, class Field>
+void EverySlot(Codec& codec, Record& r, Field CareerEntry::*field, const Bounds& bounds) {
+  for (int k = 1; k <= CAREER_SLOTS; ++k)
+    Walk(codec, r.entries[k].*field, bounds, k);
+}
+
 // Applies the bounds of a record just read: sound values where they exist,
 // and the first field that has none is kept for the message.
 class CheckBounds {
@@ -177,20 +196,12 @@ class CheckBounds {
 
 template <class Codec>
 void Transfer(Codec& c, RecordOf<Codec, SettingsRecord> r) {
-  Walk(c, r.dayNumber);
-  Walk(c, r.colorMonitor);
-  Walk(c, r.soundOn);
-  Walk(c, r.lastField);
+  WalkInOrder(c, r.dayNumber, r.colorMonitor, r.soundOn, r.lastField);
 }
 
 template <class Codec>
 void Transfer(Codec& c, RecordOf<Codec, HorsePermanentRecord> r) {
-  Walk(c, r.horseName);
-  Walk(c, r.segFigure);
-  Walk(c, r.unread);
-  Walk(c, r.lateFigure);
-  Walk(c, r.midFigure);
-  Walk(c, r.classRating);
+  WalkInOrder(c, r.horseName, r.segFigure, r.unread, r.lateFigure, r.midFigure, r.classRating);
 }
 
 // The race-data fields in layout order, each beside the game-state table
@@ -252,37 +263,22 @@ void Transfer(Codec& c, RecordOf<Codec, HorseRaceRecord> r) {
 template <class Codec>
 void Transfer(Codec& c, RecordOf<Codec, HorseCareerRecord> r) {
   Walk(c, r.nextSlot, NEXT_SLOT);
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    Walk(c, r.entries[k].raceLabel);
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    Walk(c, r.entries[k].position, SLOT_POSITION, k);
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    Walk(c, r.entries[k].lengths);
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    Walk(c, r.entries[k].rating);
-  for (int k = 1; k <= CAREER_SLOTS; ++k)
-    Walk(c, r.entries[k].classLetter, SLOT_CLASS, k);
+  EverySlot(c, r, &CareerEntry::raceLabel);
+  EverySlot(c, r, &CareerEntry::position, SLOT_POSITION);
+  EverySlot(c, r, &CareerEntry::lengths);
+  EverySlot(c, r, &CareerEntry::rating);
+  EverySlot(c, r, &CareerEntry::classLetter, SLOT_CLASS);
 }
 
 template <class Codec>
 void Transfer(Codec& c, RecordOf<Codec, JockeyRecord> r) {
-  Walk(c, r.name);
-  Walk(c, r.mounts);
-  Walk(c, r.wins);
-  Walk(c, r.seconds);
-  Walk(c, r.thirds);
+  WalkInOrder(c, r.name, r.mounts, r.wins, r.seconds, r.thirds);
 }
 
 template <class Codec>
 void Transfer(Codec& c, RecordOf<Codec, PlayerRecord> r) {
-  Walk(c, r.initials);
-  Walk(c, r.borrowed);
-  Walk(c, r.bankroll);
-  Walk(c, r.daysPlayed);
-  Walk(c, r.racesPlayed);
-  Walk(c, r.highRace);
-  Walk(c, r.highSeason);
-  Walk(c, r.highDay);
+  WalkInOrder(c, r.initials, r.borrowed, r.bankroll, r.daysPlayed, r.racesPlayed, r.highRace,
+              r.highSeason, r.highDay);
 }
 
 template <class Bytes, class Record>
