@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 
 #include "data/data_files.h"
 #include "support/test_support.h"
@@ -11,25 +10,18 @@
 namespace torvale {
 namespace {
 
+using testing::KnownPlayer;
+
 class PlayerLookupTest : public ::testing::Test {
  protected:
   PlayerLookupTest() { testing::WriteTestDataSet(); }
   testing::TempDataFolder folder;
 };
 
-PlayerRecord Known(std::string_view initials) {
-  PlayerRecord r;
-  r.initials = initials;
-  r.borrowed = 1500.0;
-  r.bankroll = 2750.25;
-  r.daysPlayed = 3;
-  return r;
-}
-
 TEST_F(PlayerLookupTest, ANewPlayerTakesTheLowestFreeRecord) {
-  WritePlayer(5, Known("AAA"));
-  WritePlayer(6, Known("BBB"));
-  WritePlayer(8, Known("CCC"));
+  WritePlayer(5, KnownPlayer("AAA"));
+  WritePlayer(6, KnownPlayer("BBB"));
+  WritePlayer(8, KnownPlayer("CCC"));
   const PlayerLookup look = FindPlayerRecord("ZZZ", 1);
   EXPECT_FALSE(look.found);
   EXPECT_EQ(look.recordNo, 7);
@@ -56,10 +48,10 @@ TEST_F(PlayerLookupTest, TheRecordFoundOrTakenOver) {
     testing::WriteTestDataSet();
     if (c.full) {
       for (int n = FIRST_DATABASE_RECORD; n <= LAST_DATABASE_RECORD; ++n)
-        WritePlayer(n, Known("P" + std::to_string(n)));
+        WritePlayer(n, KnownPlayer("P" + std::to_string(n)));
     } else {
-      WritePlayer(9, Known("BBB"));
-      WritePlayer(99, Known("ZZZ"));
+      WritePlayer(9, KnownPlayer("BBB"));
+      WritePlayer(99, KnownPlayer("ZZZ"));
     }
     const PlayerLookup look = FindPlayerRecord(c.initials, 3);
     EXPECT_EQ(look.recordNo, c.recordNo);
@@ -84,7 +76,7 @@ TEST_F(PlayerLookupTest, InitialsAreMatchedWithoutTheBlanksAroundThem) {
     SCOPED_TRACE(std::string("[") + c.stored + "] for [" + c.wanted + "]");
     testing::TempDataFolder fresh;
     testing::WriteTestDataSet();
-    WritePlayer(9, Known(c.stored));
+    WritePlayer(9, KnownPlayer(c.stored));
     const PlayerLookup look = FindPlayerRecord(c.wanted, 1);
     EXPECT_EQ(look.found, c.found);
     EXPECT_EQ(look.recordNo, c.found ? 9 : 5);

@@ -17,6 +17,7 @@
 namespace torvale {
 namespace {
 
+using testing::KnownPlayer;
 using testing::RawRecord;
 using testing::ReadRawPlayer;
 
@@ -50,19 +51,6 @@ class RegistrationTest : public ::testing::Test, public testing::ScreenTest {
   testing::TempDataFolder folder;
   GameState gs = testing::MakeGameState('Y');
 };
-
-PlayerRecord Known(std::string_view initials) {
-  PlayerRecord r;
-  r.initials = initials;
-  r.borrowed = 1500.0;
-  r.bankroll = 2750.25;
-  r.daysPlayed = 3;
-  r.racesPlayed = 20;
-  r.highRace = 310.5;
-  r.highSeason = 3100.0;
-  r.highDay = 640.0;
-  return r;
-}
 
 struct ShownText {
   int column;
@@ -122,7 +110,7 @@ TEST_F(RegistrationTest, ANewPlayerSeesEveryLineAndWaitsAtTheLastPrompt) {
 
 TEST_F(RegistrationTest, ANewPlayersRecordIsByteExactAndClearsWhatTheFreeRecordHeld) {
   // A free record with leftovers in its other fields.
-  PlayerRecord leftovers = Known("   ");
+  PlayerRecord leftovers = KnownPlayer("   ");
   WritePlayer(5, leftovers);
   screen.Line("1").Line("Jd").Keys(" X");
   ASSERT_TRUE(Register());
@@ -162,7 +150,7 @@ TEST_F(RegistrationTest, AFoundPlayerKeepsOrResetsHisValues) {
     SCOPED_TRACE(c.name);
     testing::ScreenTest fresh;
     testing::WriteTestDataSet();
-    WritePlayer(7, Known("ABC"));
+    WritePlayer(7, KnownPlayer("ABC"));
     gs = testing::MakeGameState('Y');
     fresh.screen.Line("1").Line("abc").Keys(c.keys);
     ASSERT_TRUE(Register());
@@ -170,7 +158,7 @@ TEST_F(RegistrationTest, AFoundPlayerKeepsOrResetsHisValues) {
     EXPECT_EQ(gs.playerRecordNo[1], 7);
     EXPECT_EQ(gs.bankroll[1], c.bankroll);
     EXPECT_EQ(gs.borrowed[1], c.borrowed);
-    PlayerRecord want = Known("ABC");
+    PlayerRecord want = KnownPlayer("ABC");
     want.bankroll = c.bankroll;
     want.borrowed = c.borrowed;
     if (!c.bestsKept) {
@@ -203,7 +191,7 @@ TEST_F(RegistrationTest, AFoundPlayerKeepsOrResetsHisValues) {
 }
 
 TEST_F(RegistrationTest, TheResetQuestionAndTheChoicesShowWhereTheyBelong) {
-  WritePlayer(9, Known("ABC"));
+  WritePlayer(9, KnownPlayer("ABC"));
   std::vector<ShownText> choices;
   screen.onKeyRead = [&] {
     if (screen.TextAt(10, 13, 3) == "<X>")
@@ -223,8 +211,8 @@ TEST_F(RegistrationTest, TheResetQuestionAndTheChoicesShowWhereTheyBelong) {
 }
 
 TEST_F(RegistrationTest, LowerCaseInitialsFindTheUpperCaseRecordPastAFreeOne) {
-  WritePlayer(5, Known("QQQ"));
-  WritePlayer(8, Known("ABC"));  // record 6 and 7 are free, below the match
+  WritePlayer(5, KnownPlayer("QQQ"));
+  WritePlayer(8, KnownPlayer("ABC"));  // record 6 and 7 are free, below the match
   screen.Line("1").Line("aBc").Keys("XX");
   ASSERT_TRUE(Register());
   EXPECT_EQ(gs.playerRecordNo[1], 8);
@@ -234,7 +222,7 @@ TEST_F(RegistrationTest, LowerCaseInitialsFindTheUpperCaseRecordPastAFreeOne) {
 
 TEST_F(RegistrationTest, WithTheDatabaseFullNewPlayersUseTheirSpareRecords) {
   for (int n = FIRST_DATABASE_RECORD; n <= LAST_DATABASE_RECORD; ++n)
-    WritePlayer(n, Known("P" + std::to_string(n)));
+    WritePlayer(n, KnownPlayer("P" + std::to_string(n)));
   screen.Line("3").Line("AAA").Keys(" X").Line("p42").Keys("XX").Line("CCC").Keys(" X");
   ASSERT_TRUE(Register());
   EXPECT_EQ(gs.playerRecordNo[1], 1);
@@ -375,7 +363,7 @@ TEST_F(RegistrationTest, StartingAgain) {
     SCOPED_TRACE(c.name);
     testing::ScreenTest fresh;
     testing::WriteTestDataSet();
-    WritePlayer(9, Known("OLD"));
+    WritePlayer(9, KnownPlayer("OLD"));
     gs = testing::MakeGameState('Y');
     for (const std::string& s : c.script) {
       if (s[0] == '\n') {
@@ -438,7 +426,7 @@ TEST_F(RegistrationTest, InitialsAreTrimmedOfBlanks) {
     SCOPED_TRACE(c.name);
     testing::ScreenTest fresh;
     testing::WriteTestDataSet();
-    if (c.stored != nullptr) WritePlayer(7, Known(c.stored));
+    if (c.stored != nullptr) WritePlayer(7, KnownPlayer(c.stored));
     gs = testing::MakeGameState('Y');
     fresh.screen.Line("1").Line(c.typed).Keys("XX");  // the first X answers either screen
     ASSERT_TRUE(Register());
@@ -461,7 +449,7 @@ TEST_F(RegistrationTest, InitialsWithBlanksAroundThemClashWithThoseWithout) {
 
 // The players registered so far are listed, whatever money they have.
 TEST_F(RegistrationTest, AFoundPlayerWithoutACentIsListed) {
-  PlayerRecord broke = Known("ABC");
+  PlayerRecord broke = KnownPlayer("ABC");
   broke.bankroll = 0.0;
   WritePlayer(7, broke);
   std::vector<std::string> lists;
@@ -487,8 +475,8 @@ TEST_F(RegistrationTest, OnePromptAtATime) {
       "Do You Want To Reset This Players High Scores ? <Y/N>",
       "<X> TO CONTINUE  <1> TO START AGAIN",
   };
-  WritePlayer(7, Known("ABC"));
-  WritePlayer(9, Known("GHI"));
+  WritePlayer(7, KnownPlayer("ABC"));
+  WritePlayer(9, KnownPlayer("GHI"));
   std::vector<int> promptsShown;
   std::vector<std::string> rows13AtTheLastPrompt;
   screen.onKeyRead = [&] {

@@ -25,19 +25,6 @@ constexpr int RECORD = 5;  // the lowest free record, and where the known player
 // head, the record as it was and as it is to be.
 constexpr int LONGEST_WRITE = 5 + 2 * PLAYER_RECORD_SIZE;
 
-PlayerRecord Known() {
-  PlayerRecord r;
-  r.initials = "OLD";
-  r.borrowed = 1500.0;
-  r.bankroll = 2750.25;
-  r.daysPlayed = 3;
-  r.racesPlayed = 20;
-  r.highRace = 310.5;
-  r.highSeason = 3100.0;
-  r.highDay = 640.0;
-  return r;
-}
-
 // Registers one player in a child whose `write`-th write puts only `bytes`
 // bytes and is followed by SIGKILL.
 enum class End { KILLED, REGISTERED, OTHER };
@@ -74,7 +61,7 @@ TEST(TornRegistrationWrite, LeavesTheOldOrTheNewRecordWholeAfterTheNextStart) {
   PlayerRecord fresh;
   fresh.initials = "NEW";
   fresh.bankroll = fresh.borrowed = STARTING_STAKE;
-  PlayerRecord reset = Known();
+  PlayerRecord reset = testing::KnownPlayer("OLD");
   reset.bankroll = reset.borrowed = STARTING_STAKE;
   const Case cases[] = {
       {"a new player on a free record", false, "NEW", " X", fresh},
@@ -84,7 +71,7 @@ TEST(TornRegistrationWrite, LeavesTheOldOrTheNewRecordWholeAfterTheNextStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::WriteTestDataSet(DAY, 31);
-    if (c.known) WritePlayer(RECORD, Known());
+    if (c.known) WritePlayer(RECORD, testing::KnownPlayer("OLD"));
     const testing::Season start = testing::Season::Taken();
     const PlayerRecord old = ReadPlayer(RECORD);
     ASSERT_NE(old, c.made);

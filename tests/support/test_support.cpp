@@ -31,6 +31,19 @@ TempDataFolder::~TempDataFolder() {
   std::filesystem::remove_all(path_, ec);
 }
 
+PlayerRecord KnownPlayer(std::string_view initials) {
+  PlayerRecord r;
+  r.initials = initials;
+  r.borrowed = 1500.0;
+  r.bankroll = 2750.25;
+  r.daysPlayed = 3;
+  r.racesPlayed = 20;
+  r.highRace = 310.5;
+  r.highSeason = 3100.0;
+  r.highDay = 640.0;
+  return r;
+}
+
 std::string FileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "data/data_files.h"
 #include "platform/virtual_console.h"
 #include "shell/console.h"
 #include "shell/game_state.h"
@@ -41,6 +43,10 @@ class TempDataFolder {
 // Writes a fresh data set into the data folder, made by the same builder as
 // torvale-newdata, with the settings holding day `day`.
 void WriteTestDataSet(std::int16_t day = 1, std::uint64_t seed = 7);
+
+// A player of some seasons' standing: a bankroll above the stake, money
+// borrowed, days and races played and his best results.
+PlayerRecord KnownPlayer(std::string_view initials);
 
 // An 80-column screen row with each text placed at its column (1-based),
 // blanks elsewhere: what VirtualConsole::RowText shows for such a row.
