@@ -64,8 +64,8 @@ int RunGame(GameState& gs) {
     SetUpRaceCard(gs);
     HandicappingScreens(gs);
     RunBettingStage(gs);
-    RunRace(gs);
-    ShowOfficialResults(gs);
+    const RaceRecord race = RunRace(gs);
+    ShowOfficialResults(gs, &race);
     PostRaceUpdate(gs);
   } while (gs.raceNumber < RACES_PER_DAY);
   EndGame(gs);

@@ -65,11 +65,23 @@ struct RaceRecord {
   PerCall<CallRecord> calls;
   PhotoRecord photo;
   InquiryRecord inquiry;
+  // The prices the horse list showed: as betting closed, and the final odds
+  // once the late money was in.
+  PerHorse<Text<4>> oddsAtTheGate;
+  PerHorse<Text<4>> finalOdds;
 };
 
 // The race stage of the game cycle: the race screen, the start at the gate
 // with the late money and the final odds, the race decided and played back.
-void RunRace(GameState& gs);
+// Gives the record the race was played back from.
+RaceRecord RunRace(GameState& gs);
+
+// The race shown once more from its record, just as it was first shown:
+// the track, the bugle and the flag's tone when sound is on, the start, the
+// final odds, every call, the photo and the inquiry, with F to hurry it.
+// Nothing is decided again: no draw, no tote, no result changes; the
+// screen is left as the race leaves it.
+void ShowRaceAgain(GameState& gs, const RaceRecord& record);
 
 // Whether a race without a screen first takes the late money of the start,
 // as the race screen does once the flag is up. A caller whose tote has

@@ -114,6 +114,7 @@ void StartRace(GameState& gs) {
 void TakeLateMoney(GameState& gs) { UpdateTotePools(gs); }
 
 void DecideRace(GameState& gs, RaceState& race) {
+  race.record.finalOdds = gs.oddsText;
   race.callIndex = 1;
   race.jockeyLost = false;
   race.behindLeaderText.Fill(BLANK_LENGTHS);
@@ -150,8 +151,9 @@ void DecideRace(GameState& gs, RaceState& race) {
 
 RaceRecord SimulateRace(GameState& gs, LateMoney lateMoney) {
   StartRace(gs);
-  if (lateMoney == LateMoney::Take) TakeLateMoney(gs);
   RaceState race;
+  race.record.oddsAtTheGate = gs.oddsText;
+  if (lateMoney == LateMoney::Take) TakeLateMoney(gs);
   DecideRace(gs, race);
   return race.record;
 }

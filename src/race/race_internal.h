@@ -42,7 +42,7 @@ void StartRace(GameState& gs);
 // run at.
 void TakeLateMoney(GameState& gs);
 // Segment 1 to the final pass: the race-result data in the game state and
-// the record of every call, the photo and the inquiry.
+// the record of every call, the photo, the inquiry and the final odds.
 void DecideRace(GameState& gs, RaceState& race);
 
 // --- Points of call ------------------------------------------------------
@@ -270,12 +270,16 @@ Text<ONE_DECIMAL_MAX> OneDecimal(int tenths, int width);
 // The race screen: shows what the simulation recorded, and paces it.
 // ===========================================================================
 
+// The track and the horse list, priced at `odds` (the board's own odds
+// when none are given).
 void DrawTrack(GameState& gs);
+void DrawTrack(GameState& gs, const PerHorse<Text<4>>& odds);
 void PlayBugleCall(GameState& gs);
 // Up to the gate, into it, the flag, the late money and the final odds.
 void RunStartSequence(GameState& gs);
 void ShowApproachAndFlag(GameState& gs);
 void ShowFinalOdds(GameState& gs);
+void ShowFinalOdds(GameState& gs, const PerHorse<Text<4>>& odds);
 // The commentary line on row 13; the first one of the race comes without
 // the call delay before it.
 void ShowCommentary(GameState& gs, std::string_view text, bool callDelayFirst = true);

@@ -21,23 +21,40 @@ constexpr std::array<std::string_view, CALLS> COMMENTARY = {
 
 constexpr std::string_view HOLD_TICKETS = "PLEASE HOLD ALL TICKETS...  ";
 
-}  // namespace
-
-void RunRace(GameState& gs) {
-  StartRace(gs);
+// The race screen up to the start, the first time and every time again:
+// the race starts at the day's pace, and a key the bugle took between its
+// bars, other than S, is the race's.
+void ShowTrackAndBugle(GameState& gs, const PerHorse<Text<4>>& odds) {
   gs.screen.raceHurried = gs.hurryEveryRace;
-  DrawTrack(gs);
+  DrawTrack(gs, odds);
   if (gs.soundOn == 'Y') {
-    // A key the bugle took between its bars, other than S, is the race's.
     gs.screen.key = ' ';
     PlayBugleCall(gs);
     if (gs.screen.key == 'F') gs.screen.raceHurried = !gs.screen.raceHurried;
   }
+}
+
+}  // namespace
+
+RaceRecord RunRace(GameState& gs) {
+  StartRace(gs);
+  const PerHorse<Text<4>> oddsAtTheGate = gs.oddsText;
+  ShowTrackAndBugle(gs, oddsAtTheGate);
   RunStartSequence(gs);
 
   RaceState race;
+  race.record.oddsAtTheGate = oddsAtTheGate;
   DecideRace(gs, race);
   PlayRace(gs, race.record);
+  return race.record;
+}
+
+// The start as it was: the late money is in the record's final odds.
+void ShowRaceAgain(GameState& gs, const RaceRecord& record) {
+  ShowTrackAndBugle(gs, record.oddsAtTheGate);
+  ShowApproachAndFlag(gs);
+  ShowFinalOdds(gs, record.finalOdds);
+  PlayRace(gs, record);
 }
 
 void PlayRace(GameState& gs, const RaceRecord& record) {

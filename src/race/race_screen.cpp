@@ -114,7 +114,9 @@ void MoveSlot(GameState& gs, Spot from, Spot to, int horse) {
 
 }  // namespace
 
-void DrawTrack(GameState& gs) {
+void DrawTrack(GameState& gs) { DrawTrack(gs, gs.oddsText); }
+
+void DrawTrack(GameState& gs, const PerHorse<Text<4>>& odds) {
   SetCursorVisible(false);
   SetTextColor(NORMAL);
   ClearScreen();
@@ -127,7 +129,7 @@ void DrawTrack(GameState& gs) {
     GotoXY(1, h + 2);
     WriteHorseNumber(gs, h);
     SetTextColor(NORMAL);
-    Write(std::string(" ") + gs.horseName[h] + " " + gs.oddsText[h]);
+    Write(std::string(" ") + gs.horseName[h] + " " + odds[h]);
   }
 }
 
@@ -176,14 +178,16 @@ void ShowApproachAndFlag(GameState& gs) {
 
 // Betting is closed and the late money is in: these are the prices the
 // race is run at.
-void ShowFinalOdds(GameState& gs) {
+void ShowFinalOdds(GameState& gs) { ShowFinalOdds(gs, gs.oddsText); }
+
+void ShowFinalOdds(GameState& gs, const PerHorse<Text<4>>& odds) {
   InColour(gs, HEADLINE);
   WriteAt(13, 1, "FINAL ODDS");
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     InColour(gs, ODDS_BOARD);
     WriteAt(19, h + 2, "    ");
     RaceWait(gs, ODDS_STEP_MS);
-    WriteAt(19, h + 2, gs.oddsText[h]);
+    WriteAt(19, h + 2, odds[h]);
   }
   SetTextColor(NORMAL);
 }

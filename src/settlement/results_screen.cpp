@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "handicapping/handicapping.h"
+#include "race/race.h"
 #include "settlement/settlement.h"
 #include "shell/colours.h"
 #include "shell/console.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr std::string_view RESULTS_BAR =
     " <C> Chart  <F> Racing Form  <T> Tote  <P> Print  <X> Cash Tickets / Next Race ";
 constexpr int RESULTS_BAR_CURSOR = 46;
+// The bar has one column left; the race shown again is offered just above
+// it, <V> over <C>, in the bar's colours.
+constexpr std::string_view WATCH_AGAIN = " <V> Watch Race Again ";
+constexpr int WATCH_AGAIN_ROW = 24;
 
 std::string Dollars(double amount, int width) { return "$ " + Real(amount, width, 2); }
 
@@ -49,6 +54,27 @@ void RedrawProgramAndOdds(GameState& gs) {
   ClearScreen();
   ShowProgram(gs);
   ShowOddsLine(gs);
+}
+
+void OfferWatchAgain(const GameState& gs) {
+  GotoXY(1, WATCH_AGAIN_ROW);
+  InBackground(gs, colour::KEY_BAR);
+  InColour(gs, colour::KEY_BAR_TEXT);
+  Write(WATCH_AGAIN);
+  SetTextColor(colour::TEXT);
+  SetBackground(colour::SCREEN);
+}
+
+// The race as it was first shown, and then the results screen as it was
+// left, whatever had been shown on it; what the screens keep between their
+// own calls is theirs again too.
+void WatchAgain(GameState& gs, const RaceRecord& race) {
+  const ScreenScratch kept = gs.screen;
+  SaveScreen();
+  ShowRaceAgain(gs, race);
+  DropTypedAhead();  // as after the race itself
+  RestoreScreen();
+  gs.screen = kept;
 }
 
 }  // namespace
@@ -99,7 +125,7 @@ void DrawResultsScreen(GameState& gs) {
               gs.winningTime[a].str());
 }
 
-void ShowOfficialResults(GameState& gs) {
+void ShowOfficialResults(GameState& gs, const RaceRecord* race) {
   // Keys pressed while the horses ran were meant for the race (or were
   // impatience); the results are read before anyone moves on from them.
   DropTypedAhead();
@@ -108,33 +134,40 @@ void ShowOfficialResults(GameState& gs) {
   gs.cashScreensShown = 0;
   gs.currentPlayer = 1;
   gs.resultsAction = ACTION_GO_ON;
-  DrawResultsScreen(gs);
+  const auto draw = [&] {
+    DrawResultsScreen(gs);
+    if (race != nullptr) OfferWatchAgain(gs);
+  };
+  draw();
   for (;;) {
     switch (ReadKeyBar(gs, RESULTS_BAR, RESULTS_BAR_CURSOR)) {
       case 'C':
         ShowRacingChart(gs);
-        DrawResultsScreen(gs);
+        draw();
         break;
       case 'P':
         PrintResults(gs);  // leaves the program and the odds line redrawn
-        DrawResultsScreen(gs);
+        draw();
         break;
       case 'F':
         HandicappingScreens(gs);
         RedrawProgramAndOdds(gs);
-        DrawResultsScreen(gs);
+        draw();
         break;
       case 'T':
         ShowToteBoard(gs);
         RedrawProgramAndOdds(gs);
-        DrawResultsScreen(gs);
+        draw();
+        break;
+      case 'V':
+        if (race != nullptr) WatchAgain(gs, *race);
         break;
       case 'X':
         gs.resultsAction = CashTickets(gs);
         if (gs.resultsAction == ACTION_GO_ON) gs.resultsAction = ShowStandings(gs);
         if (gs.resultsAction != ACTION_BACK_TO_RESULTS) return;
         RedrawProgramAndOdds(gs);
-        DrawResultsScreen(gs);
+        draw();
         break;
       default:  // the bar is written again and another key read
         break;

@@ -8,9 +8,12 @@
 
 namespace torvale {
 
+struct RaceRecord;
+
 // --- Results ---------------------------------------------------------------
-// Results, payoffs, cashing and standings; leaves resultsAction.
-void ShowOfficialResults(GameState& gs);
+// Results, payoffs, cashing and standings; leaves resultsAction. With the
+// record of the race just run, V shows that race again.
+void ShowOfficialResults(GameState& gs, const RaceRecord* race = nullptr);
 // The seven official payoffs from finishOrder and the final pools. The same
 // values every time within a race; nothing else changes.
 void ComputePayoffs(GameState& gs);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "race/race.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
 #include "shell/console.h"
@@ -179,6 +180,106 @@ TEST_F(ResultsScreenTest, BackFromTheTicketsOrTheStandingsRedrawsAndPaysOnce) {
   EXPECT_EQ(gs.resultsAction, ACTION_QUIT);
   EXPECT_EQ(screen.TextAt(1, 1, 9), "GAME OVER");
   EXPECT_EQ(screen.keysLeft(), 0u);
+}
+
+// The results of a race run on the fixture's card, with its record, and a
+// win ticket on the winner that pays once.
+struct RaceRun {
+  GameState gs;
+  RaceRecord record;
+};
+RaceRun RunOnTheCard(char colorMonitor) {
+  RaceRun run{testing::RaceOverState(colorMonitor), {}};
+  run.gs.soundOn = 'N';  // the bugle would take the script's keys
+  run.record = SimulateRace(run.gs, LateMoney::Skip);
+  testing::BuyTicket(run.gs, 1, TicketKind::Win, run.gs.finishOrder[1], 10);
+  return run;
+}
+
+// What the results screen shows at a key read: every cell, and where the
+// cursor waits.
+std::string AtTheRead(const VirtualConsole& screen) {
+  return testing::ScreenCells(screen) + " at " + std::to_string(screen.WhereX()) + "," +
+         std::to_string(screen.WhereY()) + (screen.cursorVisible() ? " shown" : " hidden");
+}
+
+TEST_F(ResultsScreenTest, VShowsTheRaceAgainAndTheResultsComeBackJustAsTheyWere) {
+  for (const char colorMonitor : {'Y', 'N'}) {
+    SCOPED_TRACE(colorMonitor == 'Y' ? "colour" : "monochrome");
+    RaceRun run = RunOnTheCard(colorMonitor);
+    GameState& gs = run.gs;
+    VirtualConsole fresh;
+    ScopedConsole installed(fresh);
+    WriteAt(1, 5, "what the race screen left");
+    const std::uint64_t draws = gs.rng.drawCount();
+
+    std::vector<std::string> reads, row5;
+    std::vector<std::size_t> waitsBefore;
+    fresh.onKeyRead = [&] {
+      reads.push_back(AtTheRead(fresh));
+      row5.push_back(fresh.TextAt(1, 5, 25));
+      waitsBefore.push_back(fresh.delays().size());
+    };
+    // V, V again, T and back, V, then the tickets and the standings.
+    fresh.Keys("VVT VXX*");
+    ShowOfficialResults(gs, &run.record);
+    ASSERT_EQ(reads.size(), 8u);
+    // Each V showed a whole race (two hundred and more waits) and came back
+    // to the results as they were, left over text above them and all.
+    EXPECT_EQ(testing::FirstDifference(reads[1], reads[0]), "");
+    EXPECT_EQ(testing::FirstDifference(reads[2], reads[0]), "");
+    EXPECT_GT(waitsBefore[1] - waitsBefore[0], 200u);
+    EXPECT_EQ(waitsBefore[2] - waitsBefore[1], waitsBefore[1] - waitsBefore[0]);
+    EXPECT_EQ(row5[2], "what the race screen left");
+    // After the tote board the program stands on top; V leaves it there.
+    EXPECT_NE(testing::FirstDifference(reads[4], reads[0]), "");
+    EXPECT_EQ(testing::FirstDifference(reads[5], reads[4]), "");
+
+    EXPECT_EQ(gs.rng.drawCount(), draws);
+    EXPECT_DOUBLE_EQ(gs.amountWon[1], gs.winPayoff * 5);  // paid once
+    EXPECT_DOUBLE_EQ(gs.bankroll[1], 990 + gs.winPayoff * 5);
+    EXPECT_EQ(gs.resultsAction, ACTION_GO_ON);
+    EXPECT_EQ(fresh.keysLeft(), 0u);
+  }
+}
+
+// The bar has no column left for V, so it is offered on the row above,
+// under the bar's first key and in the bar's colours.
+TEST_F(ResultsScreenTest, VIsOfferedAboveTheKeyBarWhenThereIsARaceToShow) {
+  const std::string bar =
+      " <C> Chart  <F> Racing Form  <T> Tote  <P> Print  <X> Cash Tickets / Next Race  ";
+  const std::string offer = " <V> Watch Race Again ";
+  for (const char colorMonitor : {'Y', 'N'}) {
+    SCOPED_TRACE(colorMonitor == 'Y' ? "colour" : "monochrome");
+    RaceRun run = RunOnTheCard(colorMonitor);
+    std::vector<std::string> row24, row25;
+    std::vector<int> offerColours;
+    screen.onKeyRead = [&] {
+      row24.push_back(screen.RowText(24));
+      row25.push_back(screen.RowText(25));
+      offerColours.push_back(screen.ColourAt(2, 24) * 10 + screen.CellAt(2, 24).bg);
+    };
+    screen.Keys("C XX*");  // the chart, any key, then on
+    ShowOfficialResults(run.gs, &run.record);
+    ASSERT_GE(row24.size(), 3u);
+    for (std::size_t i : {0u, 2u}) {  // at first, and drawn again after the chart
+      EXPECT_EQ(row24[i], offer + std::string(80 - offer.size(), ' '));
+      EXPECT_EQ(row25[i], bar);
+      EXPECT_EQ(offerColours[i], colorMonitor == 'Y' ? 151 : 140);
+    }
+  }
+
+  // Without a race to show there is no offer, and V is any other key.
+  GameState gs = testing::RaceOverState('Y');
+  std::vector<std::string> row24;
+  screen.onKeyRead = [&] { row24.push_back(screen.RowText(24)); };
+  const std::size_t waits = screen.delays().size();
+  screen.Keys("VXX*");
+  ShowOfficialResults(gs);
+  ASSERT_GE(row24.size(), 2u);
+  EXPECT_EQ(row24[0], std::string(80, ' '));
+  EXPECT_EQ(row24[1], std::string(80, ' '));
+  EXPECT_EQ(screen.delays().size(), waits);
 }
 
 }  // namespace

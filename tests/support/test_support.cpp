@@ -93,4 +93,33 @@ std::string FatalMessage(const std::function<void()>& f) {
   return {};
 }
 
+std::string ScreenCells(const VirtualConsole& screen) {
+  std::string s;
+  for (int row = 1; row <= SCREEN_ROWS; ++row)
+    for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+      s += static_cast<char>(screen.CellAt(column, row).ch);
+      s += static_cast<char>('A' + screen.ColourAt(column, row));
+      s += static_cast<char>('0' + screen.CellAt(column, row).bg);
+    }
+  return s;
+}
+
+std::string FirstDifference(const std::string& cells, const std::string& expected) {
+  constexpr std::size_t ROW = 3 * SCREEN_COLUMNS;
+  if (cells.size() != expected.size()) return "the screens' sizes differ";
+  for (std::size_t row = 0; row * ROW < cells.size(); ++row) {
+    const std::string_view a = std::string_view(cells).substr(row * ROW, ROW);
+    const std::string_view b = std::string_view(expected).substr(row * ROW, ROW);
+    if (a == b) continue;
+    std::string as, bs;
+    for (std::size_t i = 0; i < a.size(); i += 3) {
+      as += a[i];
+      bs += b[i];
+    }
+    return "row " + std::to_string(row + 1) + ":\n  " + as + "\n  " + bs +
+           (as == bs ? "\n  (in other colours)" : "");
+  }
+  return "";
+}
+
 }  // namespace torvale::testing

@@ -65,4 +65,11 @@ mode_t PermissionBits(const std::filesystem::path& path);
 // none.
 std::string FatalMessage(const std::function<void()>& f);
 
+// The whole screen as it stands: every cell's character, colour (blinking
+// ones 16..31) and background, row by row, three bytes a cell.
+std::string ScreenCells(const VirtualConsole& screen);
+// Where two such screens first differ, told as the characters of that row
+// in each; empty when they are the same.
+std::string FirstDifference(const std::string& cells, const std::string& expected);
+
 }  // namespace torvale::testing
