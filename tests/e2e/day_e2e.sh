@@ -24,12 +24,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 RATE=${E2E_RATE:-10}
 HURRY=${E2E_HURRY:-1}
 GAME_LAUNCHER="env ASAN_OPTIONS=verify_asan_link_order=0"
-if ((RATE != 1)); then
-  FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
-    /usr/local/lib/faketime/libfaketime.so.1 2>/dev/null | head -1 || true)
-  [[ -n "$FAKETIME_LIB" ]] || { echo "FAIL: libfaketime is needed (apt-get install faketime)"; exit 1; }
-  GAME_LAUNCHER+=" LD_PRELOAD=$FAKETIME_LIB FAKETIME=+0x$RATE"
-fi
+if ((RATE != 1)); then launch_on_fast_clock "$RATE"; fi
 
 DAY="$WORK/day"
 "$PREFIX/bin/torvale-newdata" "$DAY" --seed 5 >"$WORK/newdata.log" 2>&1 ||

@@ -129,6 +129,19 @@ check_idle_cpu() {  # what most-ticks
 }
 day_in_settings() { od -An -t d2 -N 2 "$1/R1.DAT" | tr -d ' '; }
 
+# --- A faster clock ----------------------------------------------------------
+# The races run on the game's clock of waits; libfaketime, preloaded (so the
+# game keeps its own process and its signals), makes that clock run `rate`
+# times as fast for the game started under GAME_LAUNCHER. The sanitizers of
+# the test build do not mind coming second to it.
+launch_on_fast_clock() {  # rate
+  local lib
+  lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
+    /usr/local/lib/faketime/libfaketime.so.1 2>/dev/null | head -1 || true)
+  [[ -n "$lib" ]] || { echo "FAIL: libfaketime is needed (apt-get install faketime)"; exit 1; }
+  GAME_LAUNCHER+=" LD_PRELOAD=$lib FAKETIME=+0x$1"
+}
+
 # --- Playing into the day ---------------------------------------------------
 field() {  # a typed field: its text, then Enter
   [[ -n "$1" ]] && T send-keys -t "$PANE" -l "$1"

@@ -12,19 +12,14 @@ export LC_ALL=C.UTF-8  # ${line:column:length} then counts characters
 
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
-# The races run on the game's clock of waits; libfaketime (preloaded, so
-# the game keeps its own process and its signals) lets it run ten times as
-# fast. The sanitizers of the test build do not mind coming second to it.
+# The races run ten times as fast under libfaketime (launch_on_fast_clock).
 # Its timed waits upset the threads of a sound server's client library, so
 # the game's tones go to ALSA's null device here. That device takes samples
 # as fast as they come: a stream left running after a race's sounds would
 # keep a core busy, which the waits for a key below would show.
-FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
-  /usr/local/lib/faketime/libfaketime.so.1 2>/dev/null | head -1 || true)
-[[ -n "$FAKETIME_LIB" ]] || { echo "FAIL: libfaketime is needed (apt-get install faketime)"; exit 1; }
 printf 'pcm.!default { type null }\n' >"$WORK/alsa-null.conf"
 GAME_LAUNCHER="env ALSA_CONFIG_PATH=$WORK/alsa-null.conf ASAN_OPTIONS=verify_asan_link_order=0"
-GAME_LAUNCHER+=" LD_PRELOAD=$FAKETIME_LIB FAKETIME=+0x10"
+launch_on_fast_clock 10
 
 DAY="$WORK/day"
 "$PREFIX/bin/torvale-newdata" "$DAY" --seed 11 >"$WORK/newdata.log" 2>&1 ||
