@@ -21,7 +21,7 @@ void RandomSource::Script(std::initializer_list<std::int64_t> values) {
   scripted_.insert(scripted_.end(), values.begin(), values.end());
 }
 
-std::int64_t RandomSource::Draw(std::int64_t n) {
+std::int64_t RandomSource::ScriptedOrTrivial(std::int64_t n) {
   ++drawCount_;
   if (!scripted_.empty()) {
     std::int64_t v = scripted_.front();
@@ -32,16 +32,16 @@ std::int64_t RandomSource::Draw(std::int64_t n) {
     }
     return n <= 1 ? 0 : v;
   }
-  if (n <= 1) return 0;
+  return 0;  // n <= 1
+}
+
+std::int64_t RandomSource::Redraw(std::uint64_t x, std::uint64_t range) {
   // Rejection sampling keeps every value equally likely and gives the same
   // numbers for a seed on every platform (std::uniform_int_distribution
   // differs between standard libraries).
-  const auto range = static_cast<std::uint64_t>(n);
   const std::uint64_t limit = UINT64_MAX - UINT64_MAX % range;
-  std::uint64_t x;
-  do {
+  while (x >= limit)
     x = engine_();
-  } while (x >= limit);
   return static_cast<std::int64_t>(x % range);
 }
 

@@ -8,17 +8,70 @@
 // order, so that a photo finish or an inquiry can be staged exactly.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <optional>
-#include <random>
 
 namespace torvale {
 
+// The 64-bit Mersenne Twister, number for number std::mt19937_64 (the
+// standard fixes its every output), made again because the race draws
+// millions of numbers a second: the library's refill of the state branches
+// on one random bit per word and mispredicts half of them; this one masks.
+class MersenneTwister64 {
+ public:
+  explicit MersenneTwister64(std::uint64_t seed) { Seed(seed); }
+
+  void Seed(std::uint64_t seed) {
+    state_[0] = seed;
+    for (std::size_t i = 1; i < N; ++i) {
+      const std::uint64_t prev = state_[i - 1];
+      state_[i] = 6364136223846793005ull * (prev ^ (prev >> 62)) + i;
+    }
+    next_ = N;
+  }
+
+  std::uint64_t operator()() {
+    if (next_ >= N) [[unlikely]]
+      Refill();
+    std::uint64_t y = state_[next_++];
+    y ^= (y >> 29) & 0x5555555555555555ull;
+    y ^= (y << 17) & 0x71D67FFFEDA60000ull;
+    y ^= (y << 37) & 0xFFF7EEE000000000ull;
+    return y ^ (y >> 43);
+  }
+
+ private:
+  static constexpr std::size_t N = 312;
+  static constexpr std::size_t M = 156;
+  static constexpr std::uint64_t UPPER = ~0ull << 31;
+  static constexpr std::uint64_t MATRIX = 0xB5026F5AA96619E9ull;
+
+  static std::uint64_t Twist(std::uint64_t far, std::uint64_t here, std::uint64_t after) {
+    const std::uint64_t y = (here & UPPER) | (after & ~UPPER);
+    return far ^ (y >> 1) ^ (MATRIX & (0 - (y & 1)));
+  }
+
+  void Refill() {
+    std::size_t k = 0;
+    for (; k < N - M; ++k)
+      state_[k] = Twist(state_[k + M], state_[k], state_[k + 1]);
+    for (; k < N - 1; ++k)
+      state_[k] = Twist(state_[k + M - N], state_[k], state_[k + 1]);
+    state_[N - 1] = Twist(state_[M - 1], state_[N - 1], state_[0]);
+    next_ = 0;
+  }
+
+  std::array<std::uint64_t, N> state_;
+  std::size_t next_;
+};
+
 class RandomSource {
  public:
-  void Seed(std::uint64_t seed) { engine_.seed(seed); }
+  void Seed(std::uint64_t seed) { engine_.Seed(seed); }
   // The day's seed given by the player: from then on SeedForDay() starts
   // every draw from it instead of from the clock, so the same set, seed and
   // keys play the same day.
@@ -30,11 +83,28 @@ class RandomSource {
   void Script(std::initializer_list<std::int64_t> values);
   bool ScriptEmpty() const { return scripted_.empty(); }
 
-  std::int64_t Draw(std::int64_t n);
+  // Inline, for the race draws millions of times a second: a range known
+  // where it is drawn becomes a multiplication instead of a division.
+  std::int64_t Draw(std::int64_t n) {
+    if (n > 1 && scripted_.empty()) [[likely]] {
+      ++drawCount_;
+      const auto range = static_cast<std::uint64_t>(n);
+      const std::uint64_t x = engine_();
+      // The rejection limit below is never under 2^64 - range, so a value
+      // short of that is kept without working the limit out.
+      if (x <= UINT64_MAX - range) [[likely]]
+        return static_cast<std::int64_t>(x % range);
+      return Redraw(x, range);
+    }
+    return ScriptedOrTrivial(n);
+  }
   std::uint64_t drawCount() const { return drawCount_; }
 
  private:
-  std::mt19937_64 engine_{0x5EEDu};
+  std::int64_t Redraw(std::uint64_t x, std::uint64_t range);
+  std::int64_t ScriptedOrTrivial(std::int64_t n);
+
+  MersenneTwister64 engine_{0x5EEDu};
   std::deque<std::int64_t> scripted_;
   std::optional<std::uint64_t> daySeed_;
   std::uint64_t drawCount_ = 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -51,6 +52,57 @@ TEST(Random, SameSeedSameDraws) {
   b.Seed(9);
   for (int i = 0; i < 50; ++i)
     ASSERT_EQ(a.Draw(1000), b.Draw(1000));
+}
+
+// The generator is made here for speed, so every seed must give the very
+// numbers of the standard's mt19937_64, and every range the draws of plain
+// rejection sampling on them: a day played with a seed is the same day on
+// any build. The ranges take in those that reject often (just over 2^62)
+// and those whose rejection limit is the whole span less one value.
+TEST(Random, DrawsAreTheStandardGeneratorsRejectionSampled) {
+  const std::int64_t top = std::numeric_limits<std::int64_t>::max();
+  const std::array<std::int64_t, 12> ranges = {2,
+                                               3,
+                                               7,
+                                               16,
+                                               24,
+                                               1000,
+                                               (std::int64_t{1} << 62) + 1,
+                                               top,
+                                               top - 1,
+                                               (std::int64_t{1} << 40) + 3,
+                                               10,
+                                               15};
+  for (std::uint64_t seed : {0ull, 1ull, 0x5EEDull, 20260101ull, ~0ull}) {
+    RandomSource rng;
+    rng.Seed(seed);
+    std::mt19937_64 reference(seed);
+    for (int i = 0; i < 5000; ++i) {
+      const auto range =
+          static_cast<std::uint64_t>(ranges[static_cast<std::size_t>(i) % ranges.size()]);
+      const std::uint64_t limit = UINT64_MAX - UINT64_MAX % range;
+      std::uint64_t x;
+      do {
+        x = reference();
+      } while (x >= limit);
+      ASSERT_EQ(rng.Draw(static_cast<std::int64_t>(range)), static_cast<std::int64_t>(x % range))
+          << "seed " << seed << ", draw " << i;
+    }
+  }
+  // Unseeded, the source starts from its own fixed seed.
+  RandomSource unseeded;
+  std::mt19937_64 reference(0x5EEDu);
+  for (int i = 0; i < 700; ++i)
+    ASSERT_EQ(unseeded.Draw(top), static_cast<std::int64_t>(reference() % top)) << i;
+}
+
+// The check the standard itself gives: the 10,000th number of the engine
+// seeded with its default seed.
+TEST(Random, TheGeneratorPassesTheStandardsOwnCheck) {
+  MersenneTwister64 engine(5489u);
+  for (int i = 1; i < 10000; ++i)
+    engine();
+  EXPECT_EQ(engine(), 9981545732273789042ull);
 }
 
 TEST(Random, ScriptedDrawsComeFirstAndAreChecked) {
