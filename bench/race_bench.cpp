@@ -1,6 +1,7 @@
 // What a headless race costs beyond its random numbers: one whole race
 // without a screen, beside a loop that only makes the same number of draws,
-// and the ratio of the two. The race is run with the late money of the
+// and the ratio of the two; and the real track's chance estimate, which runs
+// a card's race thousands of times. The race is run with the late money of the
 // start, as the game runs it, and alone, as a tool whose tote is already
 // closed runs it. Heap allocations inside a race are counted as well.
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include "race/allocation_counter.h"
 #include "race/race.h"
 #include "race/race_fixture.h"
+#include "race/real_chances.h"
 
 namespace torvale {
 namespace {
@@ -103,6 +105,22 @@ void DrawsAlone(benchmark::State& state, LateMoney lateMoney) {
   state.counters["draws"] = static_cast<double>(draws);
 }
 
+// The real track's estimate of a card's chances: the card's race run some
+// two thousand times on a stream of its own. It is most of a real card's
+// set-up, which the player waits for, and most of a real-track simulation.
+void ChanceEstimate(benchmark::State& state) {
+  GameState card = testing::MakeRaceCard(CARD_SEED);
+  card.track = Track::Real;
+  for (auto _ : state) {
+    GameState gs = card;
+    EstimateChances(gs);
+    benchmark::DoNotOptimize(gs.winChance);
+  }
+  state.counters["runs"] = FIRST_ROUND_RUNS + ESTIMATE_RUNS;
+  state.SetItemsProcessed(state.iterations() * (FIRST_ROUND_RUNS + ESTIMATE_RUNS));
+}
+
+BENCHMARK(ChanceEstimate)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HeadlessRace, WithLateMoney, LateMoney::Take);
 BENCHMARK_CAPTURE(DrawsAlone, WithLateMoney, LateMoney::Take);
 BENCHMARK_CAPTURE(HeadlessRace, RaceAlone, LateMoney::Skip);

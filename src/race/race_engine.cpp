@@ -114,7 +114,7 @@ void StartRace(GameState& gs) {
 void TakeLateMoney(GameState& gs) { UpdateTotePools(gs); }
 
 void DecideRace(GameState& gs, RaceState& race) {
-  race.record.finalOdds = gs.oddsText;
+  if (!race.orderOnly) race.record.finalOdds = gs.oddsText;
   race.callIndex = 1;
   race.jockeyLost = false;
   race.behindLeaderText.Fill(BLANK_LENGTHS);
@@ -141,6 +141,7 @@ void DecideRace(GameState& gs, RaceState& race) {
 
   JudgePhoto(gs, race);
   HoldInquiry(gs, race);
+  if (race.orderOnly) return;
 
   race.callIndex = FINAL_PASS;
   RankField(gs, race);
@@ -165,6 +166,7 @@ void RankField(GameState& gs, RaceState& race) {
     const auto order = OrderOfStandings(RankByValue(race.progress));
     for (int k = 1; k <= FIELD_SIZE; ++k)
       gs.finishOrder[k] = static_cast<std::int16_t>(order[k]);
+    if (race.orderOnly) return;
 
     CallMovers(gs, race);
 
@@ -241,9 +243,11 @@ void ComputeFractions(GameState& gs, RaceState& race) {
 }
 
 void RecordCall(GameState& gs, const RaceState& race, int c) {
+  for (int k = 1; k <= FIELD_SIZE; ++k)
+    gs.todayCallPos[c][gs.finishOrder[k]] = static_cast<std::int16_t>(k);
+  if (race.orderOnly) return;
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     const int h = gs.finishOrder[k];
-    gs.todayCallPos[c][h] = static_cast<std::int16_t>(k);
     gs.todayCallLen[c][h] = race.behindLeaderText[h];
   }
 }

@@ -29,6 +29,11 @@ struct RaceState {
   bool jockeyLost = false;
   PerHorse<Text<3>> behindLeaderText;
   RaceRecord record;
+  // A race run for its finishing order alone, as the real track's chance
+  // estimate runs thousands: the same draws and the same order, and the
+  // positions at every call (which the race itself reads back), without the
+  // call, the margins, the fractions or the texts of the official pass.
+  bool orderOnly = false;
 };
 
 // ===========================================================================
@@ -42,7 +47,10 @@ void StartRace(GameState& gs);
 // run at.
 void TakeLateMoney(GameState& gs);
 // Segment 1 to the final pass: the race-result data in the game state and
-// the record of every call, the photo, the inquiry and the final odds.
+// the record of every call, the photo, the inquiry and the final odds. With
+// race.orderOnly, segment 1 to the inquiry: finishOrder and the positions of
+// calls 1 to 6; such a race state may be decided again and again, each race
+// starting it afresh.
 void DecideRace(GameState& gs, RaceState& race);
 
 // --- Points of call ------------------------------------------------------

@@ -40,8 +40,10 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 }
 
 void Run(GameState& trial, int runs, Counts& counts) {
+  // Only the order is counted, so only the order is decided.
+  RaceState race;
+  race.orderOnly = true;
   for (int n = 0; n < runs; ++n) {
-    RaceState race;
     DecideRace(trial, race);
     const int a = trial.finishOrder[1];
     const int b = trial.finishOrder[2];

@@ -177,6 +177,43 @@ TEST(HeadlessRace, IsTheSameRaceTheScreenShows) {
   }
 }
 
+// The race run for its order alone, as the real track's chance estimate runs
+// it thousands of times on one race state: race after race the same order,
+// the same positions at the calls, and the same draws as the whole race, on
+// both tracks and through every kind of incident.
+TEST(HeadlessRace, RunForItsOrderAloneIsTheSameRace) {
+  for (Track track : {Track::Classic, Track::Real}) {
+    std::set<int> photoKinds;
+    int lostJockeys = 0;
+    int upheld = 0;
+    for (std::uint64_t seed : {5u, 404u, 9001u}) {
+      SCOPED_TRACE("card " + std::to_string(seed));
+      GameState whole = MakeRaceCard(seed);
+      whole.track = track;
+      GameState alone = whole;
+      RaceState again;
+      again.orderOnly = true;
+      for (int n = 0; n < 400; ++n) {
+        RaceState race;
+        DecideRace(whole, race);
+        DecideRace(alone, again);
+        ASSERT_EQ(alone.finishOrder, whole.finishOrder) << "race " << n;
+        for (int c = 1; c < CALLS; ++c)
+          ASSERT_EQ(alone.todayCallPos[c], whole.todayCallPos[c]) << "race " << n << ", call " << c;
+        ASSERT_EQ(alone.rng.drawCount(), whole.rng.drawCount()) << "race " << n;
+        photoKinds.insert(race.record.photo.kind);
+        for (int c = 1; c <= CALLS; ++c)
+          lostJockeys += race.record.calls[c].lostJockey != 0;
+        upheld += race.record.inquiry.upheld;
+      }
+      EXPECT_EQ(alone.rng.Draw(1000000), whole.rng.Draw(1000000)) << "the streams go on alike";
+    }
+    EXPECT_GT(photoKinds.size(), 2u) << TrackName(track);
+    EXPECT_GT(lostJockeys, 0) << TrackName(track);
+    EXPECT_GT(upheld, 0) << TrackName(track);
+  }
+}
+
 // Taking the late money is the tote's update with betting closed, before the
 // race; a tool that has made that update itself skips it.
 TEST(HeadlessRace, TheLateMoneyIsTheToteUpdateBeforeTheRace) {
