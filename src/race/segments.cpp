@@ -32,7 +32,11 @@ int ClassStep(char raceClass) {
 
 }  // namespace
 
-int PastPositionDrag(GameState& gs, int s, int h, double d) {
+namespace {
+
+// The race's steps are inlined into the segment that runs them, so that the
+// segment's own ranges and divisors are constants there.
+[[gnu::always_inline]] inline int PastDrag(GameState& gs, int s, int h, double d) {
   const int sum = gs.ppCallPos[s][1][h] + gs.ppCallPos[s][2][h] + gs.ppCallPos[s][3][h];
   // The race's divisors are whole numbers of halves (4, 3, 2, 1.5): then
   // (sum + d) / d is (2 sum + 2d) / 2d in whole numbers.
@@ -43,6 +47,10 @@ int PastPositionDrag(GameState& gs, int s, int h, double d) {
   }
   return Draw(gs, Nearest((sum + d) / d));
 }
+
+}  // namespace
+
+int PastPositionDrag(GameState& gs, int s, int h, double d) { return PastDrag(gs, s, h, d); }
 
 int InTheMoneyBonus(const GameState& gs, int h) {
   const double inTheMoney = gs.careerWins[h] + gs.careerPlaces[h] + gs.careerShows[h];
@@ -63,7 +71,7 @@ struct Stride {
   void Add(int amount) { value = Held16(value + amount); }
 };
 
-void SegmentDrag(GameState& gs, int s, int h, Stride& p) {
+[[gnu::always_inline]] inline void SegmentDrag(GameState& gs, int s, int h, Stride& p) {
   // A missing past race costs more the more recent it would have been.
   if (gs.ppCallPos[1][1][h] == 0) p.Add(-2);
   if (gs.ppCallPos[1][2][h] == 0) p.Add(-3);
@@ -77,6 +85,60 @@ void SegmentDrag(GameState& gs, int s, int h, Stride& p) {
   if (s == 6) p.Add(-Draw(gs, 2 * step));
 }
 
+template <int s>
+void RunSegmentOf(GameState& gs, RaceState& race) {
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const int base =
+        s < CALLS ? SEGMENT_BASE[static_cast<std::size_t>(s - 1)] + gs.segFigure[s][h] : 0;
+    Stride p{s == 1 ? Held16(base) : race.progress[h]};
+    if (s > 1 && s < CALLS) p.Add(base);
+    SegmentDrag(gs, s, h, p);
+    switch (s) {
+      case 1:
+        p.Add(-PastDrag(gs, 1, h, 4.0));
+        p.Add(POST_BONUS[static_cast<std::size_t>(h - 1)]);
+        break;
+      case 2:
+        p.Add(-PastDrag(gs, 2, h, 3.0));
+        race.positionSum[h] = 0;
+        break;
+      case 3:
+        // The jockey who rode the last race knows the horse.
+        if (gs.jockeyRecordNo[h] == gs.ppJockeyNo[3][h]) p.Add(2);
+        p.Add(-PastDrag(gs, 3, h, 3.0));
+        p.Add(NearestQuotient(gs.midFigure[h], 5));
+        break;
+      case 4: {
+        const int b = InTheMoneyBonus(gs, h);
+        // Both surges are drawn for every horse; only the odds decide who
+        // gets them.
+        if (OneIn(gs, 15) && gs.oddsValue[h] > 9.0) p.Add(10);
+        if (OneIn(gs, 7) && gs.oddsValue[h] >= 3.0) p.Add(10);
+        p.Add(b);
+        p.Add(-PastDrag(gs, 4, h, 3.0));
+        p.Add(NearestQuotient(2 * gs.lateFigure[h], 15));
+        break;
+      }
+      case 5:
+        p.Add(-PastDrag(gs, 5, h, 2.0));
+        p.Add(NearestQuotient(race.positionSum[h], 2));
+        if (OneIn(gs, 15) && gs.oddsValue[h] < 3.0) p.Add(-10);
+        break;
+      case 6:
+        p.Add(-PastDrag(gs, 6, h, 2.0));
+        p.Add(NearestQuotient(race.positionSum[h], 2));
+        p.Add(-NearestQuotient(gs.weightCarried[h] - 108, 2));
+        p.Add(-NearestQuotient(2 * gs.classRating[h], 15));
+        break;
+      default:
+        p.Add(-PastDrag(gs, 7, h, 1.5));
+        p.Add(NearestQuotient(race.positionSum[h], 2) + LAST_SEGMENT_BASE);
+        break;
+    }
+    race.progress[h] = static_cast<std::int16_t>(p.value);
+  }
+}
+
 }  // namespace
 
 void ApplySegmentDrag(GameState& gs, RaceState& race, int h) {
@@ -87,55 +149,21 @@ void ApplySegmentDrag(GameState& gs, RaceState& race, int h) {
 
 void RunSegment(GameState& gs, RaceState& race, int s) {
   assert(race.callIndex == s && "the segment's drags are read from callIndex");
-  for (int h = 1; h <= FIELD_SIZE; ++h) {
-    const int base =
-        s < CALLS ? SEGMENT_BASE[static_cast<std::size_t>(s - 1)] + gs.segFigure[s][h] : 0;
-    Stride p{s == 1 ? Held16(base) : race.progress[h]};
-    if (s > 1 && s < CALLS) p.Add(base);
-    SegmentDrag(gs, s, h, p);
-    switch (s) {
-      case 1:
-        p.Add(-PastPositionDrag(gs, 1, h, 4.0));
-        p.Add(POST_BONUS[static_cast<std::size_t>(h - 1)]);
-        break;
-      case 2:
-        p.Add(-PastPositionDrag(gs, 2, h, 3.0));
-        race.positionSum[h] = 0;
-        break;
-      case 3:
-        // The jockey who rode the last race knows the horse.
-        if (gs.jockeyRecordNo[h] == gs.ppJockeyNo[3][h]) p.Add(2);
-        p.Add(-PastPositionDrag(gs, 3, h, 3.0));
-        p.Add(NearestQuotient(gs.midFigure[h], 5));
-        break;
-      case 4: {
-        const int b = InTheMoneyBonus(gs, h);
-        // Both surges are drawn for every horse; only the odds decide who
-        // gets them.
-        if (OneIn(gs, 15) && gs.oddsValue[h] > 9.0) p.Add(10);
-        if (OneIn(gs, 7) && gs.oddsValue[h] >= 3.0) p.Add(10);
-        p.Add(b);
-        p.Add(-PastPositionDrag(gs, 4, h, 3.0));
-        p.Add(NearestQuotient(2 * gs.lateFigure[h], 15));
-        break;
-      }
-      case 5:
-        p.Add(-PastPositionDrag(gs, 5, h, 2.0));
-        p.Add(NearestQuotient(race.positionSum[h], 2));
-        if (OneIn(gs, 15) && gs.oddsValue[h] < 3.0) p.Add(-10);
-        break;
-      case 6:
-        p.Add(-PastPositionDrag(gs, 6, h, 2.0));
-        p.Add(NearestQuotient(race.positionSum[h], 2));
-        p.Add(-NearestQuotient(gs.weightCarried[h] - 108, 2));
-        p.Add(-NearestQuotient(2 * gs.classRating[h], 15));
-        break;
-      default:
-        p.Add(-PastPositionDrag(gs, 7, h, 1.5));
-        p.Add(NearestQuotient(race.positionSum[h], 2) + LAST_SEGMENT_BASE);
-        break;
-    }
-    race.progress[h] = static_cast<std::int16_t>(p.value);
+  switch (s) {
+    case 1:
+      return RunSegmentOf<1>(gs, race);
+    case 2:
+      return RunSegmentOf<2>(gs, race);
+    case 3:
+      return RunSegmentOf<3>(gs, race);
+    case 4:
+      return RunSegmentOf<4>(gs, race);
+    case 5:
+      return RunSegmentOf<5>(gs, race);
+    case 6:
+      return RunSegmentOf<6>(gs, race);
+    default:
+      return RunSegmentOf<CALLS>(gs, race);
   }
 }
 
