@@ -1,9 +1,8 @@
-// Typed characters into CP437, and the narrow fallback of its characters.
+// The narrow fallback of the CP437 characters.
 #include "platform/cp437.h"
 
 #include <array>
 #include <span>
-#include <unordered_map>
 
 namespace torvale {
 
@@ -134,18 +133,6 @@ constexpr NarrowEntry NARROW_LOW[] = {
 };
 
 }  // namespace
-
-std::optional<std::uint8_t> Cp437FromUnicode(char32_t c) {
-  static const std::unordered_map<char32_t, std::uint8_t> fromUnicode = [] {
-    std::unordered_map<char32_t, std::uint8_t> map;
-    for (int b = 0x80; b <= 0xFF; ++b)
-      map.emplace(Cp437ToUnicode(static_cast<std::uint8_t>(b)), b);
-    return map;
-  }();
-  auto found = fromUnicode.find(c);
-  if (found == fromUnicode.end()) return std::nullopt;
-  return found->second;
-}
 
 NarrowGlyph Cp437ToNarrow(std::uint8_t byte) {
   if (byte >= 0x20 && byte < 0x7F) return Ascii(static_cast<char>(byte));

@@ -8,18 +8,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 
-#include "shell/cp437_text.h"  // the table itself, and the text as UTF-8
+#include "shell/cp437_text.h"  // the table itself, both ways, and the text as UTF-8
 
 namespace torvale {
-
-// The CP437 byte of a typed character from 0x80 up (letters with accents,
-// the half sign and the like); nothing when code page 437 has no such
-// character. Plain ASCII is its own byte and is not looked up here.
-std::optional<std::uint8_t> Cp437FromUnicode(char32_t c);
 
 // How a CP437 byte is shown where the terminal cannot show Unicode: either
 // a plain ASCII character, or one of the terminal's own line-drawing

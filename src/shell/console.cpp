@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "shell/colours.h"
+#include "shell/cp437_text.h"
 #include "shell/data_folder.h"
 #include "shell/game_state.h"
 #include "shell/text.h"
@@ -184,7 +185,8 @@ void WaitForPrinter() {
 }
 
 void ShowWherePrinted() {
-  WriteAt(3, 12, "Printed to " + FullPath(PrinterFilePath()).string());
+  // The path is the system's UTF-8; the screen shows CP437.
+  WriteAt(3, 12, "Printed to " + Utf8ToCp437(FullPath(PrinterFilePath()).string()));
   Delay(2000);
 }
 

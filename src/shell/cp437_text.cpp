@@ -1,7 +1,9 @@
-// The CP437 character table and its UTF-8 form.
+// The CP437 character table, its UTF-8 form and the way back from Unicode.
 #include "shell/cp437_text.h"
 
 #include <array>
+#include <optional>
+#include <unordered_map>
 
 namespace torvale {
 
@@ -68,6 +70,77 @@ std::string Cp437ToUtf8(std::string_view text) {
       out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
+  }
+  return out;
+}
+
+std::optional<std::uint8_t> Cp437FromUnicode(char32_t c) {
+  static const std::unordered_map<char32_t, std::uint8_t> fromUnicode = [] {
+    std::unordered_map<char32_t, std::uint8_t> map;
+    for (int b = 0x80; b <= 0xFF; ++b)
+      map.emplace(Cp437ToUnicode(static_cast<std::uint8_t>(b)), b);
+    return map;
+  }();
+  auto found = fromUnicode.find(c);
+  if (found == fromUnicode.end()) return std::nullopt;
+  return found->second;
+}
+
+namespace {
+
+// The character a UTF-8 sequence at the front of `text` stands for, and how
+// many bytes it takes; nothing where the first byte begins no whole,
+// shortest form of a character (a stray continuation byte, an overlong
+// form, a surrogate, a sequence cut off by the end).
+struct Decoded {
+  char32_t c;
+  std::size_t length;
+};
+std::optional<Decoded> DecodeUtf8(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  if (lead < 0x80) return Decoded{lead, 1};
+  std::size_t length = 0;
+  char32_t c = 0;
+  char32_t least = 0;  // below it the form is overlong
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, c = lead & 0x1Fu, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, c = lead & 0x0Fu, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, c = lead & 0x07u, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() < length) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3Fu);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  return Decoded{c, length};
+}
+
+// The byte whose picture the screen shows for `c` (the smileys, card suits,
+// arrows below 0x20 and the house at 0x7F, which no key may type), or '?'.
+char Cp437Glyph(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return static_cast<char>(c);
+  if (const auto byte = Cp437FromUnicode(c)) return static_cast<char>(*byte);
+  for (int b = 0x01; b <= 0x7F; b = b == 0x1F ? 0x7F : b + 1) {
+    if (c == Cp437ToUnicode(static_cast<std::uint8_t>(b))) return static_cast<char>(b);
+  }
+  return '?';
+}
+
+}  // namespace
+
+std::string Utf8ToCp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const std::optional<Decoded> d = DecodeUtf8(text);
+    text.remove_prefix(d ? d->length : 1);
+    out.push_back(d ? Cp437Glyph(d->c) : '?');
   }
   return out;
 }

@@ -253,5 +253,23 @@ TEST_F(ConsoleTest, ThePrintedPagesAreSaidToBeInThePrinterFile) {
   }
 }
 
+// A folder's name in letters beyond ASCII is shown in the screen's own
+// characters, not as the bytes of its UTF-8; a character the screen lacks
+// is a question mark.
+TEST_F(ConsoleTest, APrinterFileInAFolderWithAccentsShowsItsPathReadably) {
+  testing::TempDataFolder folder;
+  const std::filesystem::path season = folder.path() / "Z\u00FCrich \u20AC\u00BD";
+  std::filesystem::create_directories(season);
+  SetDataFolder(season);
+  ClearScreen();
+  std::string shown;
+  screen.onDelay = [&](int) { shown = screen.RowText(12); };
+  ShowWherePrinted();
+  screen.onDelay = nullptr;
+  std::string expected = "  Printed to " + folder.path().string() + "/Z\x81rich ?\xAB/printer.txt";
+  expected.resize(80, ' ');
+  EXPECT_EQ(shown, expected);
+}
+
 }  // namespace
 }  // namespace torvale
