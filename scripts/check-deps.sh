@@ -56,6 +56,8 @@ if [ "$task" = test ]; then
   need faketime command -v faketime  # plays the season's races ten times as fast
   need python3 command -v python3  # runs the README's example of reading the race log
   need librsvg2-bin command -v rsvg-convert  # renders the season chart's SVG as a browser would
+  # The sources from which the tests make a locale with a decimal comma.
+  need locales test -e /usr/share/i18n/locales/de_DE
 fi
 # make test runs the fuzz targets briefly: clang and its fuzzer library.
 fuzzer_links() {

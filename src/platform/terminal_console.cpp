@@ -37,6 +37,15 @@ void RequireTerminal() {
   if (!why.empty()) throw FatalError(why);
 }
 
+bool UseThePlayersLocale() {
+  std::setlocale(LC_ALL, "");
+  // In a comma locale (de_DE, fr_FR...) the C library's numbers (printf's
+  // %f, strtod) take a comma: a bet of 2.40 would read "2,40". The game's
+  // money, odds and times read the same in every country.
+  std::setlocale(LC_NUMERIC, "C");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
 }  // namespace terminal
 
 }  // namespace torvale
@@ -99,8 +108,7 @@ void KeepSignalKeys() {
 
 TerminalConsole::TerminalConsole() {
   terminal::RequireTerminal();
-  std::setlocale(LC_ALL, "");
-  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  utf8_ = terminal::UseThePlayersLocale();
 
   // The signals the shell ignored are noted before the audio library ever
   // starts (it starts at the first wake of the speaker, with stderr muted,

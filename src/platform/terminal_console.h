@@ -130,6 +130,12 @@ std::string NotATerminalReason(int inputFd, int outputFd);
 // `torvale > file` says so at once instead of seeming to hang.
 void RequireTerminal();
 
+// Takes the player's locale from the environment for the characters the
+// terminal shows and types, but keeps the C library's numbers with a point:
+// the game's money, odds and times are its own, not the country's. True
+// when the characters are UTF-8.
+bool UseThePlayersLocale();
+
 // The message for a terminal smaller than the game's screen, cut into lines
 // no wider than the terminal.
 std::vector<std::string> TooSmallMessage(int columns, int rows);

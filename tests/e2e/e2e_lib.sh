@@ -148,6 +148,19 @@ field() {  # a typed field: its text, then Enter
   T send-keys -t "$PANE" Enter
 }
 game_ended() { [[ -s "$WORK/exit" ]]; }
+# Waits for a text, then sends the keys; a text that does not come ends the
+# script there, with the pane as it was.
+step() {  # what to wait for, seconds, then the keys to send
+  local wanted=$1 seconds=$2
+  shift 2
+  if ! wait_for_text "$wanted" "$seconds"; then
+    fail "waited for \"$wanted\""
+    show_pane
+    echo "$PASSES passed, $FAILURES failed"
+    exit 1
+  fi
+  if (($# > 0)); then keys "$@"; fi
+}
 # From the title through the setup to one new player registered, up to
 # the last prompt of the registration; stops early when the game has ended
 # (a file error, say).

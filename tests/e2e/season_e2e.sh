@@ -71,17 +71,6 @@ cp "$DAY/HRD.Dat" "$DAY/HCD.Dat" "$BEFORE/"
 
 # --- Keys ------------------------------------------------------------------
 key() { T send-keys -t "$PANE" "$@"; }
-step() {  # what to wait for, seconds, then the keys to send
-  local wanted=$1 seconds=$2
-  shift 2
-  if ! wait_for_text "$wanted" "$seconds"; then
-    fail "waited for \"$wanted\""
-    show_pane
-    echo "$PASSES passed, $FAILURES failed"
-    exit 1
-  fi
-  if (($# > 0)); then key "$@"; fi
-}
 field() {  # a typed field: its text and Enter
   sleep 0.2
   type_line "$1"

@@ -32,12 +32,6 @@ give_up() {
   echo "$PASSES passed, $FAILURES failed"
   exit 1
 }
-step() {  # what to wait for, seconds, then the keys to send
-  local wanted=$1 seconds=$2
-  shift 2
-  wait_for_text "$wanted" "$seconds" || give_up "waited for \"$wanted\""
-  if (($# > 0)); then keys "$@"; fi
-}
 screen_with_colours() { T capture-pane -p -e -t "$PANE"; }
 
 play_race_one() {  # folder, and "watch" to press V on the results

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <set>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "platform/virtual_console.h"
+#include "shell/text.h"
+#include "support/test_support.h"
 
 namespace torvale {
 namespace {
@@ -81,7 +85,7 @@ TEST(TerminalColourTest, WithoutColoursBrightIsBoldAndABackgroundReverses) {
   // reverses.
   for (std::uint8_t fg = 0; fg < 16; ++fg) {
     for (std::uint8_t bg = 0; bg < 8; ++bg) {
-      SCOPED_TRACE(testing::Message() << "fg " << int{fg} << " bg " << int{bg});
+      SCOPED_TRACE(::testing::Message() << "fg " << int{fg} << " bg " << int{bg});
       const CellLook look = LookOf(Cell{'x', fg, bg, true}, 0);
       EXPECT_EQ(look.bold, fg >= 8);
       EXPECT_EQ(look.reverse, bg != 0);
@@ -304,6 +308,32 @@ struct PseudoTerminal {
       if (fd >= 0) ::close(fd);
   }
 };
+
+// A player in a comma locale: his characters stay UTF-8, and every number
+// the C library writes or reads for the game keeps its point.
+TEST(TerminalStartTest, ACommaLocaleKeepsItsCharactersButNotItsComma) {
+  std::string why;
+  const std::string comma = testing::CommaLocale(why);
+  if (comma.empty()) GTEST_SKIP() << why;
+  const char* const before = std::getenv("LC_ALL");
+  const std::string saved = before ? before : "";
+  ::setenv("LC_ALL", comma.c_str(), 1);
+
+  EXPECT_TRUE(UseThePlayersLocale());
+  EXPECT_EQ(std::string(std::setlocale(LC_CTYPE, nullptr)), comma);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", 2.4);
+  EXPECT_STREQ(text, "2.40");
+  EXPECT_EQ(Real(1e16, 12, 2), "10000000000000000.00");  // past the digits Real writes itself
+  EXPECT_EQ(std::strtod("2.5", nullptr), 2.5);
+
+  std::setlocale(LC_ALL, "C");
+  if (before) {
+    ::setenv("LC_ALL", saved.c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
+}
 
 TEST(TerminalStartTest, OutputOrInputThatIsNotATerminalIsRefusedWithAReason) {
   PseudoTerminal tty;

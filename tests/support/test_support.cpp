@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <clocale>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -42,6 +44,40 @@ PlayerRecord KnownPlayer(std::string_view initials) {
   r.highSeason = 3100.0;
   r.highDay = 640.0;
   return r;
+}
+
+std::string CommaLocale(std::string& why) {
+  static constexpr const char* NAME = "de_DE.UTF-8";
+  const auto takes = [] {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const bool taken = std::setlocale(LC_NUMERIC, NAME) != nullptr;
+    std::setlocale(LC_NUMERIC, before.c_str());
+    return taken;
+  };
+  if (takes()) return NAME;
+  // Made once a test process, and gone when it ends.
+  static const struct Made {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("torvale-locales-" + std::to_string(::getpid()));
+    Made() {
+      std::filesystem::create_directories(folder);
+      // localedef says it made the locale "with warnings" (exit 1) for
+      // many a well-formed source; whether the locale is there is what counts.
+      const std::string command =
+          "localedef -i de_DE -f UTF-8 '" + (folder / NAME).string() + "' >/dev/null 2>&1";
+      [[maybe_unused]] const int status = std::system(command.c_str());
+    }
+    ~Made() {
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    }
+  } made;
+  ::setenv("LOCPATH", made.folder.c_str(), 1);
+  if (takes()) return NAME;
+  ::unsetenv("LOCPATH");
+  why = std::string("no ") + NAME +
+        " locale here, and localedef could not make one (it needs Debian's package locales)";
+  return {};
 }
 
 std::string FileText(const std::filesystem::path& path) {

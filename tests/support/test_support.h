@@ -61,6 +61,12 @@ std::vector<std::vector<std::string>> PrintedPages(const std::vector<std::string
 std::string FileText(const std::filesystem::path& path);
 mode_t PermissionBits(const std::filesystem::path& path);
 
+// The name of a locale whose decimal point is a comma (de_DE.UTF-8): the
+// system's, or one made with localedef in a scratch folder that LOCPATH then
+// names for this process. Empty, with the reason in `why`, where neither
+// can be had (the locale sources come with Debian's package locales).
+std::string CommaLocale(std::string& why);
+
 // The message of the FatalError that f throws; a test failure if it throws
 // none.
 std::string FatalMessage(const std::function<void()>& f);
