@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,12 @@ namespace torvale {
 namespace {
 
 constexpr std::uint64_t SET_SEED = 2026;
+
+// The test tree runs every benchmark once, only to show that it still runs,
+// and sets TORVALE_BENCH_SMOKE for that run: under the sanitizers a real
+// card costs a tenth of a second, so the smoke run races a block a thread
+// on the classic track and two days on the real one.
+bool SmokeRun() { return std::getenv("TORVALE_BENCH_SMOKE") != nullptr; }
 
 double MaxResidentKilobytes() {
   rusage usage{};
@@ -34,7 +41,9 @@ void SimRaces(benchmark::State& state) {
   UseDataImages(&images);
   // Blocks enough for every thread each time round (the real track's
   // card set-up runs the race many times over, so it gets fewer).
-  const long races = (track == Track::Classic ? 4L : 1L) * world::BLOCK_RACES * threads;
+  long races = (track == Track::Classic ? 4L : 1L) * world::BLOCK_RACES * threads;
+  if (SmokeRun())
+    races = track == Track::Classic ? world::BLOCK_RACES * threads : 2L * RACES_PER_DAY;
   long raced = 0;
   for (auto _ : state) {
     std::vector<world::SimTotals> totals(static_cast<std::size_t>(threads));
