@@ -1,10 +1,16 @@
 // The real track's race: how the field comes apart in the drive.
 #include "race/real_rules.h"
 
+#include <algorithm>
+
 namespace torvale {
 
 void RunRealSegment(GameState& gs, RaceState& race, int s) {
   if (s != DRIVE_SEGMENT) return;
+  // The field as it stands at the start of the drive: the rallies are
+  // judged from it, whatever the horses drawn before them find.
+  const PerHorse<std::int16_t> before = race.progress;
+  const int lead = *std::max_element(before.items.begin(), before.items.end());
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const auto day = static_cast<int>(Random(gs, PER_MILLE));
     if (day < RACE_OF_ITS_LIFE) {
@@ -15,6 +21,15 @@ void RunRealSegment(GameState& gs, RaceState& race, int s) {
       AddProgress(race, h, -static_cast<int>(Random(gs, HAS_NOTHING_LEFT_MOST)));
     } else {
       AddProgress(race, h, -static_cast<int>(Random(gs, USUAL_FADE)));
+    }
+    // Its place at the drive, counted as the race ranks a field: level
+    // horses behind the higher program number.
+    int place = 1;
+    for (int k = 1; k <= FIELD_SIZE; ++k)
+      place += before[k] > before[h] || (before[k] == before[h] && k > h);
+    if (place >= RALLY_FROM && Random(gs, PER_MILLE) < RALLIES) {
+      const int percent = RALLY_LEAST + static_cast<int>(Random(gs, RALLY_MOST - RALLY_LEAST + 1));
+      AddProgress(race, h, (lead - before[h]) * percent / 100);
     }
   }
 }

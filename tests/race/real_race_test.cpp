@@ -56,13 +56,15 @@ TEST(RealPhoto, OnlyTwoOfTheFirstFourAtANose) {
   }
 }
 
-// The drive changes only the real race, and spreads its field.
+// The drive changes only the real race, and spreads its field as often as
+// its rules say: a level field, where nobody has ground to make up.
 TEST(RealDrive, SpreadsTheFieldInTheSixthSegmentOnly) {
   GameState gs = MakePlainCard();
   gs.track = Track::Real;
   gs.rng.Seed(11);
+  constexpr int DRIVES = 200;
   int gained = 0, lostMuch = 0, moved = 0;
-  for (int n = 0; n < 200; ++n) {
+  for (int n = 0; n < DRIVES; ++n) {
     for (int s = 1; s <= CALLS; ++s) {
       RaceState race = RaceAt(s, {5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000});
       RunRealSegment(gs, race, s);
@@ -80,12 +82,57 @@ TEST(RealDrive, SpreadsTheFieldInTheSixthSegmentOnly) {
       }
     }
   }
-  // 1600 horses: about 11% find more, about 8% have nothing left.
-  EXPECT_GT(gained, 110);
-  EXPECT_LT(gained, 250);
-  EXPECT_GT(lostMuch, 60);
-  EXPECT_LT(lostMuch, 180);
-  EXPECT_GT(moved, 1400);
+  // What the rules make of 1600 horses, give or take two fifths.
+  const double horses = DRIVES * FIELD_SIZE;
+  const double gains = horses *
+                       (RACE_OF_ITS_LIFE * (1 - 1.0 / RACE_OF_ITS_LIFE_MOST) +
+                        FINDS_MORE * (1 - 1.0 / FINDS_MORE_MOST)) /
+                       PER_MILLE;
+  const double losses = horses * HAS_NOTHING_LEFT * (HAS_NOTHING_LEFT_MOST - USUAL_FADE - 1.0) /
+                        HAS_NOTHING_LEFT_MOST / PER_MILLE;
+  EXPECT_GT(gained, 0.6 * gains);
+  EXPECT_LT(gained, 1.4 * gains);
+  EXPECT_GT(lostMuch, 0.6 * losses);
+  EXPECT_LT(lostMuch, 1.4 * losses);
+  EXPECT_GT(moved, 0.9 * horses);
+}
+
+// A field strung out at the drive: the leader, then seven horses forty
+// lengths back and a tenth apart, so the last three of them are the three
+// at the back (posts 2, 3 and 4; the higher post ahead when level). Only
+// they rally, now and then, and a rally makes up most of the gap, never
+// more than RALLY_MOST per cent of it.
+TEST(RealDrive, OnlyTheLastThreeRallyAndNeverPastTheirGround) {
+  GameState gs = MakePlainCard();
+  gs.track = Track::Real;
+  gs.rng.Seed(29);
+  const std::array<int, FIELD_SIZE> at = {5400, 5000, 5001, 5002, 5003, 5004, 5005, 5006};
+  constexpr int DRIVES = 2000;
+  std::array<int, FIELD_SIZE + 1> rallies{};
+  for (int n = 0; n < DRIVES; ++n) {
+    RaceState race = RaceAt(DRIVE_SEGMENT, at);
+    RunRealSegment(gs, race, DRIVE_SEGMENT);
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      const int start = at[static_cast<std::size_t>(h - 1)];
+      const int d = race.progress[h] - start;
+      const int gap = at[0] - start;
+      ASSERT_LT(d, gap * RALLY_MOST / 100 + RACE_OF_ITS_LIFE_MOST) << "post " << h;
+      // More than the drive itself can give is a rally.
+      if (d >= RACE_OF_ITS_LIFE_MOST) {
+        ++rallies[static_cast<std::size_t>(h)];
+        ASSERT_GE(d, gap * RALLY_LEAST / 100 - HAS_NOTHING_LEFT_MOST) << "post " << h;
+      }
+    }
+  }
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    SCOPED_TRACE(::testing::Message() << "post " << h);
+    if (h >= 2 && h <= 4) {
+      EXPECT_GT(rallies[static_cast<std::size_t>(h)], DRIVES * RALLIES / PER_MILLE / 2);
+      EXPECT_LT(rallies[static_cast<std::size_t>(h)], DRIVES * RALLIES / PER_MILLE * 3 / 2);
+    } else {
+      EXPECT_EQ(rallies[static_cast<std::size_t>(h)], 0);
+    }
+  }
 }
 
 TEST(RealChances, LeaveTheDaysDrawsAloneAndAreTheSameForTheSameCard) {
