@@ -1,6 +1,7 @@
 // The real track's public money.
 #include "tote/real_market.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -14,15 +15,27 @@ namespace {
 // spread of opinion, and a share of money that goes evenly to every horse.
 // Together they make the favourite-longshot bias of real betting: the
 // favourite loses a little less than the take, the long shots far more.
+//
+// The crowd knows the favourites: everybody has read their form, so their
+// money is close to their chances, and a favourite is seldom the favourite
+// only because the crowd liked it too much that day. A long shot is a guess:
+// the less its chance against the best in the field, the more the money on
+// it differs from one race to the next, by up to `doubt` more, so that now
+// and then a horse goes off at thirty or fifty to one and wins.
 struct Crowd {
   double flatten;    // 1 would bet the chances as they are
   double opinion;    // the spread of each horse's money, as a factor e^(opinion z)
   double evenShare;  // of the money, spread evenly over the field
+  double doubt;      // the spread added for the field's least chance
 };
-constexpr Crowd OPENING = {0.75, 0.25, 0.02};
-constexpr Crowd LATE = {0.85, 0.15, 0.0};
-// The place, show and exacta crowds bet like the opening win crowd.
-constexpr Crowd OTHER_POOLS = {0.85, 0.25, 0.02};
+constexpr Crowd OPENING = {0.8, 0.03, 0.0, 0.6};
+constexpr Crowd LATE = {0.9, 0.03, 0.0, 0.5};
+// The place and show crowds open as a crowd that knows less.
+constexpr Crowd OTHER_POOLS = {0.85, 0.25, 0.02, 0.0};
+// The exacta crowd keys its favourites: the likely pairs carry a little
+// more than their chances, so the everyday exacta pays what a real one
+// does and the long pairs pay well.
+constexpr Crowd EXACTA = {1.1, 0.05, 0.0, 0.1};
 
 // The money of the opening pools, in dollars.
 constexpr double OPENING_WIN = 6000.0;
@@ -48,9 +61,14 @@ double Normal(GameState& gs) {
 template <class Chances>
 Chances Shares(GameState& gs, const Chances& chance, int n, const Crowd& crowd) {
   Chances share{};
+  double most = 0;
+  for (int k = 1; k <= n; ++k)
+    most = std::max(most, chance[k]);
   double total = 0;
   for (int k = 1; k <= n; ++k) {
-    share[k] = std::pow(chance[k], crowd.flatten) * std::exp(crowd.opinion * Normal(gs));
+    const double behind = 1 - chance[k] / most;
+    const double spread = crowd.opinion + crowd.doubt * behind * behind;
+    share[k] = std::pow(chance[k], crowd.flatten) * std::exp(spread * Normal(gs));
     total += share[k];
   }
   for (int k = 1; k <= n; ++k)
@@ -110,7 +128,7 @@ void SeedRealMarket(GameState& gs) {
   Spread(gs.showPool, gs.showPoolNet, rate, Shares(gs, gs.showChance, FIELD_SIZE, OTHER_POOLS),
          FIELD_SIZE, OPENING_SHOW);
   Spread(gs.exactaPool, gs.exactaPoolNet, gs.exactaPayoutRate,
-         Shares(gs, gs.exactaChance, EXACTA_PAIRS, OTHER_POOLS), EXACTA_PAIRS, OPENING_EXACTA);
+         Shares(gs, gs.exactaChance, EXACTA_PAIRS, EXACTA), EXACTA_PAIRS, OPENING_EXACTA);
   ComputeOdds(gs);
   for (int h = 1; h <= FIELD_SIZE; ++h)
     gs.morningLineText[h] = gs.oddsText[h];
@@ -128,8 +146,9 @@ void UpdateRealMarket(GameState& gs) {
            FIELD_SIZE, LATE_SHARE * Sum(gs.placePool, FIELD_SIZE));
     Spread(gs.showPool, gs.showPoolNet, rate, Shares(gs, gs.showChance, FIELD_SIZE, LATE),
            FIELD_SIZE, LATE_SHARE * Sum(gs.showPool, FIELD_SIZE));
-    Spread(gs.exactaPool, gs.exactaPoolNet, xrate, Shares(gs, gs.exactaChance, EXACTA_PAIRS, LATE),
-           EXACTA_PAIRS, LATE_SHARE * Sum(gs.exactaPool, EXACTA_PAIRS));
+    Spread(gs.exactaPool, gs.exactaPoolNet, xrate,
+           Shares(gs, gs.exactaChance, EXACTA_PAIRS, EXACTA), EXACTA_PAIRS,
+           LATE_SHARE * Sum(gs.exactaPool, EXACTA_PAIRS));
   } else {
     Spread(gs.winPool, gs.winPoolNet, rate, Following(gs, gs.winPool, FIELD_SIZE), FIELD_SIZE,
            REFRESH_SHARE * Sum(gs.winPool, FIELD_SIZE));
