@@ -1,72 +1,127 @@
-// The real track's races, many of them on a data set: photos, posts and
-// winning margins within the bands of real racing, on a fixed seed.
+// The real track as it is played, many races on a data set: its market, its
+// photos, posts and winning margins within the bands of real racing, on a
+// fixed seed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
-#include "data/race_card.h"
-#include "headless_day.h"
+#include "data/data_files.h"
 #include "newdata_set.h"
-#include "race/race.h"
+#include "race_blocks.h"
+#include "race_sample.h"
 #include "support/test_support.h"
-#include "tote/tote.h"
 
 namespace torvale {
 namespace {
 
-// The race of each real card, without the chance estimate of its set-up
-// (which runs every card two thousand times, too slow for a sanitized
-// build): the public is told every horse is alike, so the odds are all
-// close and the race's own rules alone decide it.
-TEST(RealTrackRaces, PhotosPostsAndMarginsAsAtARealTrack) {
+// Every card's chances are estimated by running it two thousand times, as
+// the game does at each card: a sample big enough to hold the market's
+// figures costs minutes in a sanitized build, so the optimised tree runs it.
+constexpr bool OPTIMISED =
+#ifdef NDEBUG
+    true;
+#else
+    false;
+#endif
+
+// The odds bands of the board, in odds to one.
+constexpr std::array<double, 6> BAND_FROM = {0, 2, 4, 8, 12, 20};
+int BandOf(double odds) {
+  int b = 0;
+  while (b + 1 < static_cast<int>(BAND_FROM.size()) &&
+         odds >= BAND_FROM[static_cast<std::size_t>(b + 1)])
+    ++b;
+  return b;
+}
+
+double Quantile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  const auto k = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())));
+  return v[std::max<std::size_t>(k, 1) - 1];
+}
+
+// The targets of real racing, each within its band over the 24 sets
+// of 10,000 races; the bands here are wider by about three standard errors
+// of a sample of this size, so that they hold the rules, not the seed.
+TEST(RealTrackRaces, TheMarketAndTheRacesAsAtARealTrack) {
+  if (!OPTIMISED) GTEST_SKIP() << "the chance estimate of every card is for the optimised tree";
   testing::TempDataFolder folder;
   RandomSource rng;
   rng.Seed(19);
   DataImages images = newdata::EncodeDataSet(newdata::BuildDataSet(rng));
   UseDataImages(&images);
-  world::HeadlessConsole headless;
-  constexpr int RACES = 2700;
+  constexpr long RACES = 24 * world::BLOCK_RACES;  // 5400
+  std::vector<world::RaceSample> samples(static_cast<std::size_t>(RACES));
+  world::RunRacesInBlocks(
+      RACES, 23, 4, Track::Real,
+      [&](const world::RacePlace& at, const GameState& gs, const RaceRecord& race) {
+        samples[static_cast<std::size_t>(at.race)] = world::SampleRace(gs, race);
+      },
+      [](int) {});
+  UseDataImages(nullptr);
+
   int photos = 0, byFive = 0, byTen = 0;
   std::array<int, FIELD_SIZE + 1> winsFrom{};
-  GameState gs = world::HeadlessDay(1, 23, Track::Real);
-  for (int n = 0; n < RACES; ++n) {
-    if (gs.raceNumber == RACES_PER_DAY) {
-      const RandomSource day = gs.rng;
-      gs = world::HeadlessDay(1, 0, Track::Real);
-      gs.rng = day;
-    }
-    DrawField(gs);
-    AssignJockeys(gs);
-    SetRaceClass(gs);
+  std::array<double, BAND_FROM.size()> starts{}, returned{}, wins{};
+  double favouriteReturned = 0;
+  std::vector<double> winPays, exactaPays;
+  for (const world::RaceSample& s : samples) {
+    photos += s.photo;
+    ++winsFrom[static_cast<std::size_t>(s.winner)];
+    byTen += s.marginTenths >= 100;
+    byFive += s.marginTenths >= 50 && s.marginTenths < 100;
     for (int h = 1; h <= FIELD_SIZE; ++h) {
-      gs.winChance[h] = 1.0 / FIELD_SIZE;
-      gs.placeChance[h] = 2.0 / FIELD_SIZE;
-      gs.showChance[h] = 3.0 / FIELD_SIZE;
+      const auto b = static_cast<std::size_t>(BandOf(s.odds[h]));
+      starts[b] += 1;
+      if (h == s.winner) {
+        wins[b] += 1;
+        returned[b] += s.winPayoff;
+      }
     }
-    gs.exactaChance.Fill(1.0 / EXACTA_PAIRS);
-    SeedTotePools(gs);
-    gs.bettingClosed = 1;
-    const RaceRecord race = SimulateRace(gs, LateMoney::Take);
-    photos += race.photo.kind != 0;
-    ++winsFrom[gs.finishOrder[1]];
-    const int lead = race.calls[CALLS].tenthsBehind[1];
-    byTen += lead >= 100;
-    byFive += lead >= 50 && lead < 100;
+    if (s.favourite == s.winner) favouriteReturned += s.winPayoff;
+    winPays.push_back(s.winPayoff);
+    exactaPays.push_back(s.exactaPayoff);
   }
-  UseDataImages(nullptr);
-  // Real racing: a photo in 8 to 15% of races, no post winning more than
-  // 15% or less than 10%, 10 lengths or more 1 to 3%, 5 to 9.9 lengths 7 to
-  // 12%. The bands here are a little wider, for the size of the sample.
-  EXPECT_GT(photos, RACES * 6 / 100);
-  EXPECT_LT(photos, RACES * 17 / 100);
+  const double races = RACES;
+  // Flat $2 bets, cents returned per dollar over the dollar.
+  const auto cents = [](double paid, double bets) { return 100 * (paid / (2 * bets) - 1); };
+
+  // The favourite loses about the take (real: -5 to -20 cents); no band of
+  // the board makes money (real: at most -3 cents); horses at 20-1 and longer
+  // win their share (real: 1 to 3%).
+  EXPECT_GT(cents(favouriteReturned, races), -25);
+  EXPECT_LT(cents(favouriteReturned, races), 0);
+  for (std::size_t b = 0; b < BAND_FROM.size(); ++b) {
+    SCOPED_TRACE(::testing::Message() << "from " << BAND_FROM[b] << "-1");
+    ASSERT_GT(starts[b], 0);
+    EXPECT_LT(cents(returned[b], starts[b]), 5);
+  }
+  const double longShots = starts.back();
+  EXPECT_GT(wins.back(), longShots * 0.6 / 100);
+  EXPECT_LT(wins.back(), longShots * 3.4 / 100);
+  // $2 win: median $8 to $10, the 99th percentile above $60; $5 exacta:
+  // median $60 to $120, the 99th percentile above $1,000.
+  EXPECT_GT(Quantile(winPays, 0.5), 7.5);
+  EXPECT_LT(Quantile(winPays, 0.5), 10.5);
+  EXPECT_GT(Quantile(winPays, 0.99), 45);
+  EXPECT_GT(Quantile(exactaPays, 0.5), 55);
+  EXPECT_LT(Quantile(exactaPays, 0.5), 130);
+  EXPECT_GT(Quantile(exactaPays, 0.99), 700);
+  // A photo in 8 to 15% of races, no post winning more than 15% or less
+  // than 10%, 10 lengths or more 1 to 3%, 5 to 9.9 lengths 7 to 12%.
+  EXPECT_GT(photos, races * 6.5 / 100);
+  EXPECT_LT(photos, races * 16.5 / 100);
   for (int post = 1; post <= FIELD_SIZE; ++post) {
-    EXPECT_GT(winsFrom[post], RACES * 85 / 1000) << "post " << post;
-    EXPECT_LT(winsFrom[post], RACES * 165 / 1000) << "post " << post;
+    EXPECT_GT(winsFrom[static_cast<std::size_t>(post)], races * 8.5 / 100) << "post " << post;
+    EXPECT_LT(winsFrom[static_cast<std::size_t>(post)], races * 16.5 / 100) << "post " << post;
   }
-  EXPECT_GT(byTen, RACES * 5 / 1000);
-  EXPECT_LT(byTen, RACES * 4 / 100);
-  EXPECT_GT(byFive, RACES * 6 / 100);
-  EXPECT_LT(byFive, RACES * 18 / 100);
+  EXPECT_GT(byTen, races * 0.4 / 100);
+  EXPECT_LT(byTen, races * 3.6 / 100);
+  EXPECT_GT(byFive, races * 5.8 / 100);
+  EXPECT_LT(byFive, races * 13.2 / 100);
 }
 
 }  // namespace
