@@ -11,6 +11,7 @@
 #include "data/data_files.h"
 #include "data/track_choice.h"
 #include "game/game_cycle.h"
+#include "platform/day_recording.h"
 #include "platform/terminal_console.h"
 #include "settlement/settlement.h"
 #include "shell/commands.h"
@@ -20,7 +21,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: torvale [--track classic|real] [--seed N] [--fast]\n"
+    "usage: torvale [--track classic|real] [--seed N] [--fast] [--record FILE]\n"
+    "       torvale --replay FILE | --replay-fast FILE\n"
     "Plays one racing day with the data files of the current folder.\n"
     "A fresh data set is made with: %s DIR\n"
     "\n"
@@ -40,6 +42,17 @@ constexpr const char* USAGE =
     "                   same set, seed and keys play the same day.\n"
     "  --fast           every race of the day starts hurried, as F hurries a race\n"
     "                   while it runs (F again gives it back its own pace).\n"
+    "  --record FILE    writes the day into FILE as it is played: its seed (the\n"
+    "                   one given, or the one the day drew) and every key with\n"
+    "                   its time, a line each.\n"
+    "  --replay FILE    plays the day recorded in FILE again in this folder, at\n"
+    "                   the pace it was played, with its seed, track and --fast;\n"
+    "                   the keyboard is not read (Ctrl-C stops it). It stops\n"
+    "                   where the recording ends, or says where the day went\n"
+    "                   another way (another set). A recording by another\n"
+    "                   version of torvale is refused.\n"
+    "  --replay-fast FILE  the same at once: no waits, no sound, each screen\n"
+    "                   shown on the way.\n"
     "The folder remembers the track it was given and plays it on later days.\n";
 
 // A seed in plain decimal digits that fits 64 bits, or nullopt.
@@ -51,6 +64,16 @@ std::optional<std::uint64_t> ParseSeed(const char* text) {
   return value;
 }
 
+// The value of an option given as "--name VALUE" or "--name=VALUE" at
+// argv[i] (i moves past VALUE); nullptr when argv[i] is not that option.
+const char* OptionValue(int argc, char** argv, int& i, const char* name) {
+  const std::size_t length = std::strlen(name);
+  if (std::strcmp(argv[i], name) == 0) return i + 1 < argc ? argv[++i] : "";
+  if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=')
+    return argv[i] + length + 1;
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +82,13 @@ int main(int argc, char** argv) {
   std::optional<Track> chosen;
   std::optional<std::uint64_t> seed;
   bool fast = false;
+  std::string recordPath, replayPath;
+  bool replayHurried = false;
+  const auto usageError = [&](const std::string& why) {
+    std::fprintf(stderr, "torvale: %s\n", why.c_str());
+    std::fprintf(stderr, USAGE, newData.c_str());
+    return 2;
+  };
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--fast") == 0) {
       fast = true;
@@ -75,29 +105,62 @@ int main(int argc, char** argv) {
       chosen = track;
       continue;
     }
-    const char* seedText = nullptr;
-    if (std::strcmp(argv[i], "--seed") == 0) {
-      seedText = i + 1 < argc ? argv[++i] : "";
-    } else if (std::strncmp(argv[i], "--seed=", 7) == 0) {
-      seedText = argv[i] + 7;
-    }
-    if (seedText) {
+    if (const char* seedText = OptionValue(argc, argv, i, "--seed")) {
       seed = ParseSeed(seedText);
       if (seed) continue;
-      std::fprintf(stderr, "torvale: --seed needs a whole number 0..%ju, not \"%s\"\n",
-                   static_cast<std::uintmax_t>(UINT64_MAX), seedText);
-      std::fprintf(stderr, USAGE, newData.c_str());
-      return 2;
+      char why[120];
+      std::snprintf(why, sizeof why, "--seed needs a whole number 0..%ju, not \"%s\"",
+                    static_cast<std::uintmax_t>(UINT64_MAX), seedText);
+      return usageError(why);
+    }
+    const char* recorded = nullptr;
+    std::string* path = &replayPath;
+    if ((recorded = OptionValue(argc, argv, i, "--record"))) {
+      path = &recordPath;
+    } else if ((recorded = OptionValue(argc, argv, i, "--replay-fast"))) {
+      replayHurried = true;
+    } else {
+      recorded = OptionValue(argc, argv, i, "--replay");
+    }
+    if (recorded) {
+      if (*recorded == '\0') return usageError("--record and --replay each need a file");
+      if (!recordPath.empty() || !replayPath.empty())
+        return usageError("one --record or --replay at a time");
+      *path = recorded;
+      continue;
     }
     std::fprintf(help ? stdout : stderr, USAGE, newData.c_str());
     return help ? 0 : 2;
   }
+  std::optional<Recording> recording;
+  if (!replayPath.empty()) {
+    if (seed || chosen || fast) {
+      return usageError(
+          "a replay plays the day with the seed, track and --fast of its recording;"
+          " it takes none of its own");
+    }
+    // Refused before anything in the folder is touched.
+    try {
+      recording = ReadRecordingFile(replayPath);
+    } catch (const FatalError& e) {
+      std::fprintf(stderr, "torvale: %s\n", e.what());
+      return 1;
+    }
+    seed = recording->header.seed;
+    chosen = recording->header.track;
+    fast = recording->header.fast;
+  }
+  // A recorded day must be played again from the same seed: one the day
+  // would have drawn is drawn now and kept.
+  if (!recordPath.empty() && !seed) seed = RandomSource::ClockSeed();
   SetNewDataCommand(newData);
   GameState gs;
   gs.hurryEveryRace = fast;
   // What the start set aside instead of applying, told once the terminal is
   // the player's again, however the run ends.
   std::string setAside;
+  // How a replay ended, told the same way.
+  std::string replayEnd;
   int code = 0;
   if (seed) gs.rng.FixDaySeed(*seed);
   try {
@@ -117,8 +180,35 @@ int main(int argc, char** argv) {
     // Destroyed while a FatalError or an interruption unwinds, so the
     // terminal is itself again before the catch below says anything.
     TerminalConsole terminal;
-    ScopedConsole console(terminal);
-    code = RunGame(gs);
+    std::optional<RecordingConsole> recorder;
+    std::optional<ReplayConsole> replay;
+    ConsoleBackend* backend = &terminal;
+    if (!recordPath.empty()) {
+      RecordingHeader header;
+      header.seed = *seed;
+      header.track = chosen;
+      header.fast = fast;
+      backend = &recorder.emplace(terminal, recordPath, header, SteadyDayClock());
+    } else if (recording) {
+      backend = &replay.emplace(terminal, std::move(*recording), replayPath, replayHurried,
+                                SteadyDayClock());
+    }
+    ScopedConsole console(*backend);
+    try {
+      code = RunGame(gs);
+    } catch (const ReplayStopped& stop) {
+      replayEnd = stop.message;
+      code = stop.exitCode;
+    }
+    if (recorder) recorder->DayEnded();
+    if (replay && replayEnd.empty()) {
+      replayEnd = replay->CheckEnded();
+      if (!replayEnd.empty()) {
+        code = 1;
+      } else {
+        replayEnd = "the replay of " + replayPath + " played the day to its end";
+      }
+    }
     // The last race's recording holds stop signals back until the files are
     // whole, and no key is read after it: such a signal still ends the run
     // as an interruption, not as a day played out.
@@ -133,7 +223,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torvale: internal error: %s\n", e.what());
     code = 70;
   }
-  std::istringstream notices(setAside);
+  std::istringstream notices(setAside + (replayEnd.empty() ? "" : replayEnd + "\n"));
   for (std::string line; std::getline(notices, line);)
     std::fprintf(stderr, "torvale: %s\n", line.c_str());
   return code;

@@ -82,28 +82,4 @@ void GridConsole::SetTextColor(int colour) {
 
 void GridConsole::SetBackground(int colour) { now_.bg = static_cast<std::uint8_t>(colour & 7); }
 
-std::string GridConsole::ReadLine(int max) {
-  std::string line;
-  for (;;) {
-    char c = ReadKey();
-    if (c == KEY_ENTER || c == '\n') break;
-    if (c == KEY_BACKSPACE || c == 127) {
-      if (!line.empty()) {
-        line.pop_back();
-        GotoXY(now_.column - 1, now_.row);
-        Write(" ");
-        GotoXY(now_.column - 1, now_.row);
-      }
-      continue;
-    }
-    if (c == KEY_SPECIAL || static_cast<unsigned char>(c) < 32) continue;
-    // A field takes at most as many characters as its brackets hold; the
-    // rest are not echoed, so the brackets stay intact.
-    if (static_cast<int>(line.size()) >= max) continue;
-    line.push_back(c);
-    Write(std::string_view(&c, 1));
-  }
-  return line;
-}
-
 }  // namespace torvale

@@ -2,8 +2,7 @@
 //
 // Both the terminal and the virtual screen keep the same grid; the terminal
 // only mirrors it (so a resized or repainted terminal is drawn again from the
-// grid), and tests read it cell by cell. Line editing for typed fields is
-// shared here too, so both backends echo and erase alike.
+// grid), and tests read it cell by cell.
 #pragma once
 
 #include <array>
@@ -35,7 +34,6 @@ class GridConsole : public ConsoleBackend {
   void SetBackground(int colour) override;
   int WhereX() const override { return now_.column; }
   int WhereY() const override { return now_.row; }
-  std::string ReadLine(int max) override;
   void SetCursorVisible(bool on) override { now_.cursorVisible = on; }
   void SaveScreen() override;
   void RestoreScreen() override;

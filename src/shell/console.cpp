@@ -25,6 +25,28 @@ ConsoleBackend& Console() {
   return *current;
 }
 
+std::string ConsoleBackend::ReadLine(int max) {
+  std::string line;
+  for (;;) {
+    char c = ReadKey();
+    if (c == KEY_ENTER || c == '\n') break;
+    if (c == KEY_BACKSPACE || c == 127) {
+      if (!line.empty()) {
+        line.pop_back();
+        GotoXY(WhereX() - 1, WhereY());
+        Write(" ");
+        GotoXY(WhereX() - 1, WhereY());
+      }
+      continue;
+    }
+    if (c == KEY_SPECIAL || static_cast<unsigned char>(c) < 32) continue;
+    if (static_cast<int>(line.size()) >= max) continue;
+    line.push_back(c);
+    Write(std::string_view(&c, 1));
+  }
+  return line;
+}
+
 void ClearScreen() { Console().ClearScreen(); }
 void ClearToEol() { Console().ClearToEol(); }
 void GotoXY(int column, int row) { Console().GotoXY(column, row); }

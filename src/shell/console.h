@@ -42,7 +42,12 @@ class ConsoleBackend {
   virtual int WhereY() const = 0;
   virtual char ReadKey() = 0;
   virtual bool KeyWaiting() = 0;
-  virtual std::string ReadLine(int max) = 0;
+  // A typed field: keys read one by one (ReadKey) and echoed where typed,
+  // Backspace erasing, up to Enter; at most `max` characters are taken and
+  // the rest are not echoed, so a field's brackets stay intact. Every
+  // screen backend edits a line alike, and a backend laid over another
+  // (a recording) sees each key of it.
+  virtual std::string ReadLine(int max);
   virtual void Delay(int ms) = 0;
   virtual void Beep() = 0;
   virtual void Tone(int hz) = 0;

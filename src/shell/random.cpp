@@ -12,9 +12,13 @@ void RandomSource::SeedForDay() {
     Seed(*daySeed_);
     return;
   }
+  Seed(ClockSeed());
+}
+
+std::uint64_t RandomSource::ClockSeed() {
   auto now = std::chrono::system_clock::now().time_since_epoch();
-  Seed(static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+  return static_cast<std::uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
 
 void RandomSource::Script(std::initializer_list<std::int64_t> values) {

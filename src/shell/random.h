@@ -77,6 +77,8 @@ class RandomSource {
   // keys play the same day.
   void FixDaySeed(std::uint64_t seed) { daySeed_ = seed; }
   void SeedForDay();
+  // The seed a day draws when none was given: the clock's nanoseconds.
+  static std::uint64_t ClockSeed();
 
   // Values given here come out of Draw() before the generator's own, each
   // checked against the range it is drawn for.
