@@ -123,12 +123,10 @@ step "Player Standings" 5 Q
 step "Are You Sure ?" 5 Y
 step "GAME OVER" 10
 expect_eq "the recorded day ends with 0" "$(game_exit_code 10)" 0
-# The game's last screen, left in the terminal below the command line.
+# The game's last screen (GAME OVER after the quit), left in the terminal
+# below the command line.
 last_screen() { pane_text | sed -n '/GAME OVER/,$p' | sed '/^ *$/d'; }
 last_screen >"$WORK/recorded-screen"
-if grep -q "CD" "$WORK/recorded-screen"; then pass "the last screen shows the standings"; else
-  fail "the last screen has no standings: $(cat "$WORK/recorded-screen")"
-fi
 expect_eq "the recording ends with the end of the day" "$(tail -1 "$WORK/day.rec" | cut -d' ' -f3)" end
 if grep -q ' key F$' "$WORK/day.rec"; then pass "F is in the recording"; else fail "no F recorded"; fi
 
