@@ -14,13 +14,12 @@ export LC_ALL=C.UTF-8
 
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
-# The race runs on the game's clock of waits, ten times as fast under
-# libfaketime (as in the season test); the recording's times are on the
-# same clock, so a replay at its pace runs as fast. No sound here.
-FAKETIME_LIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
-  /usr/local/lib/faketime/libfaketime.so.1 2>/dev/null | head -1 || true)
-[[ -n "$FAKETIME_LIB" ]] || { echo "FAIL: libfaketime is needed (apt-get install faketime)"; exit 1; }
-FAST_CLOCK="env ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=$FAKETIME_LIB FAKETIME=+0x10"
+# The race runs ten times as fast under libfaketime (launch_on_fast_clock);
+# the recording's times are on the same clock. No sound here.
+GAME_LAUNCHER="env ASAN_OPTIONS=verify_asan_link_order=0"
+launch_on_fast_clock 10
+FAST_CLOCK=$GAME_LAUNCHER
+GAME_LAUNCHER=
 
 FILES="R1.DAT HPD.Dat HRD.Dat HCD.Dat J1.dat P1.DAT races.csv tickets.csv"
 "$PREFIX/bin/torvale-newdata" "$WORK/set" --seed 7 >"$WORK/newdata.log" 2>&1 ||

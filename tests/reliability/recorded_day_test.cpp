@@ -24,8 +24,9 @@ using testing::Season;
 constexpr std::uint64_t SEED = 4321;
 
 // Two players through three races with bets of every kind, the chart, the
-// tote and the form on the results screen, F during two of the races, and
-// the quit after the third.
+// tote, the race watched again and the form on the results screen, F
+// during two of the races (and so in the race watched again), and the
+// quit after the third.
 void ScriptBettingDay(VirtualConsole& s) {
   s.Keys(" 2nX").Line("2").Line("AB").Keys(" X").Line("CD").Keys(" X");
   for (int race = 1; race <= 3; ++race) {
@@ -41,9 +42,9 @@ void ScriptBettingDay(VirtualConsole& s) {
     s.Keys("PS").Line("2").Line("2").Keys("Y");
     s.Keys("EW").Line("7").Line("W").Line("5").Keys("Y");
     s.Keys("*");
-    // The results: the chart, the tote, the racing form, then the tickets
-    // of both players and the standings.
-    s.Keys("C ").Keys("T ").Keys("FX").Keys("X X");
+    // The results: the chart, the tote, the race watched again, the racing
+    // form, then the tickets of both players and the standings.
+    s.Keys("C ").Keys("T ").Keys("V").Keys("FX").Keys("X X");
     s.Keys(race < 3 ? "*" : "QY");
   }
 }
