@@ -35,15 +35,6 @@ play() {  # launcher arguments...
   type_line "sh -c 'echo \$\$ > $WORK/pid; exec $launcher $PREFIX/bin/torvale $*' 2>$WORK/stderr; echo \$? > $WORK/exit"
   wait_for_file "$WORK/pid" 5 || fail "the game did not start"
 }
-step() {  # text seconds [keys...]
-  if ! wait_for_text "$1" "$2"; then
-    fail "no [$1]"
-    show_pane
-    return
-  fi
-  shift 2
-  (($# == 0)) || keys "$@"
-}
 same_files() {  # what folder-a folder-b
   local f differ=""
   for f in $FILES; do
