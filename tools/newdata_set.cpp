@@ -270,16 +270,10 @@ void WriteWhole(const std::filesystem::path& path, const std::vector<std::uint8_
   int fd = fileops::CreateFreshFile(path.c_str());
   // A folder that takes no new file is the usual cause; name the folder.
   if (fd < 0) FailFile(Shown(path.parent_path()), "create files in the folder", errno);
-  std::size_t put = 0;
-  while (put < bytes.size()) {
-    ssize_t n = fileops::Write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      FailFile(Shown(path), "write", err);
-    }
-    put += static_cast<std::size_t>(n);
+  if (fileops::WriteAll(fd, bytes.data(), bytes.size()) != 0) {
+    int err = errno;
+    ::close(fd);
+    FailFile(Shown(path), "write", err);
   }
   if (fileops::Fsync(fd) != 0 && errno != EINVAL) {
     int err = errno;

@@ -119,14 +119,8 @@ void RecordFile::Read(int recordNo, std::uint8_t* bytes, int size) {
 
 void RecordFile::Write(int recordNo, const std::uint8_t* bytes, int size) {
   const off_t offset = static_cast<off_t>(recordNo) * size;
-  ssize_t put = 0;
-  while (put < size) {
-    ssize_t n =
-        fileops::Pwrite(fd_, bytes + put, static_cast<std::size_t>(size - put), offset + put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) FailFile(Shown(path_), "write record " + std::to_string(recordNo) + " of", errno);
-    put += n;
-  }
+  if (fileops::PwriteAll(fd_, bytes, static_cast<std::size_t>(size), offset) != 0)
+    FailFile(Shown(path_), "write record " + std::to_string(recordNo) + " of", errno);
   // The season lives in these files: make the record durable before the
   // game moves on.
   if (fileops::Fsync(fd_) != 0 && errno != EINVAL) FailFile(Shown(path_), "flush", errno);
@@ -251,7 +245,7 @@ void ReplaceWithTemporary(int fd, const std::filesystem::path& temp,
     FailFile(Shown(file), operation, err);
   };
   if (mode && ::fchmod(fd, *mode) != 0) fail(temp, "set the permissions of", errno);
-  if (fileops::Write(fd, bytes, size) != static_cast<ssize_t>(size)) fail(temp, "write", errno);
+  if (fileops::WriteAll(fd, bytes, size) != 0) fail(temp, "write", errno);
   if (fileops::Fsync(fd) != 0) fail(temp, "flush", errno);
   const int closing = fd;
   fd = -1;

@@ -272,13 +272,8 @@ Header HeaderFor(const Point& point, const std::vector<Entry>& entries,
 }
 
 void WriteAll(int fd, const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::size_t put = 0;
-  while (put < bytes.size()) {
-    const ssize_t n = fileops::Write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) FailFile(path.string(), "write", errno);
-    put += static_cast<std::size_t>(n);
-  }
+  if (fileops::WriteAll(fd, bytes.data(), bytes.size()) != 0)
+    FailFile(path.string(), "write", errno);
 }
 
 // A new or removed journal is only durable once its folder is flushed.
@@ -470,16 +465,8 @@ void Apply(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
       const Open& o = fdFor(e.file);
       const off_t offset = static_cast<off_t>(e.recordNo) * static_cast<off_t>(e.bytes.size());
-      std::size_t put = 0;
-      while (put < e.bytes.size()) {
-        const ssize_t n = fileops::Pwrite(o.fd, e.bytes.data() + put, e.bytes.size() - put,
-                                          offset + static_cast<off_t>(put));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          FailFile(o.path.string(), "write record " + std::to_string(e.recordNo) + " of", errno);
-        }
-        put += static_cast<std::size_t>(n);
-      }
+      if (fileops::PwriteAll(o.fd, e.bytes.data(), e.bytes.size(), offset) != 0)
+        FailFile(o.path.string(), "write record " + std::to_string(e.recordNo) + " of", errno);
       Stepped();
     }
     for (Open& o : open) {
@@ -514,14 +501,8 @@ void ApplyLogs(const std::vector<LogPart>& logs) {
     const std::uint64_t at = std::min(now.length, l.length);
     if (now.length > at && fileops::Ftruncate(fd, static_cast<off_t>(at)) != 0)
       FailFile(now.path.string(), "write (cut back)", errno);
-    std::size_t put = 0;
-    while (put < l.bytes.size()) {
-      const ssize_t n = fileops::Pwrite(fd, l.bytes.data() + put, l.bytes.size() - put,
-                                        static_cast<off_t>(at + put));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) FailFile(now.path.string(), "write", n < 0 ? errno : EIO);
-      put += static_cast<std::size_t>(n);
-    }
+    if (fileops::PwriteAll(fd, l.bytes.data(), l.bytes.size(), static_cast<off_t>(at)) != 0)
+      FailFile(now.path.string(), "write", errno);
     Stepped();
     if (fileops::Fsync(fd) != 0 && errno != EINVAL) FailFile(now.path.string(), "flush", errno);
     closer.fd = -1;

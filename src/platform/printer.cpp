@@ -20,16 +20,10 @@ void AppendToPrinterFile(std::string_view bytes) {
   const std::filesystem::path path = PrinterFilePath();
   const int fd = fileops::Open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) FailFile(path.string(), "open the printer file", errno);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = fileops::Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      FailFile(path.string(), "print to the printer file", err);
-    }
-    done += static_cast<std::size_t>(n);
+  if (fileops::WriteAll(fd, bytes.data(), bytes.size()) != 0) {
+    const int err = errno;
+    ::close(fd);
+    FailFile(path.string(), "print to the printer file", err);
   }
   if (::close(fd) != 0) FailFile(path.string(), "close the printer file", errno);
 }

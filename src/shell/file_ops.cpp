@@ -174,6 +174,23 @@ ssize_t ReadAll(void* buffer, std::size_t n, ReadAt readAt) {
   return static_cast<ssize_t>(got);
 }
 
+// And one for both kinds of write.
+template <class WriteAt>
+int WriteEvery(const void* bytes, std::size_t n, WriteAt writeAt) {
+  const auto* from = static_cast<const unsigned char*>(bytes);
+  std::size_t put = 0;
+  while (put < n) {
+    const ssize_t part = writeAt(from + put, n - put, put);
+    if (part < 0 && errno == EINTR) continue;
+    if (part <= 0) {
+      if (part == 0) errno = EIO;
+      return -1;
+    }
+    put += static_cast<std::size_t>(part);
+  }
+  return 0;
+}
+
 }  // namespace
 
 ssize_t ReadUpTo(int fd, void* buffer, std::size_t n) {
@@ -184,6 +201,18 @@ ssize_t ReadUpTo(int fd, void* buffer, std::size_t n) {
 ssize_t PreadUpTo(int fd, void* buffer, std::size_t n, off_t offset) {
   return ReadAll(buffer, n, [fd, offset](void* at, std::size_t count, std::size_t already) {
     return Pread(fd, at, count, offset + static_cast<off_t>(already));
+  });
+}
+
+int WriteAll(int fd, const void* bytes, std::size_t n) {
+  return WriteEvery(bytes, n, [fd](const void* at, std::size_t count, std::size_t) {
+    return Write(fd, at, count);
+  });
+}
+
+int PwriteAll(int fd, const void* bytes, std::size_t n, off_t offset) {
+  return WriteEvery(bytes, n, [fd, offset](const void* at, std::size_t count, std::size_t already) {
+    return Pwrite(fd, at, count, offset + static_cast<off_t>(already));
   });
 }
 

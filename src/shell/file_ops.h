@@ -38,6 +38,12 @@ int Rename(const char* from, const char* to);
 ssize_t ReadUpTo(int fd, void* buffer, std::size_t n);
 ssize_t PreadUpTo(int fd, void* buffer, std::size_t n, off_t offset);
 
+// Write (or Pwrite at `offset`) all `n` bytes, through short writes and
+// interrupted calls. Returns 0, or -1 with errno set by the failed call
+// (EIO for a write that put nothing).
+int WriteAll(int fd, const void* bytes, std::size_t n);
+int PwriteAll(int fd, const void* bytes, std::size_t n, off_t offset);
+
 // Creates `path` as a new, empty regular file, never through whatever holds
 // that name now: a stale file or a link there is removed first (the link
 // itself, never what it points at), and the file is made with O_CREAT |

@@ -25,6 +25,7 @@
 #include "data/raw_records.h"
 #include "data/real48.h"
 #include "shell/fatal.h"
+#include "shell/file_ops.h"
 #include "support/test_support.h"
 
 namespace torvale {
@@ -634,6 +635,19 @@ TEST(DataFileAccess, WriteSettingsReplacesTheFileWhole) {
   const SettingsBytes want = EncodeSettings(next);
   EXPECT_EQ(FileBytes(folder.path() / SETTINGS_FILE),
             std::vector<std::uint8_t>(want.begin(), want.end()));
+  EXPECT_EQ(Listing(folder.path()), std::set<std::string>{SETTINGS_FILE}) << "no temporary left";
+}
+
+// A write that puts only part of the bytes (a disk nearly full, a signal)
+// is carried on, not taken for a failure.
+TEST(DataFileAccess, WriteSettingsGoesOnAfterAShortWrite) {
+  if (!fileops::HooksBuilt()) GTEST_SKIP() << "built without the fault hooks";
+  TempDataFolder folder;
+  const SettingsRecord next{41, 'Y', 'N', 'Y'};
+  fileops::ArmShortWrite(1, 3);
+  WriteSettings(next);
+  fileops::Disarm();
+  EXPECT_EQ(ReadSettings(), next);
   EXPECT_EQ(Listing(folder.path()), std::set<std::string>{SETTINGS_FILE}) << "no temporary left";
 }
 

@@ -208,6 +208,34 @@ TEST_F(DigitsFile, PreadUpToReadsFromItsOffsetUpToTheEnd) {
   EXPECT_EQ(fileops::PreadUpTo(fd, buffer, 8, 20), 0);
 }
 
+// Every byte is written, however few each call puts, wherever it starts.
+TEST(WriteAll, CarriesOnThroughShortAndInterruptedWrites) {
+  if (!fileops::HooksBuilt()) GTEST_SKIP() << "built without the fault hooks";
+  TempDataFolder folder;
+  const fs::path name = folder.path() / "written";
+  Put(name, "..........", 0644);
+  const int fd = ::open(name.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+
+  fileops::ArmShortWrite(1, 2);
+  EXPECT_EQ(fileops::WriteAll(fd, "abcde", 5), 0);
+  EXPECT_EQ(fileops::Calls(fileops::Op::Write), 2);  // two bytes, then the rest
+  fileops::Disarm();
+  fileops::ArmFault(fileops::Op::Write, 1, EINTR);
+  EXPECT_EQ(fileops::PwriteAll(fd, "XYZ", 3, 7), 0);
+  EXPECT_EQ(testing::FileText(name), "abcde..XYZ");
+
+  fileops::Disarm();
+  fileops::ArmFault(fileops::Op::Write, 2, ENOSPC);
+  fileops::ArmShortWrite(1, 1);
+  errno = 0;
+  EXPECT_EQ(fileops::PwriteAll(fd, "pq", 2, 0), -1);
+  EXPECT_EQ(errno, ENOSPC);
+  fileops::Disarm();
+  ::close(fd);
+  EXPECT_EQ(testing::FileText(name), "pbcde..XYZ");
+}
+
 TEST_F(DigitsFile, ReadUpToRetriesAnInterruptedCallAndPassesOnAFailure) {
   if (!fileops::HooksBuilt()) GTEST_SKIP() << "built without the fault hooks";
   char buffer[10] = {};
