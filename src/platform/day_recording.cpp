@@ -439,6 +439,9 @@ const RecordedInput& ReplayConsole::Take(RecordedInput::Kind kind, int asked) {
     inner_.Delay(step);
     wait -= step;
   } while (wait > 0);
+  // Keys pressed while watching are no one's: they are not left to reach
+  // the shell once the replay is over.
+  inner_.DropTypedAhead();
   ++next_;
   return input;
 }

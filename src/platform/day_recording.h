@@ -170,8 +170,9 @@ struct ReplayStopped {
 
 // Plays a recording back: every input call gets the recorded answer, at the
 // recorded time (the waits beneath sleep until then) or, hurried, at once,
-// each screen still shown on the way and no sound played. The real keyboard
-// is not read. A call the recording does not have next is ReplayStopped.
+// each screen still shown on the way and no sound played. The keyboard
+// beneath gives the game nothing: what is pressed meanwhile is dropped. A
+// call the recording does not have next is ReplayStopped.
 class ReplayConsole : public ForwardingConsole {
  public:
   ReplayConsole(ConsoleBackend& inner, Recording recording, std::string path, bool hurried,

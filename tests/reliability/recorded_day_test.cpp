@@ -146,6 +146,10 @@ DayPlayed ReplayDay(const Season& start, const std::string& path, bool hurried,
   Recording recording = ReadRecordingFile(path);
   const RecordingHeader header = recording.header;
   VirtualConsole screen;
+  // Someone at the keyboard while the day is watched: the keys are
+  // dropped, not given to the game.
+  screen.PressAt(1, "XQY");
+  screen.TypeAhead("Q*");
   DayPlayed day;
   WatchedReplay replay(screen, std::move(recording), hurried, day);
   std::optional<RecordingConsole> again;
@@ -160,6 +164,7 @@ DayPlayed ReplayDay(const Season& start, const std::string& path, bool hurried,
   } catch (const ReplayStopped& stop) {
     day.stopped = stop;
   }
+  EXPECT_EQ(screen.keysLeft(), 0u);
   Finish(day, screen);
   return day;
 }
