@@ -355,13 +355,8 @@ RecordingConsole::~RecordingConsole() {
 
 // Line by line, straight to the file: what a killed game wrote is there.
 void RecordingConsole::WriteText(const std::string& text) {
-  std::size_t put = 0;
-  while (put < text.size()) {
-    const ssize_t n = fileops::Write(fd_, text.data() + put, text.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) FailFile(path_, "write the recording", n < 0 ? errno : EIO);
-    put += static_cast<std::size_t>(n);
-  }
+  if (fileops::WriteAll(fd_, text.data(), text.size()) != 0)
+    FailFile(path_, "write the recording", errno);
 }
 
 void RecordingConsole::Put(const RecordedInput& input) {
