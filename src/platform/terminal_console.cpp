@@ -50,13 +50,8 @@ bool UseThePlayersLocale() {
 
 }  // namespace torvale
 
-// Only now curses, so that its macros (KEY_ENTER, KEY_BACKSPACE, erase,
-// clear...) cannot reach the headers and the helpers above, which speak of
-// the game's own keys. Below, KEY_ENTER and KEY_BACKSPACE are curses' codes.
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <curses.h>
+// Only now curses, whose macros must not reach what is above.
+#include "platform/terminal_curses.h"
 
 namespace torvale {
 

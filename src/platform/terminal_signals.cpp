@@ -15,10 +15,7 @@
 #include <cstring>
 
 // Curses for the terminal's reset strings.
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <curses.h>
+#include "platform/terminal_curses.h"
 
 namespace torvale::signals {
 
