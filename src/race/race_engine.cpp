@@ -163,9 +163,11 @@ void RankField(GameState& gs, RaceState& race) {
   if (race.callIndex < FINAL_PASS) {
     // Equal progress puts the higher program number ahead, so there is never
     // a dead heat in the order.
-    const auto order = OrderOfStandings(RankByValue(race.progress));
-    for (int k = 1; k <= FIELD_SIZE; ++k)
-      gs.finishOrder[k] = static_cast<std::int16_t>(order[k]);
+    const auto standing = RankByValue(race.progress);
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      gs.finishOrder[standing[h]] = static_cast<std::int16_t>(h);
+      race.standing[h] = static_cast<std::int16_t>(standing[h]);
+    }
     if (race.orderOnly) return;
 
     CallMovers(gs, race);
@@ -243,9 +245,12 @@ void ComputeFractions(GameState& gs, RaceState& race) {
 }
 
 void RecordCall(GameState& gs, const RaceState& race, int c) {
+  if (race.orderOnly) {
+    gs.todayCallPos[c] = race.standing;
+    return;
+  }
   for (int k = 1; k <= FIELD_SIZE; ++k)
     gs.todayCallPos[c][gs.finishOrder[k]] = static_cast<std::int16_t>(k);
-  if (race.orderOnly) return;
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     const int h = gs.finishOrder[k];
     gs.todayCallLen[c][h] = race.behindLeaderText[h];

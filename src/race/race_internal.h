@@ -34,6 +34,9 @@ struct RaceState {
   // positions at every call (which the race itself reads back), without the
   // call, the margins, the fractions or the texts of the official pass.
   bool orderOnly = false;
+  // Each horse's position at the last ranking: what an order-only race
+  // records at the call, copied whole instead of horse by horse.
+  PerHorse<std::int16_t> standing;
 };
 
 // ===========================================================================
