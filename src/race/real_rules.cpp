@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "shell/ranking.h"
+
 namespace torvale {
 
 void RunRealSegment(GameState& gs, RaceState& race, int s) {
@@ -11,6 +13,9 @@ void RunRealSegment(GameState& gs, RaceState& race, int s) {
   // judged from it, whatever the horses drawn before them find.
   const PerHorse<std::int16_t> before = race.progress;
   const int lead = *std::max_element(before.items.begin(), before.items.end());
+  // Each horse's place at the drive, ranked as the race ranks a field: level
+  // horses behind the higher program number.
+  const PerHorse<int> place = RankByValue(before);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const auto day = static_cast<int>(Random(gs, PER_MILLE));
     if (day < RACE_OF_ITS_LIFE) {
@@ -22,12 +27,7 @@ void RunRealSegment(GameState& gs, RaceState& race, int s) {
     } else {
       AddProgress(race, h, -static_cast<int>(Random(gs, USUAL_FADE)));
     }
-    // Its place at the drive, counted as the race ranks a field: level
-    // horses behind the higher program number.
-    int place = 1;
-    for (int k = 1; k <= FIELD_SIZE; ++k)
-      place += before[k] > before[h] || (before[k] == before[h] && k > h);
-    if (place >= RALLY_FROM && Random(gs, PER_MILLE) < RALLIES) {
+    if (place[h] >= RALLY_FROM && Random(gs, PER_MILLE) < RALLIES) {
       const int percent = RALLY_LEAST + static_cast<int>(Random(gs, RALLY_MOST - RALLY_LEAST + 1));
       AddProgress(race, h, (lead - before[h]) * percent / 100);
     }
