@@ -154,12 +154,14 @@ class MarginTable {
     return r < 0 ? none : texts_[static_cast<std::size_t>(r)];
   }
 
-  // Every limit lies strictly inside the span, and every margin from far
-  // below to far above reads as the rows themselves read.
+  // Every limit lies strictly inside the span, and every margin from well
+  // below to well above it reads as the rows themselves read. The margins
+  // checked stop a few hundred tenths out, where no row can change its mind,
+  // so that clang's compile-time step limit is not reached.
   constexpr bool AgreesWithItsRows() const {
     for (const MarginRow& row : rows_)
       if (row.limit <= LOWEST || row.limit >= HIGHEST) return false;
-    for (int m = -1000; m <= 1000; ++m)
+    for (int m = LOWEST - 200; m <= HIGHEST + 300; ++m)
       if (std::string_view(Read(m, T("?"))) != LastMatchingRow(rows_, m, "?")) return false;
     return true;
   }
