@@ -130,10 +130,12 @@ std::string DrawHorseName(RandomSource& rng, std::set<std::string>& taken) {
 // horses by some 3 tenths and the class steps larger than they look.
 //
 // Measured over 10,000 races on each of 8 sets after 30 and 100 days of
-// history: the favourite wins 33-38.5%; after 30 days the best record of ten
-// starts or more is about half its starts. The history still decides a good
-// part of it: the same figures on another history move the favourite by two
-// points either way.
+// history: the favourite wins 33.2-38.0% (33.2-35.2 after 30 days, 35.0-38.0
+// after 100, as the public learns the horses' records); after 30 days the
+// best record of ten starts or more is about half its starts. The history
+// still decides a good part of it: the same figures on another history move
+// the favourite by a point or two either way, so that a band five points
+// wide holds all sixteen only just.
 //
 // midFigure and lateFigure stay in 1..99 and rise with class as the public's
 // rating of a horse expects (the public reads them with the class rating; they
@@ -146,7 +148,7 @@ std::string DrawHorseName(RandomSource& rng, std::set<std::string>& taken) {
 // winning run feeds itself less. The closer gets more lateFigure and a little
 // less midFigure, so races change shape on the way round. A closer sits far
 // back and so gains most from the late closing bonus, which for a front runner
-// is small; 4 tenths of budget per step of style towards the front make the
+// is small; 3 tenths of budget per step of style towards the front make the
 // styles win alike.
 constexpr std::array<int, 6> STYLE_SHIFT = {4, 3, 1, -1, -3, -4};  // sums to 0
 

@@ -39,9 +39,9 @@ struct FigurePlan {
   std::array<int, 5> bandBudget = {51, 50, 28, -48, -155};
   int budgetSlope = 8;          // within a band, from its best rating to its worst
   int budgetSpread = 0;         // drawn evenly within +- this, whatever the class
-  int styleCredit = 4;          // budget per step of running style towards the front
+  int styleCredit = 3;          // budget per step of running style towards the front
   double styleStrength = 2.62;  // how far a style moves the budget to the early going
-  double classCredit = 0.84;    // share of the rating's late penalty given back
+  double classCredit = 0.80;    // share of the rating's late penalty given back
   double publicLow = 25.0;      // typical mid and late figure of the lowest class
   double publicHigh = 79.0;     // and of the best
   int publicSpread = 9;         // drawn evenly within +- this
