@@ -34,8 +34,11 @@ constexpr Crowd LATE = {0.9, 0.03, 0.0, 0.5};
 constexpr Crowd OTHER_POOLS = {0.85, 0.25, 0.02, 0.0};
 // The exacta crowd keys its favourites: the likely pairs carry a little
 // more than their chances, so the everyday exacta pays what a real one
-// does and the long pairs pay well.
-constexpr Crowd EXACTA = {1.1, 0.05, 0.0, 0.1};
+// does and the long pairs pay well; and some of it boxes the whole field, so
+// that the longest pairs are not better bets than the others (flat bets on
+// the fourteen least backed lose about 16 cents a dollar, those on the
+// fourteen most backed about 27).
+constexpr Crowd EXACTA = {1.1, 0.05, 0.02, 0.1};
 
 // The money of the opening pools, in dollars.
 constexpr double OPENING_WIN = 6000.0;
