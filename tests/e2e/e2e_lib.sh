@@ -161,6 +161,15 @@ step() {  # what to wait for, seconds, then the keys to send
   fi
   if (($# > 0)); then keys "$@"; fi
 }
+# In an open win dialog: the horse, the amount, the confirmation, and then
+# <*> from the wager menu to begin the race.
+win_bet_and_off() {  # horse, amount
+  field "$1"
+  field "$2"
+  step "[Y/N] ?" 5 Y
+  sleep 0.5
+  keys '*'
+}
 # From the title through the setup to one new player registered, up to
 # the last prompt of the registration; stops early when the game has ended
 # (a file error, say).

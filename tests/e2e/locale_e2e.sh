@@ -131,11 +131,7 @@ same_text "the printed form is the same" "$WORK/day-plain/printer.txt" "$WORK/da
 keys W
 sleep 0.3
 keys W
-field 3
-field 10
-step "[Y/N] ?" 5 Y
-sleep 0.5
-keys '*'
+win_bet_and_off 3 10
 step "AND THERE THEY GO" 30 X
 step "THE RACE IS OFFICIAL" 60
 sleep 1

@@ -100,11 +100,7 @@ step "NEW PLAYER" 5 Space
 step "<X> TO CONTINUE" 5 x
 step "<X> Exit Form" 10 x
 step " Select  [ ]" 10 w w
-field 3
-field 10
-step "[Y/N] ?" 5 Y
-sleep 0.5
-keys '*'
+win_bet_and_off 3 10
 step "AND THERE THEY GO" 30 F
 step "THE RACE IS OFFICIAL" 60
 step "<C> Chart" 10 X

@@ -52,11 +52,7 @@ play_race_one() {  # folder, and "watch" to press V on the results
   step " Select  [ ]" 20 W
   sleep 0.3
   keys W
-  field 3
-  field 10
-  step "[Y/N] ?" 5 Y
-  sleep 0.5
-  keys '*'
+  win_bet_and_off 3 10
   step "THE RACE IS OFFICIAL" 120
   sleep 1
 
