@@ -3,11 +3,11 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <exception>
 
 #include "shell/fatal.h"
+#include "shell/text.h"
 
 namespace torvale::tools {
 
@@ -17,11 +17,8 @@ constexpr int BAR_WIDTH = 40;
 
 std::optional<std::uint64_t> ParseWhole(std::string_view text, std::uint64_t low,
                                         std::uint64_t high) {
-  std::uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  if (value < low || value > high) return std::nullopt;
+  const std::optional<std::uint64_t> value = torvale::ParseWhole<std::uint64_t>(text);
+  if (!value || *value < low || *value > high) return std::nullopt;
   return value;
 }
 

@@ -14,6 +14,7 @@
 #include "data/data_files.h"
 #include "settlement/race_log.h"
 #include "shell/fatal.h"
+#include "shell/text.h"
 
 namespace torvale::tools {
 
@@ -22,11 +23,9 @@ namespace {
 // --- Reading the log ----------------------------------------------------------
 
 int WholeField(const std::string& text, const std::string& where) {
-  int v = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size())
-    throw FatalError(where + ": \"" + text + "\" is not a whole number");
-  return v;
+  const std::optional<int> v = ParseWhole<int>(text);
+  if (!v) throw FatalError(where + ": \"" + text + "\" is not a whole number");
+  return *v;
 }
 
 double MoneyField(const std::string& text, const std::string& where) {

@@ -1,5 +1,4 @@
 // torvale: one racing day in the current folder.
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/fatal.h"
+#include "shell/text.h"
 
 namespace {
 
@@ -54,15 +54,6 @@ constexpr const char* USAGE =
     "  --replay-fast FILE  the same at once: no waits, no sound, each screen\n"
     "                   shown on the way.\n"
     "The folder remembers the track it was given and plays it on later days.\n";
-
-// A seed in plain decimal digits that fits 64 bits, or nullopt.
-std::optional<std::uint64_t> ParseSeed(const char* text) {
-  std::uint64_t value = 0;
-  const char* end = text + std::strlen(text);
-  const auto [ptr, ec] = std::from_chars(text, end, value);
-  if (ptr == text || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
 
 // The value of an option given as "--name VALUE" or "--name=VALUE" at
 // argv[i] (i moves past VALUE); nullptr when argv[i] is not that option.
@@ -106,7 +97,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (const char* seedText = OptionValue(argc, argv, i, "--seed")) {
-      seed = ParseSeed(seedText);
+      seed = ParseWhole<std::uint64_t>(seedText);
       if (seed) continue;
       char why[120];
       std::snprintf(why, sizeof why, "--seed needs a whole number 0..%ju, not \"%s\"",

@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 
 #include "shell/fatal.h"
 #include "shell/file_ops.h"
+#include "shell/text.h"
 
 #ifndef TORVALE_VERSION
 #error "the build names the game's version (TORVALE_VERSION)"
@@ -52,18 +52,8 @@ std::optional<int> ParseKeyToken(std::string_view token) {
     if (token == KeyToken(static_cast<unsigned char>(key))) return key;
   }
   if (token.size() < 2 || token[0] != '#') return std::nullopt;
-  int value = 0;
-  const auto [ptr, ec] = std::from_chars(token.data() + 1, token.data() + token.size(), value);
-  if (ec != std::errc() || ptr != token.data() + token.size() || value < 0 || value > 255)
-    return std::nullopt;
-  return value;
-}
-
-template <typename Number>
-std::optional<Number> ParseNumber(std::string_view text) {
-  Number value{};
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  const std::optional<int> value = ParseWhole<int>(token.substr(1));
+  if (!value || *value < 0 || *value > 255) return std::nullopt;
   return value;
 }
 
@@ -94,7 +84,7 @@ std::string YesNo(int answer) { return answer != 0 ? "yes" : "no"; }
 // line is written exactly as the recorder writes it.
 std::optional<RecordedInput> ParseInputWords(const std::vector<std::string_view>& words) {
   if (words.size() < 3) return std::nullopt;
-  const auto at = ParseNumber<std::int64_t>(words[1]);
+  const auto at = ParseWhole<std::int64_t>(words[1]);
   if (!at || *at < 0) return std::nullopt;
   RecordedInput input;
   input.atMs = *at;
@@ -115,8 +105,8 @@ std::optional<RecordedInput> ParseInputWords(const std::vector<std::string_view>
   if (what == "waiting") return yesNo(RecordedInput::Kind::Waiting);
   if (what == "pressed") return yesNo(RecordedInput::Kind::Pressed);
   if (what == "waited" && words.size() == 6 && words[4] == "of") {
-    const auto waited = ParseNumber<int>(words[3]);
-    const auto asked = ParseNumber<int>(words[5]);
+    const auto waited = ParseWhole<int>(words[3]);
+    const auto asked = ParseWhole<int>(words[5]);
     if (!waited || !asked || *waited < 0 || *waited > std::max(*asked, 0)) return std::nullopt;
     input.kind = RecordedInput::Kind::Waited;
     input.answer = *waited;
@@ -163,7 +153,7 @@ std::string ParseHeaderLine(std::size_t index, std::string_view line, std::strin
     }
     case 1: {
       const auto seed = words.size() == 2 && words[0] == "seed"
-                            ? ParseNumber<std::uint64_t>(words[1])
+                            ? ParseWhole<std::uint64_t>(words[1])
                             : std::nullopt;
       if (!seed) return "is damaged: line 2 should give the seed, not " + Shown(line);
       header.seed = *seed;

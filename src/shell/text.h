@@ -8,11 +8,26 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace torvale {
+
+// A whole number in plain decimal digits, with nothing before or after it,
+// that fits Number; nullopt for anything else (an empty text, a blank, a
+// sign an unsigned Number cannot take, a value too large).
+template <typename Number>
+std::optional<Number> ParseWhole(std::string_view text) {
+  Number value{};
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
 
 template <int N>
 class Text {

@@ -74,6 +74,20 @@ TEST(NumberText, RealIsPrintfsTextOfTheRoundedNumber) {
   }
 }
 
+// The seed on the command line, the numbers of a recording and the tools'
+// options all go through this one reader, so what it refuses matters.
+TEST(ParseWhole, TakesPlainDigitsAloneThatFit) {
+  EXPECT_EQ(ParseWhole<std::uint64_t>("0"), 0u);
+  EXPECT_EQ(ParseWhole<std::uint64_t>("18446744073709551615"), UINT64_MAX);
+  EXPECT_EQ(ParseWhole<int>("-7"), -7);
+  EXPECT_EQ(ParseWhole<int>("0042"), 42);
+  for (const char* refused : {"", " 5", "5 ", "+5", "5x", "1.0", "0x10", "-"})
+    EXPECT_EQ(ParseWhole<int>(refused), std::nullopt) << '"' << refused << '"';
+  EXPECT_EQ(ParseWhole<std::uint64_t>("-1"), std::nullopt);
+  EXPECT_EQ(ParseWhole<std::uint64_t>("18446744073709551616"), std::nullopt);
+  EXPECT_EQ(ParseWhole<int>("2147483648"), std::nullopt);
+}
+
 TEST(Table, IsIndexedFromOne) {
   Table<int, 3> t;
   t[1] = 10;
