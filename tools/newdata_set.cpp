@@ -114,28 +114,42 @@ std::string DrawHorseName(RandomSource& rng, std::set<std::string>& taken) {
 //   next one, so a winning run feeds itself. Even with every horse level, a
 //   few won more than half of fifteen starts; any edge a horse has over its
 //   usual company adds to that.
-// So A and B are all but level and C is 22 tenths behind them: A or B horses
-// meeting C horses start favourites without running away with it, and the
-// public's second and third choices are the weaker ones more often. D is
-// about eight lengths behind C and E eleven behind D: far enough that the
-// classes' own races are the slow ones of the meeting (class A 3 to 4 s
-// faster than class E), close enough that the times of class E races make
-// one peak, not one for its own horses and another for the better horse
-// that so often gets into its fields. Within a band the budget falls 8
-// tenths from the best rating to the worst. Segment figures go negative for
-// the lower classes; that is only a slower horse.
+// So A and B are all but level and C is two lengths behind them: A or B
+// horses meeting C horses start favourites without running away with it, and
+// the public's second and third choices are the weaker ones more often.
 //
-// The rating itself costs a horse rating / 7.5 in the late going; most of that
+// D is some thirteen lengths behind C and E another twelve behind D, so that
+// the classes' own races are the slow ones of the meeting on either track. On
+// the real track a race is written for a class and the class next to it, so
+// nearly every class E field has a D horse or two in it, and one of them
+// wins: class E races there are run at D's pace, and D has to be this far
+// back for class A to be 3 to 4 s faster than class E (3.6 to 3.9 s; on the
+// classic track 3.8 to 4.5).
+//
+// Within A, B and C the budget falls 8 tenths from the best rating to the
+// worst, within D 30 and within E 160: E's best horses come close to D's
+// pace, so that class E races won by E horses and those won by the D horse
+// in the field make one peak of times on the real track, and E's worst are
+// far behind. On the classic track nearly a third of the class E races are
+// won by an A, B or C horse that the card let in, at its own pace, some 3 s
+// ahead of the rest: there class E times keep two peaks. Closing that gap
+// would take A and B horses several lengths apart from each other, which the
+// public soon learns from their records (the favourite then wins over 40%),
+// or classes so close that class A is no longer 3 s faster than class E.
+// Segment figures go negative for the lower classes; that is only a slower
+// horse.
+//
+// The rating itself costs a horse rating / 7.5 in the late going; all of that
 // is given back in the budget, or the band's best ratings would be its best
 // horses by some 3 tenths and the class steps larger than they look.
 //
 // Measured over 10,000 races on each of 8 sets after 30 and 100 days of
-// history: the favourite wins 33.2-38.0% (33.2-35.2 after 30 days, 35.0-38.0
-// after 100, as the public learns the horses' records); after 30 days the
-// best record of ten starts or more is about half its starts. The history
-// still decides a good part of it: the same figures on another history move
-// the favourite by a point or two either way, so that a band five points
-// wide holds all sixteen only just.
+// history: the favourite wins 33.6-37.6% (33.6-36.3 after 30 days, 36.1-37.6
+// after 100, as the public learns the horses' records). The history still
+// decides a good part of it: the same figures on another history move the
+// favourite by a point or two either way (on 32 more seeds, 9 of the 64 sets
+// fall outside 33-38%), so that a band five points wide holds all sixteen
+// only just.
 //
 // midFigure and lateFigure stay in 1..99 and rise with class as the public's
 // rating of a horse expects (the public reads them with the class rating; they
@@ -164,7 +178,8 @@ void DrawFigures(RandomSource& rng, const FigurePlan& plan, HorsePermanentRecord
   // Where the rating stands in its band: 0 the best .. 1 the worst.
   const double inBand =
       (horse.classRating - CLASS_BAND * static_cast<int>(band) + 0.5) / CLASS_BAND;
-  const std::int64_t budget = plan.bandBudget[band] + Nearest(plan.budgetSlope * (0.5 - inBand)) +
+  const std::int64_t budget = plan.bandBudget[band] +
+                              Nearest(plan.budgetSlope[band] * (0.5 - inBand)) +
                               plan.styleCredit * style + Nearest(plan.classCredit * cr / 7.5) +
                               Between(rng, -plan.budgetSpread, plan.budgetSpread);
   const std::int64_t typical =

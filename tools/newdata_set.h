@@ -36,13 +36,15 @@ inline constexpr int CLASS_BAND = 22;
 // the tool makes.
 struct FigurePlan {
   // The running budget of each class band, A to E, in tenths of a length.
-  std::array<int, 5> bandBudget = {51, 50, 28, -48, -155};
-  int budgetSlope = 8;          // within a band, from its best rating to its worst
+  std::array<int, 5> bandBudget = {59, 56, 36, -93, -209};
+  // How far the budget falls within each band, from its best rating to its
+  // worst.
+  std::array<int, 5> budgetSlope = {8, 8, 8, 30, 160};
   int budgetSpread = 0;         // drawn evenly within +- this, whatever the class
   int styleCredit = 3;          // budget per step of running style towards the front
   double styleStrength = 2.62;  // how far a style moves the budget to the early going
-  double classCredit = 0.80;    // share of the rating's late penalty given back
-  double publicLow = 25.0;      // typical mid and late figure of the lowest class
+  double classCredit = 1.00;    // share of the rating's late penalty given back
+  double publicLow = 23.0;      // typical mid and late figure of the lowest class
   double publicHigh = 79.0;     // and of the best
   int publicSpread = 9;         // drawn evenly within +- this
 };
