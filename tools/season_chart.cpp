@@ -251,7 +251,9 @@ SeasonHistory ParseSeasonHistory(std::string_view csv, const std::string& file) 
     if (h.races.empty() || h.races.back().day != day || h.races.back().race != race)
       h.races.push_back({day, race});
     const int x = static_cast<int>(h.races.size());
-    const std::string& initials = fields[column["player"]];
+    // The initials as the player typed them, without the mark that keeps a
+    // spreadsheet from running them.
+    const std::string initials = racelog::CellText(fields[column["player"]]);
     auto [found, added] = playerIndex.try_emplace(initials, h.players.size());
     if (added) {
       h.players.push_back({initials, {}, 0});

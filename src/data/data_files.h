@@ -358,6 +358,9 @@ void Commit(const Point& point, const std::vector<Entry>& entries,
 // signals are held only while it is applied, never while one is looked
 // for, opened or read.
 bool Recover();
+// What is under the journal's name (in any case) for Recover to apply, drop
+// or set aside; empty when nothing is. Nothing is opened or followed.
+std::filesystem::path Pending();
 // What the last Recover set aside, and why, as the player is to be told
 // once the screen is his terminal again; empty when nothing was.
 std::string SetAsideNotice();

@@ -715,6 +715,8 @@ bool Recover() {
   return applied;
 }
 
+std::filesystem::path Pending() { return FoundJournal(); }
+
 std::string SetAsideNotice() { return Notice(); }
 
 }  // namespace torvale::journal

@@ -244,5 +244,18 @@ TEST(PlayersCommand, HistoryDrawsTheLogsChartAndWritesTheSvg) {
   EXPECT_EQ(bad.exitCode, 2);
 }
 
+// Initials the log marked so that a spreadsheet does not run them are the
+// player's as he typed them in the chart.
+TEST(SeasonHistory, MarkedInitialsAreReadAsThePlayerTypedThem) {
+  const tools::SeasonHistory h = tools::ParseSeasonHistory(
+      "day,race,player,kind,horses,stake,returned,start_bankroll,bankroll,borrowed\r\n"
+      "12,1,'=1+,win,3,20.00,60.00,1000.00,1040.00,0.00\r\n"
+      "12,1,'ABC,win,3,20.00,60.00,1000.00,1040.00,0.00\r\n",
+      "tickets.csv");
+  ASSERT_EQ(h.players.size(), 2u);
+  EXPECT_EQ(h.players[0].initials, "=1+");
+  EXPECT_EQ(h.players[1].initials, "'ABC");
+}
+
 }  // namespace
 }  // namespace torvale
