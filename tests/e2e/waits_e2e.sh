@@ -22,12 +22,10 @@ fresh_copy() {  # folder
 # The game in the pane with these arguments, its standard error to
 # $WORK/err.
 run_args() {  # folder args...
-  local folder=$1
-  shift
   rm -f "$WORK/err"
-  start_pane "$folder"
-  type_line "sh -c 'echo \$\$ > $WORK/pid; exec $PREFIX/bin/torvale $*' 2> $WORK/err; echo \$? > $WORK/exit"
-  wait_for_file "$WORK/pid" 5 || fail "the game did not start"
+  start_pane "$1"
+  shift
+  GAME_ARGS="$*" run_game "2> $WORK/err"
 }
 message_of() { cat "$WORK/err" 2>/dev/null || true; }
 expect_message() {  # what, then the texts it must hold
