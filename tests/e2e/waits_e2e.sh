@@ -2,7 +2,7 @@
 # End to end, the installed game in a real terminal, with files that could
 # make it wait: TRACK.TXT a FIFO at start, a read-only race log, a
 # read-only TRACK.TXT under --track, and printer.txt a FIFO nobody reads, a
-# FIFO a spool reads, a link to a device, and a FIFO whose reader stopped
+# FIFO cat reads, a link to a device, and a FIFO whose reader stopped
 # reading. Nothing hangs: a file nobody serves is named in a message (exit
 # 1), a stop signal while printing waits ends the game with 128 plus the
 # signal, and the terminal is itself again every time.
@@ -124,11 +124,12 @@ expect_eq "$what: exit code 128 + 15" "$(game_exit_code 10)" 143
 stop_game
 check_terminal_sane "$what"
 
-# A spool that holds the FIFO open and reads what comes.
+# A reader of the FIFO that reads to the end of what it is sent, as cat
+# does: the whole page, not the first line.
 SET="$WORK/printer-spool"
 fresh_copy "$SET"
 mkfifo "$SET/printer.txt"
-cat 0<>"$SET/printer.txt" >"$WORK/spooled" &
+cat "$SET/printer.txt" >"$WORK/spooled" &
 HELPERS+=($!)
 run_args "$SET"
 to_printer_prompt
@@ -136,7 +137,7 @@ keys Enter
 what="printer.txt a FIFO a spool reads"
 if wait_for_text "Printed to" 10; then pass "$what: printed"; else fail "$what: not printed"; fi
 sleep 0.5
-if grep -q "RACE 1" "$WORK/spooled" && grep -q $'\f' "$WORK/spooled"; then
+if grep -q "Top 10 Jockey Standings" "$WORK/spooled" && grep -q $'\f' "$WORK/spooled"; then
   pass "$what: the spool has the form's page"
 else
   fail "$what: the spool got [$(head -c 200 "$WORK/spooled")]"

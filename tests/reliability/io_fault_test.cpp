@@ -229,6 +229,13 @@ TEST_F(IoFaultTest, APrinterFileNobodyServesIsSaidAtOnceAndOneThatTakesBytesIsPr
       char got[16] = {};
       EXPECT_EQ(::read(reader, got, sizeof got), 8);
       EXPECT_EQ(std::string(got, 8), "A line\n\f");
+      // The game holds the FIFO open: its reader sees no end after a line,
+      // as one that reads to the end (`cat`) would, and gets the next one.
+      errno = 0;
+      EXPECT_EQ(::read(reader, got, sizeof got), -1);
+      EXPECT_EQ(errno, EAGAIN);
+      EXPECT_NO_THROW(PrintLineToFile("Next"));
+      EXPECT_EQ(::read(reader, got, sizeof got), 5);
       ::close(reader);
     }
   }
