@@ -246,6 +246,11 @@ DataImages ReadDataImages();
 // passes the checks of their reads, and the folder takes the new settings
 // file; otherwise a FatalError that names the file and what is wrong.
 void CheckDataSet();
+// The race logs the game appends to, when they are there, can be written:
+// each a regular file (or a link to one) that is not read-only by its mode;
+// otherwise a FatalError that names the log and what is wrong. A log that
+// is not there yet (or a link to nothing) is made by the first race.
+void CheckLogs();
 // How the messages about a missing or damaged set tell the player to make
 // one: "torvale-newdata" unless the program says otherwise (it knows how it
 // was started, and so where its torvale-newdata is).

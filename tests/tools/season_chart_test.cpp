@@ -3,6 +3,7 @@
 #include "season_chart.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -126,6 +127,16 @@ TEST(SeasonHistory, ALogItCannotReadIsAFatalErrorNamingTheFileAndLine) {
         testing::FatalMessage([&] { tools::ParseSeasonHistory(c.csv, "tickets.csv"); });
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
+}
+
+// A log of the name that is no file is refused at once: a FIFO no program
+// writes is not waited on.
+TEST(SeasonHistory, ALogThatIsAFifoIsRefusedAtOnceNamingIt) {
+  testing::TempDataFolder folder;
+  const std::filesystem::path log = folder.path() / TICKETS_LOG;
+  ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+  EXPECT_EQ(testing::FatalMessage([] { tools::ReadSeasonHistory(); }),
+            "cannot read " + log.string() + ": it is a FIFO (a named pipe), not a regular file");
 }
 
 TEST(SeasonChart, TwoPlayersOnAPlainTerminal) {
