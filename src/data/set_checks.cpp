@@ -8,6 +8,7 @@
 
 #include "data/data_files.h"
 #include "data/file_access.h"
+#include "data/track_choice.h"
 #include "shell/fatal.h"
 
 namespace torvale {
@@ -99,14 +100,20 @@ void CheckDataSet() {
 }
 
 void CheckLogs() {
-  for (const char* name : {RACES_LOG, TICKETS_LOG}) {
+  // TRACK.TXT is rewritten by --track and by a replay that names its
+  // track; a read-only one was made so by the player, as a read-only
+  // P1.DAT is, and the day is refused before it starts rather than later.
+  for (const char* name : {RACES_LOG, TICKETS_LOG, TRACK_FILE}) {
     const std::filesystem::path path = DataFilePath(name);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-      // None yet (or a link to nothing): the first race makes it.
+      // None yet (or a link to nothing): the first race (or --track)
+      // makes it.
       if (errno == ENOENT) continue;
       FailFile(Shown(path), "look at", errno);
     }
+    // TRACK.TXT that is no file at all is named as such by its reading.
+    if (name == TRACK_FILE && !S_ISREG(info.st_mode)) continue;
     // As a record file the game writes: a read-only log was made so by
     // the player, and a FIFO or a folder would stop the day at its first
     // race.

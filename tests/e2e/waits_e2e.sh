@@ -78,6 +78,18 @@ stop_game
 expect_eq "$what: the log as it was" "$(md5sum <"$SET/races.csv")" "$before"
 check_terminal_sane "$what"
 
+SET="$WORK/track-read-only-start"
+fresh_copy "$SET"
+echo classic >"$SET/TRACK.TXT"
+chmod 0444 "$SET/TRACK.TXT"
+run_args "$SET"
+what="TRACK.TXT read-only at start"
+expect_eq "$what: exit code" "$(game_exit_code 10)" 1
+expect_message "$what" "TRACK.TXT" "read-only"
+stop_game
+expect_eq "$what: TRACK.TXT as it was" "$(cat "$SET/TRACK.TXT")" classic
+check_terminal_sane "$what"
+
 SET="$WORK/track-read-only"
 fresh_copy "$SET"
 echo classic >"$SET/TRACK.TXT"
