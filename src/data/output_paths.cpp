@@ -45,6 +45,17 @@ bool HoldsASet(const fs::path& folder) {
   return false;
 }
 
+// The file of that name in the folder as it is spelled there, for the
+// message: "p1.dat" is the folder's P1.DAT.
+fs::path AsSpelled(const fs::path& place) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(place.parent_path(), ec)) {
+    if (SameIgnoringCase(entry.path().filename().string(), place.filename().string()))
+      return entry.path();
+  }
+  return place;
+}
+
 const char* KindOf(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return "a folder";
   if (S_ISFIFO(info.st_mode)) return "a FIFO (a named pipe)";
@@ -103,8 +114,8 @@ std::string RefusedOutputPath(const fs::path& path, const std::string& what, boo
   for (const fs::path& place : places) {
     const SetFileName* file = SetNameOf(place.filename().string());
     if (file != nullptr && HoldsASet(place.parent_path())) {
-      return refused + "it is " + place.string() + ", " + SetFileText(*file, place.parent_path()) +
-             nothing;
+      return refused + "it is " + AsSpelled(place).string() + ", " +
+             SetFileText(*file, place.parent_path()) + nothing;
     }
   }
   // The same file under another name: a hard link, or a link whose way
