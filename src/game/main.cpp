@@ -203,9 +203,10 @@ int main(int argc, char** argv) {
     FolderLock lock = LockDataFolder();
     // A replay plays only on the set and at the point it was recorded at:
     // anything else is refused before a file is written.
-    const RecordedSet here = SetHere();
+    std::optional<RecordedSet> here;
+    if (recording || !recordPath.empty()) here = SetHere();
     if (recording) {
-      const std::string differs = SetDiffers(*recording->header.set, here);
+      const std::string differs = SetDiffers(*recording->header.set, *here);
       if (!differs.empty())
         throw FatalError("the recording " + replayPath + " " + differs + ". Nothing was written.");
     }
