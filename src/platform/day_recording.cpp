@@ -100,7 +100,7 @@ std::string Shown(std::string_view line) {
 }
 
 std::string SetLine(const RecordedSet& set) {
-  return "set " + Hex(set.digest, DIGEST_DIGITS) + " day " + std::to_string(set.day) +
+  return "set digest " + Hex(set.digest, DIGEST_DIGITS) + " day " + std::to_string(set.day) +
          " settings " + set.settings;
 }
 
@@ -108,17 +108,18 @@ std::string SetLine(const RecordedSet& set) {
 // writes it.
 bool ParseSetLine(std::string_view line, RecordedSet& set) {
   const std::vector<std::string_view> words = Words(line);
-  if (words.size() != 6 || words[0] != "set" || words[1].size() != DIGEST_DIGITS ||
-      !LowerHex(words[1]) || words[2] != "day" || words[4] != "settings" ||
-      words[5].size() % 2 != 0 || words[5].size() > MOST_SETTINGS_DIGITS || !LowerHex(words[5]))
+  if (words.size() != 7 || words[0] != "set" || words[1] != "digest" ||
+      words[2].size() != DIGEST_DIGITS || !LowerHex(words[2]) || words[3] != "day" ||
+      words[5] != "settings" || words[6].size() % 2 != 0 ||
+      words[6].size() > MOST_SETTINGS_DIGITS || !LowerHex(words[6]))
     return false;
-  const auto day = ParseWhole<int>(words[3]);
+  const auto day = ParseWhole<int>(words[4]);
   if (!day) return false;
   set.digest = 0;
-  for (char c : words[1])
+  for (char c : words[2])
     set.digest = set.digest << 4 | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
   set.day = *day;
-  set.settings = std::string(words[5]);
+  set.settings = std::string(words[6]);
   return line == SetLine(set);
 }
 

@@ -14,7 +14,8 @@
 //   seed 1234                            the day's seed
 //   track folder | classic | real        the track the game was told, if any
 //   fast no | yes                        every race started hurried
-//   set 9f3a...  day 31 settings 1f00...  the set and the point it began at
+//   set digest 9f3a... day 31 settings 1f00...   the set and the point it
+//                                        began at
 //   17 5230 key A                        number, time, answer
 //   18 5230 key enter
 //   19 9000 pressed no

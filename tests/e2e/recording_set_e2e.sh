@@ -37,7 +37,7 @@ keys C-c
 expect_eq "Ctrl-C ends the recorded day with 130" "$(game_exit_code 10)" 130
 day=$(day_in_settings "$WORK/later")
 expect_eq "the heading's fifth line names the set and the day" \
-  "$(sed -n 5p "$WORK/short.rec" | cut -d' ' -f1,3,4,5)" "set day $day settings"
+  "$(sed -n 5p "$WORK/short.rec" | cut -d' ' -f1,2,4,5,6)" "set digest day $day settings"
 
 # The same set, its settings one day further on.
 printf "\\x$(printf %02x $((day + 1)))" | dd of="$WORK/later/R1.DAT" bs=1 count=1 conv=notrunc 2>/dev/null

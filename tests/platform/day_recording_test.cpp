@@ -151,7 +151,7 @@ TEST(DayRecording, TheHeadingNamesTheSetAndTheDayAndAReplayElsewhereIsToldWhatDi
   header.seed = 5;
   header.set = SET;
   const std::string text = RecordingHeaderText(header);
-  EXPECT_EQ(text, Heading() + "set 0123456789abcdef day 31 settings 1f00595959\n");
+  EXPECT_EQ(text, Heading() + "set digest 0123456789abcdef day 31 settings 1f00595959\n");
   const ParsedRecording parsed = ParseRecording(text + ANSWERS, GameVersion());
   ASSERT_TRUE(parsed.recording) << parsed.error;
   EXPECT_EQ(parsed.recording->header.set, SET);
@@ -183,7 +183,7 @@ TEST(DayRecording, TheHeadingNamesTheSetAndTheDayAndAReplayElsewhereIsToldWhatDi
 }
 
 TEST(DayRecording, ASetLineNotAsTheGameWritesItOrCRLFLineEndsAreRefusedAsSuch) {
-  const std::string setLine = "set 0123456789abcdef day 31 settings 1f00595959\n";
+  const std::string setLine = "set digest 0123456789abcdef day 31 settings 1f00595959\n";
   const std::string good = Heading() + setLine + ANSWERS;
   ASSERT_TRUE(ParseRecording(good, GameVersion()).recording);
   const auto replaced = [&](const std::string& from, const std::string& to) {
