@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,13 +16,14 @@
 #include "season_table.h"
 #include "set_start.h"
 #include "shell/fatal.h"
+#include "shell/output_file.h"
 
 namespace {
 
 constexpr const char* TOOL = "torvale-players";
 
 constexpr const char* USAGE =
-    "usage: torvale-players DIR [--history] [--svg FILE]\n"
+    "usage: torvale-players DIR [--history] [--svg FILE [--force]]\n"
     "Prints the season table of the player database in DIR: each player's\n"
     "initials, bankroll, money borrowed above the stake, season earnings, days\n"
     "and races played, best race, best day and best season, the best earner\n"
@@ -31,7 +31,9 @@ constexpr const char* USAGE =
     "left pending is finished first, as the game's start finishes it.\n"
     "  --history   instead, each player's bankroll race by race over the\n"
     "              season, drawn from the race log (tickets.csv in DIR)\n"
-    "  --svg FILE  writes the same chart as an SVG file\n";
+    "  --svg FILE  writes the same chart as an SVG file (never over a file of\n"
+    "              a data set)\n"
+    "  --force     lets --svg replace a file already at FILE\n";
 
 // A player a colour where the output is a terminal that has them.
 bool TerminalHasColours() {
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
   using namespace torvale;
   std::string folder;
   bool history = false;
+  bool force = false;
   std::string svg;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -56,6 +59,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--history") {
       history = true;
+      continue;
+    }
+    if (arg == "--force") {
+      force = true;
       continue;
     }
     if (auto value = tools::OptionValue("--svg", i, argc, argv)) {
@@ -73,8 +80,16 @@ int main(int argc, char** argv) {
     folder = std::string(arg);
   }
   if (folder.empty()) return tools::UsageError(TOOL, USAGE, "which data set? DIR is missing");
+  if (force && svg.empty())
+    return tools::UsageError(TOOL, USAGE, "--force replaces a file at the path of --svg FILE");
   return tools::RunGuarded(TOOL, [&] {
     SetDataFolder(folder);
+    // The chart never goes over a file of a set, nor over anything else
+    // unless the player said so: refused before anything is read.
+    if (!svg.empty()) {
+      const std::string refused = RefusedOutputPath(svg, "the chart", force);
+      if (!refused.empty()) throw FatalError(refused);
+    }
     // What is read is the set as the next game would find it.
     const std::optional<FolderLock> lock = tools::ReadyTheSet(TOOL);
     if (!history && svg.empty()) {
@@ -88,10 +103,9 @@ int main(int argc, char** argv) {
     }
     if (history) std::fputs(tools::SeasonChartText(season, TerminalHasColours()).c_str(), stdout);
     if (!svg.empty()) {
-      std::ofstream out(svg, std::ios::binary | std::ios::trunc);
-      out << tools::SeasonChartSvg(season);
-      out.close();
-      if (!out) FailFile(svg, "write", errno);
+      OutputFile out(svg, "the chart");
+      out.Write(tools::SeasonChartSvg(season));
+      out.PutInPlace();
     }
     return std::ferror(stdout) ? 1 : 0;
   });

@@ -22,17 +22,6 @@ namespace torvale {
 
 namespace {
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // A file that allows no writing at all is not written, even by a user whom
 // the system would let: a player who made a file read-only meant it.
 bool ReadOnlyByItsMode(const struct stat& info) {
@@ -49,6 +38,17 @@ std::filesystem::path RewriteTempPath(const std::filesystem::path& target) {
 }  // namespace
 
 namespace files {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::string Shown(const std::filesystem::path& path) { return path.string(); }
 

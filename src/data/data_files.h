@@ -284,6 +284,34 @@ FolderLock LockDataFolder(FolderWriter writer = FolderWriter::Game);
 std::string NewDataTempName(const std::string& file);
 bool IsNewDataTempName(const std::string& name);
 
+// --- Paths a player gives for a program's own output ------------------------
+// A recording, a chart: a file a program writes where the player says. Such
+// a path must never name a file of a set, whatever way it reaches it.
+
+// What a set's folder may hold under each name (matched in any case): the
+// record files, the logs, the track choice, the printer file and the
+// journal, each with the names derived from it (the temporary file of a
+// rewrite, a journal set aside, a new set's file being written). The record
+// files are what makes a folder a set's.
+struct SetFileName {
+  const char* name;
+  const char* what;  // for messages: "the player file"
+  bool marksASet;
+};
+const std::vector<SetFileName>& SetFileNames();
+// The entry `name` is, or is derived from; nullptr when it is none of them.
+const SetFileName* SetNameOf(const std::string& name);
+
+// Why a program must not write its file at `path` (`what` is "the
+// recording", "the chart"): the path leads (through a link at its name or
+// in its folders, in any case of its name, or as a hard link: the same
+// file as one of the current data folder's) to a file of a set, or to what
+// is no file (a folder, a FIFO, a device), or, unless `replace`, to a file
+// that is already there. A sentence naming the path and what it is; empty
+// when the path is free. Nothing is opened: it only looks.
+std::string RefusedOutputPath(const std::filesystem::path& path, const std::string& what,
+                              bool replace);
+
 // Horse h of the card to and from its race-data record.
 void LoadHorseRace(GameState& gs, int h, const HorseRaceRecord& r);
 HorseRaceRecord StoreHorseRace(const GameState& gs, int h);
@@ -349,6 +377,16 @@ struct Point {
   int day = 0;
   int race = 0;
 };
+
+// What a journal ties a change to, and a recording the day it records:
+// which set this is (a digest of the permanent horse file, which no game
+// changes) and where it stands (the settings record, the day to be played
+// among them).
+struct SetPoint {
+  std::uint64_t set = 0;
+  SettingsBytes settings{};
+};
+SetPoint CurrentSetPoint();
 
 // The largest journal a race can write (every horse, jockey and career of
 // the field and every player, and the lines of both logs): a larger file is

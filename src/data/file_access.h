@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "data/data_files.h"
 #include "data/record_layouts.h"
@@ -18,6 +19,10 @@ namespace torvale::files {
 
 // A path as messages show it.
 std::string Shown(const std::filesystem::path& path);
+
+// Two names alike but for the case of their letters: a set copied from an
+// old PC disk may spell its files otherwise.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // A folder or a device of a data file's name is no data file, whatever its
 // size says: why not, or nothing for a regular file.

@@ -255,8 +255,9 @@ Header HeaderFor(const Point& point, const std::vector<Entry>& entries,
     h.logs.push_back(std::move(part));
   }
   RecordsOnDisk disk;
-  h.set = disk.SetDigest();
-  h.settings = EncodeSettings(ReadSettings());
+  const SetPoint now = CurrentSetPoint();
+  h.set = now.set;
+  h.settings = now.settings;
   h.point = point;
   std::vector<std::uint8_t> bytes;
   for (const Entry& e : entries) {
@@ -697,6 +698,8 @@ std::size_t LargestJournal() {
   return HEADER_SIZE + FIELD_SIZE * PER_HORSE + MAX_PLAYERS * PER_PLAYER + LOG_COUNT_SIZE +
          LOGS * (LOG_HEAD_SIZE + LARGEST_LOG_PART) + TRAILER_SIZE;
 }
+
+SetPoint CurrentSetPoint() { return {RecordsOnDisk().SetDigest(), EncodeSettings(ReadSettings())}; }
 
 void SetWriteHook(WriteHook hook) { writeHook = hook; }
 

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: torvale [--track classic|real] [--seed N] [--fast] [--record FILE]\n"
+    "usage: torvale [--track classic|real] [--seed N] [--fast] [--record FILE [--force]]\n"
     "       torvale --replay FILE | --replay-fast FILE\n"
     "Plays one racing day with the data files of the current folder.\n"
     "A fresh data set is made with: %s DIR\n"
@@ -44,13 +44,17 @@ constexpr const char* USAGE =
     "                   while it runs (F again gives it back its own pace).\n"
     "  --record FILE    writes the day into FILE as it is played: its seed (the\n"
     "                   one given, or the one the day drew) and every key with\n"
-    "                   its time, a line each.\n"
+    "                   its time, a line each. FILE is never a file of a data\n"
+    "                   set.\n"
+    "  --force          lets --record replace a file already at FILE (the\n"
+    "                   recording keeps that file's mode).\n"
     "  --replay FILE    plays the day recorded in FILE again in this folder, at\n"
     "                   the pace it was played, with its seed, track and --fast;\n"
     "                   keys pressed meanwhile are dropped (Ctrl-C stops it).\n"
     "                   It stops where the recording ends, or says where the\n"
-    "                   day went another way (another set). A recording by\n"
-    "                   another version of torvale is refused.\n"
+    "                   day went another way. A recording of another set,\n"
+    "                   another day of this one or another version of torvale\n"
+    "                   is refused.\n"
     "  --replay-fast FILE  the same at once: no waits, no sound, each screen\n"
     "                   shown on the way.\n"
     "The folder remembers the track it was given and plays it on later days.\n";
@@ -65,6 +69,20 @@ const char* OptionValue(int argc, char** argv, int& i, const char* name) {
   return nullptr;
 }
 
+// The set in the current folder and the point it is at, as a recording
+// names them.
+torvale::RecordedSet SetHere() {
+  const torvale::journal::SetPoint now = torvale::journal::CurrentSetPoint();
+  torvale::RecordedSet here;
+  here.digest = now.set;
+  here.day = torvale::DecodeSettings(now.settings).dayNumber;
+  for (std::uint8_t byte : now.settings) {
+    here.settings += "0123456789abcdef"[byte >> 4];
+    here.settings += "0123456789abcdef"[byte & 0xF];
+  }
+  return here;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +91,7 @@ int main(int argc, char** argv) {
   std::optional<Track> chosen;
   std::optional<std::uint64_t> seed;
   bool fast = false;
+  bool force = false;
   std::string recordPath, replayPath;
   bool replayHurried = false;
   const auto usageError = [&](const std::string& why) {
@@ -83,6 +102,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--fast") == 0) {
       fast = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--force") == 0) {
+      force = true;
       continue;
     }
     const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
@@ -123,6 +146,17 @@ int main(int argc, char** argv) {
     std::fprintf(help ? stdout : stderr, USAGE, newData.c_str());
     return help ? 0 : 2;
   }
+  if (force && recordPath.empty())
+    return usageError("--force replaces a file at the path of --record FILE, and goes with it");
+  // A recording never goes over a file of a set, nor over anything else
+  // unless the player said so: refused before anything is touched.
+  if (!recordPath.empty()) {
+    const std::string refused = RefusedOutputPath(recordPath, "the recording", force);
+    if (!refused.empty()) {
+      std::fprintf(stderr, "torvale: %s\n", refused.c_str());
+      return 1;
+    }
+  }
   std::optional<Recording> recording;
   if (!replayPath.empty()) {
     if (seed || chosen || fast) {
@@ -133,6 +167,11 @@ int main(int argc, char** argv) {
     // Refused before anything in the folder is touched.
     try {
       recording = ReadRecordingFile(replayPath);
+      if (!recording->header.set) {
+        throw FatalError("the recording " + replayPath +
+                         " does not say which data set and day it was recorded on (it is older "
+                         "than recordings that do), so it cannot be replayed");
+      }
     } catch (const FatalError& e) {
       std::fprintf(stderr, "torvale: %s\n", e.what());
       return 1;
@@ -163,6 +202,15 @@ int main(int argc, char** argv) {
     CheckDataSet();
     CheckLogs();
     FolderLock lock = LockDataFolder();
+    // A replay plays only on the set and at the point it was recorded at:
+    // anything else is refused before a file is written.
+    std::optional<RecordedSet> here;
+    if (recording || !recordPath.empty()) here = SetHere();
+    if (recording) {
+      const std::string differs = SetDiffers(*recording->header.set, *here);
+      if (!differs.empty())
+        throw FatalError("the recording " + replayPath + " " + differs + ". Nothing was written.");
+    }
     // The choice is the folder's from now on, for the days after this one.
     if (chosen) WriteTrackChoice(*chosen);
     gs.track = ReadTrackChoice();
@@ -180,6 +228,7 @@ int main(int argc, char** argv) {
       header.seed = *seed;
       header.track = chosen;
       header.fast = fast;
+      header.set = here;
       backend = &recorder.emplace(terminal, recordPath, header, SteadyDayClock());
     } else if (recording) {
       backend = &replay.emplace(terminal, std::move(*recording), replayPath, replayHurried,
@@ -215,6 +264,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torvale: internal error: %s\n", e.what());
     code = 70;
   }
+  // Each notice on a line of its own.
+  if (!setAside.empty() && !setAside.ends_with('\n')) setAside += "\n";
   std::istringstream notices(setAside + (replayEnd.empty() ? "" : replayEnd + "\n"));
   for (std::string line; std::getline(notices, line);)
     std::fprintf(stderr, "torvale: %s\n", line.c_str());

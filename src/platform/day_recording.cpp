@@ -24,7 +24,28 @@ std::string_view GameVersion() { return TORVALE_VERSION; }
 
 namespace {
 
+// The heading's lines: four, and the set's line after them in a recording
+// that names its set.
 constexpr std::size_t HEADER_LINES = 4;
+constexpr std::size_t SET_LINE = HEADER_LINES + 1;
+std::size_t HeadingLines(const RecordingHeader& header) {
+  return header.set ? SET_LINE : HEADER_LINES;
+}
+constexpr std::size_t DIGEST_DIGITS = 16;
+constexpr std::size_t MOST_SETTINGS_DIGITS = 20;
+
+std::string Hex(std::uint64_t value, std::size_t digits) {
+  std::string text(digits, '0');
+  for (std::size_t i = digits; i-- > 0; value >>= 4)
+    text[i] = "0123456789abcdef"[value & 0xF];
+  return text;
+}
+
+bool LowerHex(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  });
+}
 
 std::string KeyToken(unsigned char key) {
   switch (key) {
@@ -76,6 +97,30 @@ std::string Shown(std::string_view line) {
     shown.push_back(c >= 32 && c <= 126 ? c : '?');
   if (line.size() > 40) shown += "...";
   return "\"" + shown + "\"";
+}
+
+std::string SetLine(const RecordedSet& set) {
+  return "set digest " + Hex(set.digest, DIGEST_DIGITS) + " day " + std::to_string(set.day) +
+         " settings " + set.settings;
+}
+
+// The set's line read into `set`; false when it is not one as the game
+// writes it.
+bool ParseSetLine(std::string_view line, RecordedSet& set) {
+  const std::vector<std::string_view> words = Words(line);
+  if (words.size() != 7 || words[0] != "set" || words[1] != "digest" ||
+      words[2].size() != DIGEST_DIGITS || !LowerHex(words[2]) || words[3] != "day" ||
+      words[5] != "settings" || words[6].size() % 2 != 0 ||
+      words[6].size() > MOST_SETTINGS_DIGITS || !LowerHex(words[6]))
+    return false;
+  const auto day = ParseWhole<int>(words[4]);
+  if (!day) return false;
+  set.digest = 0;
+  for (char c : words[2])
+    set.digest = set.digest << 4 | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+  set.day = *day;
+  set.settings = std::string(words[6]);
+  return line == SetLine(set);
 }
 
 std::string YesNo(int answer) { return answer != 0 ? "yes" : "no"; }
@@ -184,7 +229,22 @@ std::string RecordingHeaderText(const RecordingHeader& header) {
   std::string text;
   for (std::size_t i = 0; i < HEADER_LINES; ++i)
     text += HeaderLine(i, header) + "\n";
+  if (header.set) text += SetLine(*header.set) + "\n";
   return text;
+}
+
+std::string SetDiffers(const RecordedSet& recorded, const RecordedSet& here) {
+  if (recorded.digest != here.digest)
+    return "was recorded on another data set: its horses are not this set's";
+  if (recorded.day != here.day) {
+    return "was recorded at the start of day " + std::to_string(recorded.day) +
+           " of this set, and the set is at day " + std::to_string(here.day) + " now";
+  }
+  if (recorded.settings != here.settings) {
+    return "was recorded at the start of day " + std::to_string(recorded.day) +
+           " with other settings (colour monitor, sound) than this set has now";
+  }
+  return {};
 }
 
 std::string RecordedInputLine(std::size_t number, const RecordedInput& input) {
@@ -245,6 +305,11 @@ ParsedRecording ParseRecording(std::string_view text, std::string_view thisVersi
     const std::string_view line =
         text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
     if (line.size() > RECORDING_MAX_LINE) return damaged("is longer than any line the game writes");
+    if (lineNo == 1 && end != std::string_view::npos && line.ends_with('\r')) {
+      return refuse(
+          "has CR LF line ends, and the game ends its lines with LF alone (was it copied "
+          "through a program that changed them?)");
+    }
     // The version comes before every other check: another version's file
     // may be written otherwise.
     if (lineNo == 1 && end != std::string_view::npos) {
@@ -259,8 +324,15 @@ ParsedRecording ParseRecording(std::string_view text, std::string_view thisVersi
       if (!error.empty()) return refuse(error);
       continue;
     }
+    if (lineNo == SET_LINE && line.starts_with("set ")) {
+      RecordedSet set;
+      if (!ParseSetLine(line, set))
+        return damaged("should name the set and the day it was recorded on, not " + Shown(line));
+      recording.header.set = set;
+      continue;
+    }
     if (recording.dayEnded) return damaged("comes after the end of the day");
-    const std::size_t number = lineNo - HEADER_LINES;
+    const std::size_t number = lineNo - HeadingLines(recording.header);
     if (number > RECORDING_MAX_EVENTS) return damaged("is past the most a recording holds");
     const std::vector<std::string_view> words = Words(line);
     const std::optional<RecordedInput> input = ParseInputWords(words);
@@ -284,11 +356,13 @@ ParsedRecording ParseRecording(std::string_view text, std::string_view thisVersi
 }
 
 Recording ReadRecordingFile(const std::string& path) {
-  const int fd = fileops::Open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO that no one writes is refused below,
+  // not waited on.
+  const int fd = fileops::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) FailFile(path, "open the recording", errno);
   std::string text;
-  const std::size_t most = HEADER_LINES * (RECORDING_MAX_LINE + 1) +
-                           (RECORDING_MAX_EVENTS + 1) * (RECORDING_MAX_LINE + 1);
+  const std::size_t most =
+      SET_LINE * (RECORDING_MAX_LINE + 1) + (RECORDING_MAX_EVENTS + 1) * (RECORDING_MAX_LINE + 1);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int err = errno;
@@ -297,9 +371,15 @@ Recording ReadRecordingFile(const std::string& path) {
   }
   if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > most) {
     ::close(fd);
-    throw FatalError(
-        "the recording " + path +
-        (S_ISREG(info.st_mode) ? " is larger than any recording of a day" : " is not a file"));
+    std::string why = " is larger than any recording of a day";
+    if (S_ISDIR(info.st_mode)) {
+      why = " is not a file (it is a folder)";
+    } else if (S_ISFIFO(info.st_mode)) {
+      why = " is not a file (it is a FIFO, a named pipe, and a recording is read from a file)";
+    } else if (!S_ISREG(info.st_mode)) {
+      why = " is not a file (it is a device or a socket)";
+    }
+    throw FatalError("the recording " + path + why);
   }
   char buffer[65536];
   for (;;) {
@@ -333,24 +413,16 @@ DayClock SteadyDayClock() {
 
 RecordingConsole::RecordingConsole(ConsoleBackend& inner, std::string path,
                                    const RecordingHeader& header, DayClock clock)
-    : ForwardingConsole(inner), path_(std::move(path)), clock_(std::move(clock)) {
-  fd_ = fileops::CreateFreshFile(path_.c_str());
-  if (fd_ < 0) FailFile(path_, "create the recording", errno);
-  WriteText(RecordingHeaderText(header));
+    : ForwardingConsole(inner), file_(std::move(path), "the recording"), clock_(std::move(clock)) {
+  file_.Write(RecordingHeaderText(header));
+  file_.PutInPlace();
 }
 
-RecordingConsole::~RecordingConsole() {
-  if (fd_ >= 0) ::close(fd_);
-}
+RecordingConsole::~RecordingConsole() = default;
 
 // Line by line, straight to the file: what a killed game wrote is there.
-void RecordingConsole::WriteText(const std::string& text) {
-  if (fileops::WriteAll(fd_, text.data(), text.size()) != 0)
-    FailFile(path_, "write the recording", errno);
-}
-
 void RecordingConsole::Put(const RecordedInput& input) {
-  WriteText(RecordedInputLine(++count_, input));
+  file_.Write(RecordedInputLine(++count_, input));
 }
 
 char RecordingConsole::ReadKey() {
@@ -397,6 +469,10 @@ std::string ReplayConsole::Where() const {
   return "after " + std::to_string(next_) + " answers, " + when + " into the day";
 }
 
+std::string ReplayConsole::AtLine() const {
+  return " at line " + std::to_string(next_ + 1 + HeadingLines(recording_.header));
+}
+
 const RecordedInput& ReplayConsole::Take(RecordedInput::Kind kind, int asked) {
   if (next_ >= recording_.inputs.size()) {
     if (!recording_.dayEnded) {
@@ -409,11 +485,17 @@ const RecordedInput& ReplayConsole::Take(RecordedInput::Kind kind, int asked) {
                         1};
   }
   const RecordedInput& input = recording_.inputs[next_];
-  if (input.kind != kind || (kind == RecordedInput::Kind::Waited && input.asked != asked)) {
-    throw ReplayStopped{"the day went another way than the recording " + path_ + " at line " +
-                            std::to_string(next_ + 1 + HEADER_LINES) + ": the game asks for " +
-                            DescribeInput(kind) + ", the recording has " +
+  if (input.kind != kind) {
+    throw ReplayStopped{"the day went another way than the recording " + path_ + AtLine() +
+                            ": the game asks for " + DescribeInput(kind) + ", the recording has " +
                             DescribeInput(input.kind) + " (was it recorded on this set?)",
+                        1};
+  }
+  if (kind == RecordedInput::Kind::Waited && input.asked != asked) {
+    throw ReplayStopped{"the day went another way than the recording " + path_ + AtLine() +
+                            ": the game waits up to " + std::to_string(asked) +
+                            " ms for a key, and the recording has a wait of up to " +
+                            std::to_string(input.asked) + " ms (was it recorded on this set?)",
                         1};
   }
   // The wait beneath shows the screen as it stands and notices a stop

@@ -14,6 +14,8 @@
 //   seed 1234                            the day's seed
 //   track folder | classic | real        the track the game was told, if any
 //   fast no | yes                        every race started hurried
+//   set digest 9f3a... day 31 settings 1f00...   the set and the point it
+//                                        began at
 //   17 5230 key A                        number, time, answer
 //   18 5230 key enter
 //   19 9000 pressed no
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "shell/console.h"
+#include "shell/output_file.h"
 #include "shell/track.h"
 
 namespace torvale {
@@ -48,12 +51,29 @@ inline constexpr int RECORDING_FORMAT = 1;
 inline constexpr std::size_t RECORDING_MAX_LINE = 100;
 inline constexpr std::size_t RECORDING_MAX_EVENTS = 1'000'000;
 
+// What the day was recorded on, as a journal ties a change to its set:
+// the digest of the set's permanent horse file, the day it was to play and
+// its settings record (in hex). A replay plays only on that set at that
+// point.
+struct RecordedSet {
+  std::uint64_t digest = 0;
+  int day = 0;
+  std::string settings;
+  friend bool operator==(const RecordedSet&, const RecordedSet&) = default;
+};
+
 struct RecordingHeader {
   std::string version{GameVersion()};
   std::uint64_t seed = 0;
   std::optional<Track> track;  // none: the folder's own
   bool fast = false;
+  std::optional<RecordedSet> set;  // none: a recording that does not say
 };
+
+// What differs between the set a recording was made on and this one, as
+// the words after "the recording FILE"; empty when it is the same set at
+// the same point.
+std::string SetDiffers(const RecordedSet& recorded, const RecordedSet& here);
 
 struct RecordedInput {
   enum class Kind { Key, Waiting, Pressed, Waited, End };
@@ -80,7 +100,8 @@ std::string DescribeInput(RecordedInput::Kind kind);
 // Reads a recording strictly: every line exactly as the recorder writes it,
 // numbered from 1 in order, times never going back, nothing after the end
 // line, the last line whole. A recording by another version is refused
-// first, naming both versions. The error names the line at fault.
+// first, naming both versions; one whose lines end in CR LF (a copy that
+// changed them) says so. The error names the line at fault.
 struct ParsedRecording {
   std::optional<Recording> recording;
   std::string error;
@@ -88,7 +109,8 @@ struct ParsedRecording {
 ParsedRecording ParseRecording(std::string_view text, std::string_view thisVersion);
 
 // The file read and parsed; a FatalError naming the file when it cannot
-// be read or is refused.
+// be read or is refused. It is opened without waiting: a FIFO or a device
+// is refused, never waited on.
 Recording ReadRecordingFile(const std::string& path);
 
 // Passes every call to the backend beneath; the two below change only the
@@ -133,9 +155,12 @@ using DayClock = std::function<std::int64_t()>;
 DayClock SteadyDayClock();
 
 // Writes a recording of the day while the backend beneath plays it. The
-// file is made afresh (never through a link) and every line is written as
-// it comes, so a game killed at any moment leaves a recording of the day
-// up to then. A failed write is a FatalError naming the file.
+// file is made afresh beside its path (never through a link) and put in
+// place once its heading is on disk, so that a start that fails before
+// leaves what was there; then every line is written as it comes, so a game
+// killed at any moment leaves a recording of the day up to then. A failed
+// write is a FatalError naming the file, and leaves the recording at its
+// last whole line (a full disk cuts no line), which replays to there.
 class RecordingConsole : public ForwardingConsole {
  public:
   RecordingConsole(ConsoleBackend& inner, std::string path, const RecordingHeader& header,
@@ -153,9 +178,7 @@ class RecordingConsole : public ForwardingConsole {
 
  private:
   void Put(const RecordedInput& input);
-  void WriteText(const std::string& text);
-  std::string path_;
-  int fd_ = -1;
+  OutputFile file_;
   DayClock clock_;
   std::size_t count_ = 0;
 };
@@ -198,6 +221,7 @@ class ReplayConsole : public ForwardingConsole {
  private:
   const RecordedInput& Take(RecordedInput::Kind kind, int asked = 0);
   std::string Where() const;
+  std::string AtLine() const;
   Recording recording_;
   std::string path_;
   bool hurried_;

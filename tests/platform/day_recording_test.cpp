@@ -2,19 +2,28 @@
 // that a damaged, cut or foreign file is refused with the line at fault.
 #include "platform/day_recording.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 
+#include "platform/virtual_console.h"
 #include "shell/fatal.h"
+#include "shell/file_ops.h"
 #include "support/test_support.h"
 
 namespace torvale {
 namespace {
 
 using Kind = RecordedInput::Kind;
+namespace fs = std::filesystem;
 
 std::string Heading(std::string_view version = GameVersion()) {
   return "torvale-recording 1 torvale " + std::string(version) +
@@ -133,6 +142,185 @@ TEST(DayRecording, AFileThatCannotBeReadOrIsRefusedIsAFatalErrorNamingIt) {
   std::filesystem::remove(path);
   { std::ofstream(path, std::ios::binary) << Heading() << ANSWERS; }
   EXPECT_EQ(ReadRecordingFile(path).inputs.size(), 4u);
+}
+
+const RecordedSet SET{0x0123456789abcdefull, 31, "1f00595959"};
+
+TEST(DayRecording, TheHeadingNamesTheSetAndTheDayAndAReplayElsewhereIsToldWhatDiffers) {
+  RecordingHeader header;
+  header.seed = 5;
+  header.set = SET;
+  const std::string text = RecordingHeaderText(header);
+  EXPECT_EQ(text, Heading() + "set digest 0123456789abcdef day 31 settings 1f00595959\n");
+  const ParsedRecording parsed = ParseRecording(text + ANSWERS, GameVersion());
+  ASSERT_TRUE(parsed.recording) << parsed.error;
+  EXPECT_EQ(parsed.recording->header.set, SET);
+  EXPECT_EQ(parsed.recording->inputs.size(), 4u);
+
+  struct Case {
+    const char* what;
+    RecordedSet here;
+    std::string says;  // empty: the same set at the same point
+  };
+  const Case cases[] = {
+      {"the same", SET, ""},
+      {"another set", {0x0123456789abcdeeull, 31, "1f00595959"}, "on another data set"},
+      {"another set at another day", {1, 32, "2000595959"}, "on another data set"},
+      {"a day further on",
+       {SET.digest, 32, "2000595959"},
+       "at the start of day 31 of this set, and the set is at day 32 now"},
+      {"sound turned off", {SET.digest, 31, "1f00594e59"}, "with other settings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string differs = SetDiffers(SET, c.here);
+    if (c.says.empty()) {
+      EXPECT_EQ(differs, "");
+    } else {
+      EXPECT_NE(differs.find(c.says), std::string::npos) << differs;
+    }
+  }
+}
+
+TEST(DayRecording, ASetLineNotAsTheGameWritesItOrCRLFLineEndsAreRefusedAsSuch) {
+  const std::string setLine = "set digest 0123456789abcdef day 31 settings 1f00595959\n";
+  const std::string good = Heading() + setLine + ANSWERS;
+  ASSERT_TRUE(ParseRecording(good, GameVersion()).recording);
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  std::string crlf;
+  for (char c : good)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"CR LF line ends", crlf, "has CR LF line ends"},
+      {"CR LF, and another version", replaced(std::string(GameVersion()) + "\n", "9.9\r\n"),
+       "has CR LF line ends"},
+      {"a digest in capitals", replaced("0123456789abcdef", "0123456789ABCDEF"),
+       "line 5 should name the set"},
+      {"a digest too short", replaced("0123456789abcdef", "123456789abcdef"),
+       "line 5 should name the set"},
+      {"no day", replaced("day 31 ", ""), "line 5 should name the set"},
+      {"a day with a leading zero", replaced("day 31", "day 031"), "line 5 should name the set"},
+      {"settings of odd length", replaced("1f00595959", "1f0059595"), "line 5 should name the set"},
+      {"answers numbered from the set line", replaced("1 0 key A", "2 0 key A"),
+       "line 6 should be answer 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ParsedRecording parsed = ParseRecording(c.text, GameVersion());
+    EXPECT_FALSE(parsed.recording);
+    EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+  }
+}
+
+TEST(DayRecording, AFIFOAsTheRecordingToReplayIsRefusedWithoutWaitingOnIt) {
+  testing::TempDataFolder folder;
+  const std::string path = (folder.path() / "day.rec").string();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  // Should the open wait for a writer after all, one comes: the test ends
+  // either way, and the message tells the two apart.
+  std::promise<void> read;
+  std::thread writer([&, done = read.get_future()] {
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  const std::string message = testing::FatalMessage([&] { ReadRecordingFile(path); });
+  read.set_value();
+  writer.join();
+  EXPECT_NE(message.find("the recording " + path + " is not a file (it is a FIFO"),
+            std::string::npos)
+      << message;
+}
+
+TEST(DayRecording, AWaitOfAnotherLengthSaysHowTheTwoWaitsDiffer) {
+  Recording recording;
+  recording.inputs.push_back({Kind::Waited, 0, 500, 500});
+  VirtualConsole screen;
+  ReplayConsole replay(screen, recording, "day.rec", true, [] { return 0; });
+  try {
+    replay.DelayUntilKeyPressed(2000);
+    FAIL() << "the replay went on";
+  } catch (const ReplayStopped& stop) {
+    EXPECT_EQ(stop.exitCode, 1);
+    EXPECT_NE(stop.message.find("at line 5: the game waits up to 2000 ms for a key, and the "
+                                "recording has a wait of up to 500 ms"),
+              std::string::npos)
+        << stop.message;
+  }
+}
+
+TEST(DayRecording, AFullDiskLeavesTheRecordingAtItsLastWholeLineAndItReplaysToThere) {
+  if (!fileops::HooksBuilt()) GTEST_SKIP() << "a build without the fault hooks";
+  testing::TempDataFolder folder;
+  const std::string path = (folder.path() / "day.rec").string();
+  VirtualConsole screen;
+  screen.Keys("ABC");
+  RecordingHeader header;
+  header.set = SET;
+  const std::string message = testing::FatalMessage([&] {
+    RecordingConsole recorder(screen, path, header, [] { return 7; });
+    recorder.ReadKey();
+    recorder.ReadKey();
+    // The disk fills in the middle of the third line: part of it goes in,
+    // then nothing more.
+    fileops::ArmShortWrite(1, 4);
+    fileops::ArmFault(fileops::Op::Write, 2, ENOSPC);
+    recorder.ReadKey();
+  });
+  fileops::Disarm();
+  EXPECT_NE(message.find("write the recording " + path), std::string::npos) << message;
+  const std::string text = testing::FileText(path);
+  EXPECT_TRUE(text.ends_with("2 7 key B\n")) << text;
+  const Recording replayable = ReadRecordingFile(path);
+  EXPECT_EQ(replayable.inputs.size(), 2u);
+  EXPECT_FALSE(replayable.dayEnded);
+}
+
+TEST(DayRecording, TheRecordingGoesInPlaceOnlyWithItsHeadingAndKeepsTheModeOfTheFileItReplaces) {
+  testing::TempDataFolder folder;
+  const fs::path path = folder.path() / "day.rec";
+  VirtualConsole screen;
+  const auto mode = [&] {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+  };
+  const mode_t umask = ::umask(022);
+  {
+    RecordingConsole recorder(screen, path.string(), RecordingHeader{}, [] { return 0; });
+  }
+  EXPECT_EQ(mode(), 0644u);
+  ::chmod(path.c_str(), 0600);
+  {
+    RecordingConsole recorder(screen, path.string(), RecordingHeader{}, [] { return 0; });
+  }
+  EXPECT_EQ(mode(), 0600u) << "the player's mode for his file";
+  ::umask(umask);
+  // A start that fails before the heading is on disk leaves the file that
+  // was there as it was, and no temporary file beside it.
+  if (fileops::HooksBuilt()) {
+    { std::ofstream(path) << "keep me\n"; }
+    for (fileops::Op op : {fileops::Op::Write, fileops::Op::Flush, fileops::Op::Rename}) {
+      fileops::ArmFault(op, 1, EIO);
+      EXPECT_NE(testing::FatalMessage([&] {
+                  RecordingConsole recorder(screen, path.string(), RecordingHeader{},
+                                            [] { return 0; });
+                }),
+                "");
+      fileops::Disarm();
+      EXPECT_EQ(testing::FileText(path), "keep me\n");
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+    }
+  }
 }
 
 }  // namespace
