@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
   if (folder.empty()) return tools::UsageError(TOOL, USAGE, "which data set? DIR is missing");
   return tools::RunGuarded(TOOL, [&] {
     SetDataFolder(folder);
+    // The files a new set was stopped in the middle of replacing are read
+    // as the game would find them.
+    FinishInterruptedNewSet();
     if (!history && svg.empty()) {
       std::fputs(tools::FormatSeasonTable(tools::ReadSeasonTable()).c_str(), stdout);
       return std::ferror(stdout) ? 1 : 0;

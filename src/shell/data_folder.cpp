@@ -15,7 +15,7 @@ std::filesystem::path& Folder() {
 void SetDataFolder(const std::filesystem::path& folder) { Folder() = folder; }
 const std::filesystem::path& DataFolder() { return Folder(); }
 
-std::filesystem::path PrinterFilePath() { return DataFolder() / "printer.txt"; }
+std::filesystem::path PrinterFilePath() { return DataFolder() / PRINTER_FILE; }
 
 std::filesystem::path FullPath(const std::filesystem::path& path) {
   std::error_code ec;

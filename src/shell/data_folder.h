@@ -11,6 +11,7 @@ void SetDataFolder(const std::filesystem::path& folder);
 const std::filesystem::path& DataFolder();
 
 // Where printed pages go: DataFolder()/printer.txt.
+inline constexpr const char* PRINTER_FILE = "printer.txt";
 std::filesystem::path PrinterFilePath();
 
 // A path as a message names it to the player: from the root, without "."
