@@ -138,6 +138,22 @@ Found Parsed(const fs::path& path, const std::string& body) {
   return found;
 }
 
+// A list without its closing line was cut while it was written, before
+// anything was renamed: each new file it names so far is still there.
+// Anything else is a list damaged after it was acted on.
+Found CutOrForeign(const fs::path& path, const std::string& text) {
+  std::istringstream lines(text.substr(0, text.rfind('\n') + 1));
+  for (std::string line; std::getline(lines, line);) {
+    const std::vector<std::string> w = Words(line);
+    struct stat info {};
+    if (w.size() >= 2 && w[0] == "rename" && PlainName(w[1]) &&
+        ::lstat((DataFolder() / w[1]).c_str(), &info) != 0) {
+      return Foreign(path, "is damaged, and " + w[1] + " that it names is gone");
+    }
+  }
+  return {Found::Cut, path, {}, {}};
+}
+
 Found ReadList() {
   const fs::path path = DataFilePath(NEW_SET_FILE);
   struct stat info {};
@@ -162,7 +178,7 @@ Found ReadList() {
   const bool ours = text.size() < head.size() ? head.starts_with(text) : text.starts_with(head);
   if (!ours) return Foreign(path, "is no list of torvale-newdata's");
   const std::size_t endAt = text.rfind("\n" + std::string(LIST_END) + " ");
-  if (endAt == std::string::npos || text.back() != '\n') return {Found::Cut, path, {}, {}};
+  if (endAt == std::string::npos || text.back() != '\n') return CutOrForeign(path, text);
   const std::string body = text.substr(0, endAt + 1);
   const std::string closing = text.substr(endAt + 1 + LIST_END.size() + 1);
   std::uint64_t digest = 0;
@@ -171,7 +187,7 @@ Found ReadList() {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(body.data());
   if (ec != std::errc{} || rest != closing.data() + closing.size() - 1 ||
       digest != Digest(bytes, body.size())) {
-    return {Found::Cut, path, {}, {}};
+    return CutOrForeign(path, text);
   }
   return Parsed(path, body);
 }
@@ -206,8 +222,10 @@ std::string WhyNotFinished(const Plan& plan) {
       return Shown(folder / r.to) + " of the new set is not there (nor " + Shown(folder / r.from) +
              ")";
     }
-    if (Digest(bytes.data(), bytes.size()) != r.digest)
-      return Shown(at) + " is not the file torvale-newdata wrote";
+    if (Digest(bytes.data(), bytes.size()) != r.digest) {
+      return Shown(at) + " is not the file torvale-newdata wrote" +
+             (pending ? "" : ", and its new file " + Shown(folder / r.from) + " is gone");
+    }
   }
   return {};
 }
@@ -275,6 +293,12 @@ void Undo() {
        NamesWhere([](const std::string& n) { return IsNewDataTempName(n) || IsList(n); })) {
     Remove(folder / name);
   }
+  // A folder under the list's name is no list either: it goes if it is
+  // empty, and is named if it is not.
+  const fs::path list = DataFilePath(NEW_SET_FILE);
+  struct stat info {};
+  if (::lstat(list.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::rmdir(list.c_str()) != 0)
+    FailFile(Shown(list), "remove", errno);
   FlushFolder(folder);
 }
 
