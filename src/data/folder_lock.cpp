@@ -66,7 +66,7 @@ std::string SetHeldBy(FolderWriter writer, const fs::path& path) {
   fs::path file = fs::canonical(path, ec);
   if (ec) file = FullPath(path);
   const std::string through =
-      fs::is_symlink(path, ec) ? " (" + path.string() + " leads to it)" : "";
+      fs::is_symlink(path, ec) ? " (" + FullPath(path).string() + " leads to it)" : "";
   if (writer == FolderWriter::Game) {
     return "another game is already playing the set that " + file.string() + " belongs to" +
            through + ", from another folder; two at once would spoil the player file.";
