@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@
 #include "data/data_files.h"
 #include "season_chart.h"
 #include "season_table.h"
+#include "set_start.h"
 #include "shell/fatal.h"
 
 namespace {
@@ -25,7 +27,8 @@ constexpr const char* USAGE =
     "Prints the season table of the player database in DIR: each player's\n"
     "initials, bankroll, money borrowed above the stake, season earnings, days\n"
     "and races played, best race, best day and best season, the best earner\n"
-    "first. Only reads the player file.\n"
+    "first. Reads the set as the next game would find it: a race the game\n"
+    "left pending is finished first, as the game's start finishes it.\n"
     "  --history   instead, each player's bankroll race by race over the\n"
     "              season, drawn from the race log (tickets.csv in DIR)\n"
     "  --svg FILE  writes the same chart as an SVG file\n";
@@ -72,9 +75,8 @@ int main(int argc, char** argv) {
   if (folder.empty()) return tools::UsageError(TOOL, USAGE, "which data set? DIR is missing");
   return tools::RunGuarded(TOOL, [&] {
     SetDataFolder(folder);
-    // The files a new set was stopped in the middle of replacing are read
-    // as the game would find them.
-    FinishInterruptedNewSet();
+    // What is read is the set as the next game would find it.
+    const std::optional<FolderLock> lock = tools::ReadyTheSet(TOOL);
     if (!history && svg.empty()) {
       std::fputs(tools::FormatSeasonTable(tools::ReadSeasonTable()).c_str(), stdout);
       return std::ferror(stdout) ? 1 : 0;

@@ -2,11 +2,14 @@
 // dots for the terminal and as an SVG file.
 #include "season_chart.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <system_error>
@@ -14,6 +17,7 @@
 #include "data/data_files.h"
 #include "settlement/race_log.h"
 #include "shell/fatal.h"
+#include "shell/file_ops.h"
 #include "shell/text.h"
 
 namespace torvale::tools {
@@ -251,7 +255,9 @@ SeasonHistory ParseSeasonHistory(std::string_view csv, const std::string& file) 
     if (h.races.empty() || h.races.back().day != day || h.races.back().race != race)
       h.races.push_back({day, race});
     const int x = static_cast<int>(h.races.size());
-    const std::string& initials = fields[column["player"]];
+    // The initials as the player typed them, without the mark that keeps a
+    // spreadsheet from running them.
+    const std::string initials = racelog::CellText(fields[column["player"]]);
     auto [found, added] = playerIndex.try_emplace(initials, h.players.size());
     if (added) {
       h.players.push_back({initials, {}, 0});
@@ -281,12 +287,29 @@ SeasonHistory ParseSeasonHistory(std::string_view csv, const std::string& file) 
 
 SeasonHistory ReadSeasonHistory() {
   const std::filesystem::path path = DataFilePath(TICKETS_LOG);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return {};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) FailFile(path.string(), "open", errno);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) FailFile(path.string(), "read", errno);
+  // Never waited on: a FIFO of the log's name is refused at once.
+  struct stat info {};
+  const int fd = fileops::OpenWithoutWaiting(path.c_str(), O_RDONLY, info);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    FailFile(path.string(), "open", errno);
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  if (const char* notAFile = fileops::NotARegularFile(info))
+    FailFileBecause(path.string(), "read", notAFile);
+  std::string text;
+  constexpr std::size_t CHUNK = 1 << 16;
+  for (;;) {
+    const std::size_t had = text.size();
+    text.resize(had + CHUNK);
+    const ssize_t got = fileops::ReadUpTo(fd, text.data() + had, CHUNK);
+    if (got < 0) FailFile(path.string(), "read", errno);
+    text.resize(had + static_cast<std::size_t>(got));
+    if (static_cast<std::size_t>(got) < CHUNK) break;
+  }
   return ParseSeasonHistory(text, path.string());
 }
 

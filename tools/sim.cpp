@@ -1,6 +1,6 @@
 // torvale-sim: runs headless races on a data set and tells how its racing
-// compares with real racing. The set is read into memory once; nothing is
-// ever written to it.
+// compares with real racing. The set is read into memory once, as the next
+// game would find it; the races write nothing to it.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "data/track_choice.h"
 #include "race_blocks.h"
 #include "race_sample.h"
+#include "set_start.h"
 #include "shell/fatal.h"
 
 namespace {
@@ -30,7 +31,8 @@ constexpr const char* USAGE =
     "the winning times by class, the payoffs, the margins, the wins by post, the\n"
     "photo finishes and inquiries, and the track's take.\n"
     "Every race draws its card from the set as it stands; no race is recorded\n"
-    "and no file in DIR is written.\n"
+    "and no file in DIR is written (but a race a stopped game left pending,\n"
+    "finished first as the game's start finishes it).\n"
     "\n"
     "  --races N    how many races (1..10000000).\n"
     "  --seed S     the seed of the races (a whole number); the same seed on the\n"
@@ -141,8 +143,11 @@ int main(int argc, char** argv) {
 
   return tools::RunGuarded(TOOL, [&] {
     SetDataFolder(folder);
-    CheckDataSet();
-    DataImages images = ReadDataImages();
+    DataImages images = [] {
+      // The set as the next game would find it, read whole under its lock.
+      const std::optional<FolderLock> lock = tools::ReadyTheSet(TOOL);
+      return ReadDataImages();
+    }();
     UseDataImages(&images);
 
     const std::int16_t day = ReadSettings().dayNumber;

@@ -39,9 +39,10 @@ bool ReadOnlyByItsMode(const struct stat& info) {
   return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// Where a rewrite of the settings file is written before it is renamed over
-// the old one: beside it, as a rename moves no file to another disk.
-std::filesystem::path SettingsTempPath(const std::filesystem::path& target) {
+// Where a rewrite of a file (the settings, the track file) is written before
+// it is renamed over the old one: beside it, as a rename moves no file to
+// another disk.
+std::filesystem::path RewriteTempPath(const std::filesystem::path& target) {
   return target.parent_path() / (target.filename().string() + ".new");
 }
 
@@ -78,12 +79,11 @@ std::string UnusableBecause(const std::filesystem::path& path, bool forWriting) 
   return why;
 }
 
-// The file the settings rewrite replaces: the settings file of the folder,
-// or, when that is a link (a player may keep a set elsewhere through links),
-// the file the link leads to, so that the link stays and still leads to the
-// settings. A link to nothing is replaced by the new file.
-std::filesystem::path SettingsTarget() {
-  const std::filesystem::path named = DataFilePath(SETTINGS_FILE);
+// The file a rewrite of `named` replaces: that file, or, when it is a link
+// (a player may keep a set elsewhere through links), the file the link
+// leads to, so that the link stays and still leads to the new file. A link
+// to nothing is replaced by the new file.
+std::filesystem::path RewriteTarget(const std::filesystem::path& named) {
   struct stat info {};
   if (::lstat(named.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
     std::error_code ec;
@@ -93,12 +93,44 @@ std::filesystem::path SettingsTarget() {
   return named;
 }
 
+std::filesystem::path SettingsTarget() { return RewriteTarget(DataFilePath(SETTINGS_FILE)); }
+
+void Rewrite(const std::filesystem::path& named, const std::uint8_t* bytes, std::size_t size) {
+  const std::filesystem::path target = RewriteTarget(named);
+  const std::filesystem::path temp = RewriteTempPath(target);
+
+  // The new file takes the old one's permissions; one the game may not
+  // write is not replaced behind the player's back.
+  std::optional<mode_t> oldMode;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    const std::string why = UnusableBecause(target, true);
+    if (!why.empty()) throw FatalError("cannot write " + Shown(target) + ": " + why);
+    oldMode = old.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    FailFile(Shown(target), "look at", errno);
+  }
+
+  // Never written through a link or a stale file planted under its name.
+  int fd = fileops::CreateFreshFile(temp.c_str(), O_WRONLY, oldMode ? 0600 : 0644);
+  if (fd < 0) FailFile(Shown(temp), "create", errno);
+  ReplaceWithTemporary(fd, temp, target, bytes, size, oldMode);
+}
+
 RecordFile::RecordFile(const std::string& name, bool forWriting) : path_(DataFilePath(name)) {
-  fd_ = fileops::Open(path_.c_str(), forWriting ? O_RDWR : O_RDONLY);
+  // A FIFO or a device put in a data file's place since the start's check
+  // is refused, never waited on.
+  struct stat info {};
+  fd_ = fileops::OpenWithoutWaiting(path_.c_str(), forWriting ? O_RDWR : O_RDONLY, info);
   if (fd_ < 0) {
     int err = errno;
     FailFile(Shown(path_), forWriting ? "open for writing" : "open", err,
              err == ENOENT ? NoDataHint() : std::string());
+  }
+  if (const char* notAFile = NotADataFile(info)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw FatalError("cannot use " + Shown(path_) + ": " + notAFile + ".\n" + NoDataHint());
   }
 }
 
@@ -213,26 +245,8 @@ void WriteSettings(const SettingsRecord& r) {
     ImageOf(SETTINGS_FILE, "create").bytes.assign(bytes.begin(), bytes.end());
     return;
   }
-  const std::filesystem::path target = SettingsTarget();
-  const std::filesystem::path temp = SettingsTempPath(target);
   const SettingsBytes bytes = EncodeSettings(r);
-
-  // The new file takes the old one's permissions; one the game may not
-  // write is not replaced behind the player's back.
-  std::optional<mode_t> oldMode;
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
-    const std::string why = UnusableBecause(target, true);
-    if (!why.empty()) throw FatalError("cannot write " + Shown(target) + ": " + why);
-    oldMode = old.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    FailFile(Shown(target), "look at", errno);
-  }
-
-  // Never written through a link or a stale file planted under its name.
-  int fd = fileops::CreateFreshFile(temp.c_str(), O_WRONLY, oldMode ? 0600 : 0644);
-  if (fd < 0) FailFile(Shown(temp), "create", errno);
-  ReplaceWithTemporary(fd, temp, target, bytes.data(), bytes.size(), oldMode);
+  Rewrite(DataFilePath(SETTINGS_FILE), bytes.data(), bytes.size());
 }
 
 void ReplaceWithTemporary(int fd, const std::filesystem::path& temp,

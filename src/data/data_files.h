@@ -249,6 +249,11 @@ DataImages ReadDataImages();
 // passes the checks of their reads, and the folder takes the new settings
 // file; otherwise a FatalError that names the file and what is wrong.
 void CheckDataSet();
+// The race logs the game appends to, when they are there, can be written:
+// each a regular file (or a link to one) that is not read-only by its mode;
+// otherwise a FatalError that names the log and what is wrong. A log that
+// is not there yet (or a link to nothing) is made by the first race.
+void CheckLogs();
 // How the messages about a missing or damaged set tell the player to make
 // one: "torvale-newdata" unless the program says otherwise (it knows how it
 // was started, and so where its torvale-newdata is).
@@ -390,6 +395,9 @@ void Commit(const Point& point, const std::vector<Entry>& entries,
 // signals are held only while it is applied, never while one is looked
 // for, opened or read.
 bool Recover();
+// What is under the journal's name (in any case) for Recover to apply, drop
+// or set aside; empty when nothing is. Nothing is opened or followed.
+std::filesystem::path Pending();
 // What the last Recover set aside, and why, as the player is to be told
 // once the screen is his terminal again; empty when nothing was.
 std::string SetAsideNotice();

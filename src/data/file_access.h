@@ -39,11 +39,22 @@ const char* NotADataFile(const struct stat& info);
 // pipe or a device in the way cannot hold the game up.
 std::string UnusableBecause(const std::filesystem::path& path, bool forWriting);
 
-// The file the settings rewrite replaces: the settings file of the folder,
-// or, when that is a link (a player may keep a set elsewhere through links),
-// the file the link leads to, so that the link stays and still leads to the
-// settings. A link to nothing is replaced by the new file.
+// The file a rewrite of `named` replaces: that file, or, when it is a link
+// (a player may keep a set elsewhere through links), the file the link
+// leads to, so that the link stays and still leads to the new file. A link
+// to nothing is replaced by the new file.
+std::filesystem::path RewriteTarget(const std::filesystem::path& named);
+// The file the settings rewrite replaces: RewriteTarget of the folder's
+// settings file.
 std::filesystem::path SettingsTarget();
+
+// Replaces the file at `named` (through a link, RewriteTarget) whole with
+// `bytes`: a new file beside it, never through anything planted under the
+// new file's name, renamed over it. The new file keeps the old one's mode;
+// an old file the game may not write (read-only by its mode, no regular
+// file) is refused, not replaced. Failures are FatalErrors naming the file
+// and the operation.
+void Rewrite(const std::filesystem::path& named, const std::uint8_t* bytes, std::size_t size);
 
 // Opens, positions, transfers one record and closes; every step that fails
 // is reported with the file and the operation.

@@ -413,6 +413,19 @@ bool AtItsPoint(const Header& h, const std::vector<Entry>& entries) {
   return true;
 }
 
+// A record file or a log opened to be written in place: never waited on,
+// and refused when something else than a regular file took its place.
+int OpenRegularForWriting(const std::filesystem::path& path) {
+  struct stat info {};
+  const int fd = fileops::OpenWithoutWaiting(path.c_str(), O_RDWR, info);
+  if (fd < 0) FailFile(path.string(), "open for writing", errno);
+  if (const char* notAFile = fileops::NotARegularFile(info)) {
+    ::close(fd);
+    FailFileBecause(path.string(), "open for writing", notAFile);
+  }
+  return fd;
+}
+
 // Writes every entry in place, in order, then flushes and closes each file.
 void Apply(const std::vector<Entry>& entries) {
   struct Open {
@@ -429,8 +442,7 @@ void Apply(const std::vector<Entry>& entries) {
     FileInfo info{};
     Describe(code, info);
     std::filesystem::path path = DataFilePath(info.name);
-    const int fd = fileops::Open(path.c_str(), O_RDWR);
-    if (fd < 0) FailFile(path.string(), "open for writing", errno);
+    const int fd = OpenRegularForWriting(path);
     open.push_back({code, path, fd});
     return open.back();
   };
@@ -462,9 +474,9 @@ void Apply(const std::vector<Entry>& entries) {
 void ApplyLogs(const std::vector<LogPart>& logs) {
   for (const LogPart& l : logs) {
     const LogNow now = LookAtLog(l.log);
-    const int fd = now.there ? fileops::Open(now.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)
+    const int fd = now.there ? OpenRegularForWriting(now.path)
                              : fileops::CreateFreshFile(now.path.c_str(), O_RDWR);
-    if (fd < 0) FailFile(now.path.string(), now.there ? "open for writing" : "create", errno);
+    if (fd < 0) FailFile(now.path.string(), "create", errno);
     struct Closer {
       int fd;
       ~Closer() {
@@ -687,6 +699,8 @@ bool Recover() {
     applied = RecoverFrom(path) || applied;
   return applied;
 }
+
+std::filesystem::path Pending() { return FoundJournal(); }
 
 std::string SetAsideNotice() { return Notice(); }
 

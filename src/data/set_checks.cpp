@@ -106,4 +106,21 @@ void CheckDataSet() {
   }
 }
 
+void CheckLogs() {
+  for (const char* name : {RACES_LOG, TICKETS_LOG}) {
+    const std::filesystem::path path = DataFilePath(name);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+      // None yet (or a link to nothing): the first race makes it.
+      if (errno == ENOENT) continue;
+      FailFile(Shown(path), "look at", errno);
+    }
+    // As a record file the game writes: a read-only log was made so by
+    // the player, and a FIFO or a folder would stop the day at its first
+    // race.
+    const std::string why = UnusableBecause(path, true);
+    if (!why.empty()) throw FatalError("cannot write " + Shown(path) + ": " + why);
+  }
+}
+
 }  // namespace torvale

@@ -2,6 +2,7 @@
 #include "data/track_choice.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "data/data_files.h"
+#include "data/file_access.h"
 #include "shell/data_folder.h"
 #include "shell/fatal.h"
 #include "shell/file_ops.h"
@@ -35,11 +37,17 @@ std::string_view Trimmed(std::string_view s) {
 
 Track ReadTrackChoice() {
   const std::filesystem::path path = DataFilePath(TRACK_FILE);
-  const int fd = fileops::Open(path.c_str(), O_RDONLY);
+  // Never waited on: a FIFO or a device of the name is refused at once.
+  struct stat info {};
+  const int fd = fileops::OpenWithoutWaiting(path.c_str(), O_RDONLY, info);
   if (fd < 0) {
     // No such file, or no such folder yet: a folder that never chose.
     if (errno == ENOENT || errno == ENOTDIR) return Track::Classic;
     FailFile(path.string(), "open", errno);
+  }
+  if (const char* notAFile = fileops::NotARegularFile(info)) {
+    ::close(fd);
+    FailFileBecause(path.string(), "read", notAFile);
   }
   std::array<char, MOST_READ> text{};
   const ssize_t got = fileops::ReadUpTo(fd, text.data(), text.size());
@@ -61,14 +69,11 @@ void WriteTrackChoice(Track track) {
   const std::filesystem::path target = DataFilePath(TRACK_FILE);
   if (track == Track::Classic && ::access(target.c_str(), F_OK) != 0 && errno == ENOENT) return;
 
-  const std::filesystem::path temp = DataFolder() / (std::string(TRACK_FILE) + ".new");
   const std::string text = std::string(TrackName(track)) + "\n";
-  // A name left at the temporary path (a killed rewrite, or a planted link)
-  // goes; the new file is made afresh and never followed through a link.
-  const int fd = fileops::CreateFreshFile(temp.c_str());
-  if (fd < 0) FailFile(temp.string(), "create", errno);
-  ReplaceWithTemporary(fd, temp, target, reinterpret_cast<const std::uint8_t*>(text.data()),
-                       text.size());
+  // As the settings are rewritten: through a link to where it leads, in its
+  // mode, never over a read-only file, never through a name planted at the
+  // temporary path.
+  files::Rewrite(target, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
 }  // namespace torvale

@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
     // Checked before the terminal is taken over, so that a folder without a
     // data set says so plainly and does not move the stored day on.
     CheckDataSet();
+    CheckLogs();
     FolderLock lock = LockDataFolder();
     // The choice is the folder's from now on, for the days after this one.
     if (chosen) WriteTrackChoice(*chosen);

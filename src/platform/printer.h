@@ -13,8 +13,10 @@
 namespace torvale {
 
 // One printed line (CP437) and its line end. The file is opened, appended
-// to and closed for each line, so whatever was printed stays printed; any
-// failure is a FatalError that names the file and the operation.
+// to and closed for each line, so whatever was printed stays printed (a
+// FIFO a spool reads is held open instead, so that its reader gets every
+// page); any failure is a FatalError that names the file and the
+// operation.
 void PrintLineToFile(std::string_view text);
 // The end of a printed page: a form feed (character 12).
 void PrintFormFeedToFile();

@@ -19,12 +19,9 @@
 namespace torvale {
 
 using signals::DrainWakePipe;
-using signals::pendingSignal;
 using signals::wakePipe;
 
-void TerminalConsole::CheckSignals() const {
-  if (pendingSignal != 0) throw GameInterrupted{128 + pendingSignal};
-}
+void TerminalConsole::CheckSignals() const { EndOnStopSignal(); }
 
 bool TerminalConsole::TakeResize() {
   wint_t typed = 0;

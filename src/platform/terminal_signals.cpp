@@ -45,7 +45,6 @@ constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,
 // Faults that happen again, with the previous handler, when ours returns.
 bool IsFault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 
-volatile std::sig_atomic_t pendingSignal = 0;
 int wakePipe[2] = {-1, -1};
 
 // What the crash handler puts back, prepared beforehand because a handler
@@ -72,7 +71,7 @@ void NoteSignalsIgnoredAtStart() {
 
 void OnStopSignal(int sig) {
   const int savedErrno = errno;
-  pendingSignal = sig;
+  pendingStopSignal = sig;
   if (wakePipe[1] >= 0) {
     const char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(wakePipe[1], &byte, 1);
@@ -135,7 +134,7 @@ void InstallSignalHandlers() {
       wakePipe[0] = wakePipe[1] = -1;  // waits still end on EINTR
     }
   }
-  pendingSignal = 0;
+  pendingStopSignal = 0;
   struct sigaction stop {};
   stop.sa_handler = OnStopSignal;
   sigemptyset(&stop.sa_mask);

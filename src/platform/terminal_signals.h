@@ -8,10 +8,13 @@
 #include <csignal>
 #include <cstddef>
 
+#include "shell/fatal.h"  // pendingStopSignal
+
 namespace torvale::signals {
 
-// The stop signal that came, 0 while none did.
-extern volatile std::sig_atomic_t pendingSignal;
+// The stop signal that came, 0 while none did; the file calls look at it
+// too, so that one it interrupted ends the game as the signal does.
+using torvale::pendingStopSignal;
 // Written by the stop handler: a wait that polls its read end ends at once.
 extern int wakePipe[2];
 // The shell's terminal modes, from shellModesFd (-1: none to put back), and

@@ -60,7 +60,10 @@ std::string OddsToOne(std::string_view ladderText) {
   return Fixed(static_cast<double>(a) / b, 1);
 }
 
-std::string Pair(int first, int second) { return Whole(first) + "&" + Whole(second); }
+std::string Pair(int first, int second) { return TextCell(Whole(first) + "&" + Whole(second)); }
+
+// A text of the game as its cell: trimmed, in UTF-8, never a formula.
+std::string Text(std::string_view cp437) { return TextCell(Trimmed(cp437)); }
 
 std::string Line(const std::vector<std::string>& fields) {
   std::string line;
@@ -91,8 +94,8 @@ HorsePayoffs PayoffsAt(const GameState& gs, int pos) {
 
 void TicketLine(std::string& out, const GameState& gs, int p, const char* kind,
                 const std::string& horses, double stake, double returned) {
-  out += Line({Whole(gs.dayNumber), Whole(gs.raceNumber), Trimmed(gs.playerInitials[p].view()),
-               kind, horses, Money(stake), Money(returned), Money(gs.raceStartBankroll[p]),
+  out += Line({Whole(gs.dayNumber), Whole(gs.raceNumber), Text(gs.playerInitials[p].view()), kind,
+               TextCell(horses), Money(stake), Money(returned), Money(gs.raceStartBankroll[p]),
                Money(gs.bankroll[p]), Money(BorrowedShown(gs, p))});
 }
 
@@ -125,26 +128,26 @@ std::string RaceLines(const GameState& gs) {
     const int h = gs.finishOrder[pos];
     std::vector<std::string> f = {Whole(gs.dayNumber),
                                   Whole(gs.raceNumber),
-                                  std::string(1, gs.raceClass),
+                                  TextCell(std::string(1, gs.raceClass)),
                                   Whole(h),
-                                  Trimmed(gs.horseNameTrim[h].view()),
-                                  Trimmed(gs.jockeyName[h].view()),
+                                  Text(gs.horseNameTrim[h].view()),
+                                  Text(gs.jockeyName[h].view()),
                                   Whole(gs.weightCarried[h]),
                                   OddsToOne(gs.morningLineText[h].view()),
                                   Fixed(gs.oddsValue[h], 1)};
     for (int c = 1; c <= CALLS; ++c) {
       f.push_back(Whole(gs.todayCallPos[c][h]));
-      f.push_back(Margin(gs.todayCallLen[c][h].view()));
-      f.push_back(Margin(gs.callMargin[c][h].view()));
+      f.push_back(TextCell(Margin(gs.todayCallLen[c][h].view())));
+      f.push_back(TextCell(Margin(gs.callMargin[c][h].view())));
     }
     // The stewards' disqualification leaves "inq" where the finish margin
     // was; a horse that lost its jockey is last with "dq" and time "fell".
     f.push_back(gs.callMargin[CALLS][h] == "inq" ? "Y" : "N");
-    f.push_back(Trimmed(gs.finalTime[h].view()));
+    f.push_back(Text(gs.finalTime[h].view()));
     f.push_back(Whole(gs.todayRating[h]));
-    f.push_back(Trimmed(gs.halfMileTime[winner].view()));
-    f.push_back(Trimmed(gs.stretchTime[winner].view()));
-    f.push_back(Trimmed(gs.winningTime[winner].view()));
+    f.push_back(Text(gs.halfMileTime[winner].view()));
+    f.push_back(Text(gs.stretchTime[winner].view()));
+    f.push_back(Text(gs.winningTime[winner].view()));
     const HorsePayoffs paid = PayoffsAt(gs, pos);
     f.push_back(paid.win);
     f.push_back(paid.place);
@@ -190,6 +193,28 @@ std::string TicketLines(const GameState& gs) {
     if (out.size() == before) TicketLine(out, gs, p, "none", "", 0.0, 0.0);
   }
   return out;
+}
+
+namespace {
+// What a spreadsheet takes for the start of a formula (a tab or a carriage
+// return before one is skipped by some, so they count as well).
+bool OpensAFormula(char c) {
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+// The marks at the start of a cell that stand before such a character.
+std::size_t Marks(std::string_view cell) {
+  const std::size_t marks = cell.find_first_not_of('\'');
+  if (marks == std::string_view::npos || !OpensAFormula(cell[marks])) return 0;
+  return marks + 1;
+}
+}  // namespace
+
+std::string TextCell(std::string_view text) {
+  return Marks(text) > 0 ? "'" + std::string(text) : std::string(text);
+}
+
+std::string CellText(std::string_view cell) {
+  return std::string(Marks(cell) > 1 ? cell.substr(1) : cell);
 }
 
 std::string Field(std::string_view text) {

@@ -7,8 +7,9 @@
 // so that every player of every race is there with his bankroll. Both are
 // standard CSV: a header line first, fields separated by commas, a field
 // holding a comma or a double quote put in double quotes (the quote
-// doubled), each line ended by CR LF; texts in UTF-8; money with two
-// decimals and odds with one, always with a point. Nothing in them depends
+// doubled), each line ended by CR LF; a text cell that a spreadsheet would
+// run as a formula marked as text with a leading quote (TextCell); texts
+// in UTF-8; money with two decimals and odds with one, always with a point. Nothing in them depends
 // on the clock or the locale, so the same day gives the same bytes.
 //
 // The lines of a race are written by the post-race update with the race's
@@ -38,6 +39,16 @@ std::string RaceLines(const GameState& gs);
 // in the order of the ticket screen (exactas, then win, place, show), or
 // one line of kind "none".
 std::string TicketLines(const GameState& gs);
+
+// A text cell as the logs hold it: one that begins with =, +, -, @, a tab
+// or a carriage return, which a spreadsheet would run as a formula, gets a
+// leading ' as spreadsheet programs mark a text; so does one whose leading
+// quotes already stand before such a character, so that CellText takes
+// exactly one away. Numbers are never passed through it (a loss stays
+// -350.00).
+std::string TextCell(std::string_view text);
+// The text a cell of the logs stands for: TextCell undone.
+std::string CellText(std::string_view cell);
 
 // One field as CSV writes it: quoted when it holds a comma, a quote or a
 // line break, its quotes doubled.

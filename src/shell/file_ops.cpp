@@ -2,6 +2,7 @@
 #include "shell/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "shell/fatal.h"
 
 namespace torvale::fileops {
 
@@ -108,6 +111,35 @@ int Open(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
 }
 
+int OpenWithoutWaiting(const char* path, int flags, struct stat& info, mode_t mode) {
+  const int fd = Open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return fd;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &info) != 0 || status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+const char* NotARegularFile(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) return nullptr;
+  if (S_ISDIR(info.st_mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(info.st_mode)) return "it is a FIFO (a named pipe), not a regular file";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "it is a device, not a regular file";
+  return "it is not a regular file";
+}
+
+const char* WhyItWouldWait(const char* path, int err) {
+  struct stat info {};
+  if (err != ENXIO || ::stat(path, &info) != 0) return nullptr;
+  if (S_ISFIFO(info.st_mode)) return "it is a FIFO (a named pipe) that no program is reading";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "it is a device that is not there";
+  return nullptr;
+}
+
 ssize_t Read(int fd, void* buffer, std::size_t n) {
   ssize_t got = 0;
   if (Fails(Op::Read, got)) return got;
@@ -166,7 +198,7 @@ ssize_t ReadAll(void* buffer, std::size_t n, ReadAt readAt) {
   std::size_t got = 0;
   while (got < n) {
     const ssize_t part = readAt(bytes + got, n - got, got);
-    if (part < 0 && errno == EINTR) continue;
+    if (part < 0 && errno == EINTR && pendingStopSignal == 0) continue;
     if (part < 0) return -1;
     if (part == 0) break;
     got += static_cast<std::size_t>(part);
@@ -181,7 +213,7 @@ int WriteEvery(const void* bytes, std::size_t n, WriteAt writeAt) {
   std::size_t put = 0;
   while (put < n) {
     const ssize_t part = writeAt(from + put, n - put, put);
-    if (part < 0 && errno == EINTR) continue;
+    if (part < 0 && errno == EINTR && pendingStopSignal == 0) continue;
     if (part <= 0) {
       if (part == 0) errno = EIO;
       return -1;

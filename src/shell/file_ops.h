@@ -14,6 +14,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <csignal>
@@ -22,6 +23,28 @@
 namespace torvale::fileops {
 
 int Open(const char* path, int flags, mode_t mode = 0);
+
+// Opens `path` as Open does, but never waits on what it finds there: the
+// open is made with O_NONBLOCK (and O_NOCTTY, O_CLOEXEC), so that a FIFO or
+// a device that nobody serves fails at once (a FIFO that no program reads,
+// opened for writing: ENXIO) or opens at once (one opened for reading)
+// instead of holding the program up. O_NONBLOCK is then taken off again,
+// so that reads and writes go as on any file; one that waits on a FIFO or a
+// device that is served but slow ends with a stop signal. `info` is what
+// was opened (fstat), for the caller to refuse what is not of its kind.
+// Returns the descriptor, or -1 with errno set. Counted, and failed, as an
+// Open.
+int OpenWithoutWaiting(const char* path, int flags, struct stat& info, mode_t mode = 0);
+
+// Why a file of that kind is not one the programs read or write as their
+// own ("it is a FIFO (a named pipe), not a regular file"), or nullptr for
+// a regular file.
+const char* NotARegularFile(const struct stat& info);
+
+// Why an open of `path` without waiting failed with `err` where a plain
+// open would have waited ("it is a FIFO (a named pipe) that no program is
+// reading"), or nullptr when the failure was another one.
+const char* WhyItWouldWait(const char* path, int err);
 ssize_t Read(int fd, void* buffer, std::size_t n);
 ssize_t Pread(int fd, void* buffer, std::size_t n, off_t offset);
 ssize_t Write(int fd, const void* bytes, std::size_t n);

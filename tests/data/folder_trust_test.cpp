@@ -1,5 +1,6 @@
 // What the data folder may hold that the game did not put there: a second
-// writer, links, pipes and files far larger than their records.
+// writer, links, pipes, read-only logs and files far larger than their
+// records.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "data/data_files.h"
+#include "data/track_choice.h"
 #include "shell/fatal.h"
 #include "shell/file_ops.h"
 #include "support/test_support.h"
@@ -175,6 +177,140 @@ TEST(SettingsRewrite, ALinkToNothingIsReplacedByTheNewSettings) {
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder.path() / SETTINGS_FILE)));
   EXPECT_FALSE(fs::exists(folder.path() / "gone"));
   EXPECT_EQ(ReadSettings().dayNumber, 5);
+}
+
+// --- The logs at the start, and the files the game rewrites -----------------
+
+// A log the game could not append to is refused at the start, as a record
+// file is, before anything is written: read-only (by its own mode or
+// through a link), a FIFO, a folder. One that is not there yet, or a link
+// to nothing, is made by the first race.
+TEST(StartCheck, ALogTheGameCannotAppendToIsRefusedLikeARecordFile) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& log, const fs::path& elsewhere)> make;
+    const char* says;  // nullptr: the start goes on
+  };
+  const auto put = [](const fs::path& p, mode_t mode) {
+    std::ofstream(p, std::ios::binary) << "day,race\n";
+    ::chmod(p.c_str(), mode);
+  };
+  const Case cases[] = {
+      {"read-only", [&](const fs::path& l, const fs::path&) { put(l, 0444); },
+       "it is read-only, and the game writes it"},
+      {"a link to a read-only log",
+       [&](const fs::path& l, const fs::path& e) {
+         put(e, 0400);
+         fs::create_symlink(e, l);
+       },
+       "it is read-only, and the game writes it"},
+      {"a FIFO",
+       [](const fs::path& l, const fs::path&) { ASSERT_EQ(::mkfifo(l.c_str(), 0644), 0); },
+       "it is not a regular file"},
+      {"a folder", [](const fs::path& l, const fs::path&) { fs::create_directory(l); },
+       "Is a directory"},
+      {"writable", [&](const fs::path& l, const fs::path&) { put(l, 0600); }, nullptr},
+      {"a link to a writable log",
+       [&](const fs::path& l, const fs::path& e) {
+         put(e, 0644);
+         fs::create_symlink(e, l);
+       },
+       nullptr},
+      {"a link to nothing", [](const fs::path& l, const fs::path& e) { fs::create_symlink(e, l); },
+       nullptr},
+      {"not there", [](const fs::path&, const fs::path&) {}, nullptr},
+  };
+  for (const char* name : {RACES_LOG, TICKETS_LOG}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + " " + c.what);
+      TempDataFolder folder;
+      testing::WriteTestDataSet();
+      const fs::path log = folder.path() / name;
+      c.make(log, folder.path() / "kept.csv");
+      if (c.says == nullptr) {
+        EXPECT_NO_THROW(CheckLogs());
+        continue;
+      }
+      const std::string message = FatalMessage([] { CheckLogs(); });
+      EXPECT_TRUE(Has(message, "cannot write ")) << message;
+      EXPECT_TRUE(Has(message, name)) << message;
+      EXPECT_TRUE(Has(message, c.says)) << message;
+    }
+  }
+}
+
+// The settings and the track file are rewritten alike: in the mode the
+// player left (0600 stays 0600), through a link to where it leads (the
+// link stays), and a read-only one or a FIFO is refused, not replaced.
+TEST(Rewrite, TheSettingsAndTheTrackFileKeepTheirModeAndTheirLinks) {
+  struct Rewritten {
+    const char* name;
+    std::function<void()> write;
+    std::function<bool()> written;  // read back through the game's own reads
+  };
+  const Rewritten files[] = {
+      {SETTINGS_FILE,
+       [] {
+         WriteSettings(SettingsRecord{5, 'N', 'Y', 'Y'});
+       },
+       [] {
+         return ReadSettings() == SettingsRecord{5, 'N', 'Y', 'Y'};
+       }},
+      {TRACK_FILE, [] { WriteTrackChoice(Track::Real); },
+       [] { return ReadTrackChoice() == Track::Real; }},
+  };
+  struct Case {
+    const char* what;
+    bool link;            // the folder's name is a link to kept/deeper/<name>
+    mode_t mode;          // of the file (where the link leads)
+    bool fifo;            // a FIFO instead of the file
+    const char* refused;  // nullptr: rewritten
+  };
+  const Case cases[] = {
+      {"0600", false, 0600, false, nullptr},
+      {"0640 through a link", true, 0640, false, nullptr},
+      {"read-only", false, 0444, false, "it is read-only, and the game writes it"},
+      {"read-only through a link", true, 0400, false, "it is read-only, and the game writes it"},
+      {"a FIFO", false, 0644, true, "it is not a regular file"},
+  };
+  for (const Rewritten& f : files) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(f.name) + " " + c.what);
+      TempDataFolder folder;
+      testing::WriteTestDataSet(4);
+      const fs::path named = folder.path() / f.name;
+      if (!fs::exists(named)) std::ofstream(named) << "classic\n";
+      const std::string before = testing::FileText(named);
+      const fs::path kept = folder.path() / "kept" / "deeper";
+      fs::create_directories(kept);
+      const fs::path file = c.link ? kept / f.name : named;
+      fs::remove(named);
+      if (c.fifo) {
+        ASSERT_EQ(::mkfifo(file.c_str(), c.mode), 0);
+      } else {
+        std::ofstream(file, std::ios::binary) << before;
+        ::chmod(file.c_str(), c.mode);
+      }
+      if (c.link) fs::create_symlink(file, named);
+
+      if (c.refused != nullptr) {
+        const std::string message = FatalMessage(f.write);
+        EXPECT_TRUE(Has(message, "cannot write " + file.string() + ": " + c.refused)) << message;
+        if (!c.fifo) {
+          EXPECT_EQ(testing::FileText(file), before);
+        }
+      } else {
+        f.write();
+        EXPECT_TRUE(f.written());
+      }
+      if (!c.fifo) {
+        EXPECT_EQ(testing::PermissionBits(file), c.mode);
+      }
+      EXPECT_EQ(fs::is_symlink(named), c.link);
+      for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        EXPECT_NE(entry.path().extension(), ".new") << "a temporary file left beside it";
+    }
+  }
 }
 
 // --- Record files larger than their records -------------------------------

@@ -73,20 +73,28 @@ void KillAt(int step) {
   if (step == killAtStep) std::raise(SIGKILL);
 }
 
-// Runs the change in a child that dies once its journal is complete and
-// before any record is written in place: the journal is left, whole.
-void CommitKilledWithItsJournalWhole(const journal::Point& at, const std::vector<Entry>& change) {
+// Runs the change in a child that dies right after its write `step` (the
+// journal's entries, its log parts, its closing mark, then the writes in
+// place).
+void CommitKilledAt(const journal::Point& at, const std::vector<Entry>& change,
+                    const std::vector<journal::LogLines>& logs, int step) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    killAtStep = static_cast<int>(change.size()) + 1;
+    killAtStep = step;
     journal::SetWriteHook(KillAt);
-    journal::Commit(at, change);
+    journal::Commit(at, change, logs);
     ::_exit(0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// Runs the change in a child that dies once its journal is complete and
+// before any record is written in place: the journal is left, whole.
+void CommitKilledWithItsJournalWhole(const journal::Point& at, const std::vector<Entry>& change) {
+  CommitKilledAt(at, change, {}, static_cast<int>(change.size()) + 1);
 }
 
 // How a recovery run in a child ended: its result, and whether it hung (an
@@ -354,5 +362,226 @@ TEST_F(JournalEdgeTest, AJournalIsCreatedInThePlaceOfWhatIsThereNeverThroughIt) 
   fs::remove_all(elsewhere);
 }
 
+// --- The checks of a journal read at start ---------------------------------------
+
+using journal::LogCode;
+using journal::LogLines;
+
+// A log that holds more after its old length than the journal's lines for
+// it was written on since: the journal is of another point. One that holds
+// the journal's lines, or the first part of them, takes the rest.
+TEST_F(JournalEdgeTest, ALogLongerThanTheJournalsLinesForItIsAnotherPoint) {
+  const std::string header = "day,race\r\n";
+  const std::string old = header + "4,1\r\n";
+  const std::string lines = "4,2\r\n";
+  struct Case {
+    const char* what;
+    std::string log;  // the log when the game starts again
+    bool applied;
+  };
+  const Case cases[] = {
+      {"as it was", old, true},
+      {"with part of the journal's lines", old + "4,", true},
+      {"with all of them", old + lines, true},
+      {"with them and one byte more", old + lines + "x", false},
+      {"with them and a race more", old + lines + "4,3\r\n", false},
+      {"with as many bytes, other ones", old + "9,9\r\n", false},
+  };
+  const fs::path log = DataFolder() / RACES_LOG;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(log, old);
+    // Two entries, one log part, then the closing mark: whole, nothing
+    // written in place.
+    CommitKilledAt({DAY, 2}, AChange(1234.5), {{LogCode::Races, header, lines}}, 4);
+    Put(log, c.log);
+    EXPECT_EQ(journal::Recover(), c.applied);
+    if (c.applied) {
+      EXPECT_EQ(Contents(log), old + lines);
+      EXPECT_EQ(OthersIn(DataFolder()), std::vector<std::string>{RACES_LOG});
+    } else {
+      EXPECT_EQ(Contents(log), c.log);
+      EXPECT_EQ(Snapshot(), untouched);
+      EXPECT_EQ(OthersIn(DataFolder()),
+                (std::vector<std::string>{"UPDATE.JNL.foreign-point", RACES_LOG}));
+      fs::remove(DataFolder() / "UPDATE.JNL.foreign-point");
+    }
+    for (const auto& [file, bytes] : untouched)
+      Put(DataFilePath(file), bytes);
+  }
+}
+
+// The journal's own digest, for a test that rewrites one as a journal of
+// the game's would never be written.
+std::uint64_t JournalDigest(const std::string& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+std::string Little(std::uint64_t v, int bytes) {
+  std::string out;
+  for (int k = 0; k < bytes; ++k)
+    out += static_cast<char>((v >> (8 * k)) & 0xFF);
+  return out;
+}
+
+// A journal with more log parts than the game has logs, whole to its
+// digest, is none of the game's: dropped, and nothing of it applied.
+TEST_F(JournalEdgeTest, AJournalWithMoreLogPartsThanLogsIsDropped) {
+  Put(DataFolder() / RACES_LOG, "day,race\r\n");
+  const std::vector<LogLines> logs = {{LogCode::Races, "day,race\r\n", "4,2\r\n"},
+                                      {LogCode::Tickets, "day,race,player\r\n", "4,2,JNL\r\n"}};
+  CommitKilledAt({DAY, 2}, AChange(1234.5), logs, 2 + 2 + 1);
+  const std::string written = Contents(JournalPath());
+  // The header, the player's entry and the jockey's, then the count of log
+  // parts; the two parts; "DONE" and the digest.
+  const std::size_t count = 4 + 8 + SETTINGS_RECORD_SIZE + 6 + (5 + 2 * PLAYER_RECORD_SIZE) +
+                            (5 + 2 * JOCKEY_RECORD_SIZE);
+  const std::size_t done = written.size() - 12;
+  ASSERT_EQ(written.substr(count, 2), Little(2, 2));
+  ASSERT_EQ(written.substr(done, 4), "DONE");
+  const std::string parts = written.substr(count + 2, done - count - 2);
+  // The races part: its code, the log's length, its size and "4,2\r\n"
+  // (the log has its header already).
+  constexpr std::size_t RACES_PART = 1 + 8 + 4 + 5;
+  ASSERT_GT(parts.size(), RACES_PART);
+  // A third part: the races part again.
+  const std::string third =
+      written.substr(0, count) + Little(3, 2) + parts + parts.substr(0, RACES_PART);
+  Put(JournalPath(), third + "DONE" + Little(JournalDigest(third), 8));
+  const std::string log = Contents(DataFolder() / RACES_LOG);
+
+  EXPECT_FALSE(journal::Recover());
+  EXPECT_FALSE(fs::exists(JournalPath()));
+  EXPECT_EQ(Snapshot(), untouched);
+  EXPECT_EQ(Contents(DataFolder() / RACES_LOG), log);
+  EXPECT_EQ(OthersIn(DataFolder()), std::vector<std::string>{RACES_LOG});
+
+  // The same journal with its two parts, rewritten the same way, is
+  // applied: what the third part did is what is refused.
+  const std::string two = written.substr(0, count) + Little(2, 2) + parts;
+  Put(JournalPath(), two + "DONE" + Little(JournalDigest(two), 8));
+  EXPECT_TRUE(journal::Recover());
+  EXPECT_NE(Snapshot(), untouched);
+}
+
+// A change that writes one record twice: killed after the first of the two
+// is in place, the record holds that one, and the journal is still at its
+// point. A record holding what the journal writes into another record was
+// changed since.
+TEST_F(JournalEdgeTest, ARecordTwiceInOneJournalMayHoldEitherChangeOnlyItsOwn) {
+  PlayerRecord first;
+  first.initials = "ONE";
+  first.bankroll = 111.0;
+  PlayerRecord second = first;
+  second.initials = "TWO";
+  second.bankroll = 222.0;
+  struct Case {
+    const char* what;
+    int secondRecord;  // the record the second entry writes
+    int killedAt;
+    // The player record PLAYER is given before the start (none: as killed).
+    const PlayerRecord* plantedAtPlayer;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"the first entry in place", PLAYER, 2 + 1 + 1, nullptr, true},
+      {"neither in place", PLAYER, 2 + 1, nullptr, true},
+      {"both in place", PLAYER, 2 + 1 + 2, nullptr, true},
+      {"the record holds what the journal writes into the next record", PLAYER + 1, 2 + 1, &second,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Entry> change = {
+        EntryOf(FileCode::Player, PLAYER, EncodePlayer(first)),
+        EntryOf(FileCode::Player, c.secondRecord, EncodePlayer(second))};
+    CommitKilledAt({DAY, 2}, change, {}, c.killedAt);
+    if (c.plantedAtPlayer != nullptr) WritePlayer(PLAYER, *c.plantedAtPlayer);
+    const Files before = Snapshot();
+    EXPECT_EQ(journal::Recover(), c.applied);
+    if (c.applied) {
+      // The last change of the record is what it holds.
+      EXPECT_EQ(ReadPlayer(PLAYER).initials, "TWO");
+      EXPECT_EQ(OthersIn(DataFolder()), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(Snapshot(), before);
+      EXPECT_EQ(OthersIn(DataFolder()), std::vector<std::string>{"UPDATE.JNL.foreign-point"});
+      fs::remove(DataFolder() / "UPDATE.JNL.foreign-point");
+    }
+    for (const auto& [file, bytes] : untouched)
+      Put(DataFilePath(file), bytes);
+  }
+}
+
+// Another hand that plants a link under the journal's name right after the
+// stale one was removed: the exclusive create refuses it, and it is
+// removed again. The plants come from this test's own unlink, which every
+// removal of this program goes through.
+int plantsLeft = 0;
+fs::path plantAt;
+fs::path plantTo;
+
+TEST_F(JournalEdgeTest, ALinkPlantedBetweenTheRemovalAndTheCreateIsNeverWrittenThrough) {
+  const Files changed = Changed(AChange(1234.5));
+  const fs::path elsewhere =
+      folder.path().parent_path() / (folder.path().filename().string() + "-z");
+  fs::create_directories(elsewhere);
+  plantTo = elsewhere / "target";
+  plantAt = JournalPath();
+  struct Case {
+    const char* what;
+    int plants;
+    bool committed;
+  };
+  const Case cases[] = {
+      {"planted once", 1, true},
+      {"planted twice", 2, true},
+      {"planted at every attempt", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(plantTo, "a file of the player's own\n");
+    Put(JournalPath(), "a stale journal");
+    plantsLeft = c.plants;
+    if (c.committed) {
+      journal::Commit({DAY, 2}, AChange(1234.5));
+      EXPECT_EQ(plantsLeft, 0) << "every plant was made";
+      EXPECT_EQ(Snapshot(), changed);
+      EXPECT_FALSE(fs::exists(fs::symlink_status(JournalPath())));
+    } else {
+      const std::string message = testing::FatalMessage([] {
+        journal::Commit({DAY, 2}, AChange(1234.5));
+      });
+      EXPECT_NE(message.find(JournalPath().string()), std::string::npos) << message;
+      EXPECT_NE(message.find("create"), std::string::npos) << message;
+      EXPECT_EQ(Snapshot(), untouched);
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(JournalPath())));
+      fs::remove(JournalPath());
+    }
+    plantsLeft = 0;
+    EXPECT_EQ(Contents(plantTo), "a file of the player's own\n");
+    for (const auto& [file, bytes] : untouched)
+      Put(DataFilePath(file), bytes);
+  }
+  fs::remove_all(elsewhere);
+}
+
 }  // namespace
+
+// Every unlink of this test program: the system's, then, while a test has
+// plants left, a link planted at once where the name was removed.
+extern "C" int unlink(const char* path) noexcept {
+  const int rc = ::unlinkat(AT_FDCWD, path, 0);
+  if (plantsLeft > 0 && plantAt == path) {
+    --plantsLeft;
+    [[maybe_unused]] const int planted = ::symlink(plantTo.c_str(), path);
+  }
+  return rc;
+}
+
+namespace {}  // namespace
 }  // namespace torvale

@@ -3,6 +3,7 @@
 #include "data/track_choice.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -73,12 +74,13 @@ TEST(TrackChoice, ReadsTheWordWhateverBlanksSurroundItAndRefusesAnyOther) {
   }
 }
 
-// Links planted at the file's name or at its temporary name are replaced
-// themselves; what they point at is never written.
+// A link planted at its temporary name is replaced itself; what it points
+// at is never written. (A link at the file's own name is a set kept
+// elsewhere through links, and is followed: see the rewrite tests.)
 TEST(TrackChoice, APlantedLinkIsReplacedNeverFollowed) {
   TempDataFolder folder;
   const fs::path victim = folder.path() / "victim";
-  for (const std::string& name : {std::string(TRACK_FILE), std::string(TRACK_FILE) + ".new"}) {
+  for (const std::string& name : {std::string(TRACK_FILE) + ".new"}) {
     SCOPED_TRACE(name);
     Put(victim, "keep me");
     fs::remove(folder.path() / TRACK_FILE);
@@ -100,6 +102,33 @@ TEST(TrackChoice, AFolderThatTakesNoFileIsAFatalErrorNamingIt) {
   fs::permissions(folder.path(), fs::perms::owner_all);
   EXPECT_NE(message.find(std::string(TRACK_FILE) + ".new"), std::string::npos) << message;
   EXPECT_NE(message.find("create"), std::string::npos) << message;
+}
+
+// What is no file of text under the file's name is refused at once, naming
+// it: a FIFO no program writes is not waited on at the start.
+TEST(TrackChoice, AFifoADeviceOrAFolderIsRefusedAtOnceNamingIt) {
+  TempDataFolder folder;
+  const fs::path path = folder.path() / TRACK_FILE;
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path&);
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "it is a FIFO (a named pipe), not a regular file"},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "it is a device, not a regular file"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); },
+       "it is a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(path);
+    c.make(path);
+    EXPECT_EQ(FatalMessage([] { ReadTrackChoice(); }),
+              "cannot read " + path.string() + ": " + c.says);
+  }
 }
 
 }  // namespace

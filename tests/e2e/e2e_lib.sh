@@ -78,10 +78,12 @@ wait_for_file() {  # path [seconds]
 
 # Starts the installed game from the pane's shell; its pid and, once it has
 # ended, its exit code land in files. GAME_LAUNCHER, when a script sets it,
-# is a command the game is started under (its pid is then the launcher's).
+# is a command the game is started under (its pid is then the launcher's);
+# GAME_ARGS, the game's arguments.
 GAME_LAUNCHER=${GAME_LAUNCHER:-}
+GAME_ARGS=${GAME_ARGS:-}
 run_game() {  # [shell redirections]
-  type_line "sh -c 'echo \$\$ > $WORK/pid; exec $GAME_LAUNCHER $PREFIX/bin/torvale' ${1:-}; echo \$? > $WORK/exit"
+  type_line "sh -c 'echo \$\$ > $WORK/pid; exec $GAME_LAUNCHER $PREFIX/bin/torvale $GAME_ARGS' ${1:-}; echo \$? > $WORK/exit"
   wait_for_file "$WORK/pid" 5 || fail "the game did not start"
 }
 game_exit_code() {

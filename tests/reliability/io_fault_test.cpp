@@ -1,11 +1,13 @@
 // Every kind of file call failing at points all through a day, and the
 // printer file that cannot be written: the game stops with a message that
 // names the file and the operation, and the season it leaves is whole.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +188,83 @@ TEST_F(IoFaultTest, APrinterFileThatCannotBeWrittenIsAFatalErrorNamingIt) {
   std::ifstream in(printer);
   std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(kept, "old page\n");  // what was printed before stays printed
+}
+
+// The printer file may be a FIFO of a spool or a link to a device: one that
+// takes the bytes is printed to, one that nothing serves is said at once,
+// naming it, and nothing waits.
+TEST_F(IoFaultTest, APrinterFileNobodyServesIsSaidAtOnceAndOneThatTakesBytesIsPrintedTo) {
+  const std::filesystem::path printer = PrinterFilePath();
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path&);
+    bool read;           // a program holds it open for reading
+    const char* reason;  // of the refusal, or nullptr when it prints
+  };
+  const auto fifo = [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); };
+  const Case cases[] = {
+      {"a FIFO no program reads", fifo, false,
+       "it is a FIFO (a named pipe) that no program is reading"},
+      {"a FIFO a spool reads", fifo, true, nullptr},
+      {"a link to a device that takes bytes",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/null", p); },
+       false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(printer);
+    c.make(printer);
+    const int reader = c.read ? ::open(printer.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    if (c.read) {
+      ASSERT_GE(reader, 0) << std::strerror(errno);
+    }
+    if (c.reason != nullptr) {
+      const std::string message = testing::FatalMessage([] { PrintLineToFile("A line"); });
+      EXPECT_EQ(message, "cannot open the printer file " + printer.string() + ": " + c.reason);
+    } else {
+      EXPECT_NO_THROW(PrintLineToFile("A line"));
+      EXPECT_NO_THROW(PrintFormFeedToFile());
+    }
+    if (reader >= 0) {
+      char got[16] = {};
+      EXPECT_EQ(::read(reader, got, sizeof got), 8);
+      EXPECT_EQ(std::string(got, 8), "A line\n\f");
+      // The game holds the FIFO open: its reader sees no end after a line,
+      // as one that reads to the end (`cat`) would, and gets the next one.
+      errno = 0;
+      EXPECT_EQ(::read(reader, got, sizeof got), -1);
+      EXPECT_EQ(errno, EAGAIN);
+      EXPECT_NO_THROW(PrintLineToFile("Next"));
+      EXPECT_EQ(::read(reader, got, sizeof got), 5);
+      ::close(reader);
+    }
+  }
+}
+
+// A stop signal that interrupts the printer file's open or a write to it
+// (a spool that reads slowly, a device) ends the game as the signal does:
+// 128 plus the signal, not a file error.
+TEST_F(IoFaultTest, AStopSignalWhilePrintingWaitsEndsTheGameAsTheSignalDoes) {
+  std::ofstream(PrinterFilePath()) << "old page\n";
+  for (Op op : {Op::Open, Op::Write}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(op == Op::Open ? "open" : "write") + " interrupted by signal " +
+                   std::to_string(signal));
+      pendingStopSignal = signal;
+      fileops::ArmFault(op, 1, EINTR);
+      try {
+        PrintLineToFile("A line");
+        ADD_FAILURE() << "printed on";
+      } catch (const GameInterrupted& stop) {
+        EXPECT_EQ(stop.exitCode, 128 + signal);
+      } catch (const FatalError& e) {
+        ADD_FAILURE() << "a file error: " << e.what();
+      }
+      fileops::Disarm();
+      pendingStopSignal = 0;
+    }
+  }
+  EXPECT_EQ(testing::FileText(PrinterFilePath()), "old page\n");
 }
 
 }  // namespace

@@ -58,11 +58,7 @@ std::filesystem::path JournalPath() { return DataFolder() / journal::JOURNAL_FIL
 class JournalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gs = testing::DayWithANewPlayer(3, "KIL", PLAYER_RECORD);
-    SetUpRaceCard(gs);
-    testing::RunToTheFinish(gs);
-    gs.bankrollBeforeAdjust[1] = 1125.5;
-    gs.bankroll[1] = 1125.5;
+    gs = testing::ARaceToRecord("KIL", PLAYER_RECORD);
     untouched = Snapshot();
   }
   void TearDown() override { journal::SetWriteHook(nullptr); }
@@ -81,28 +77,6 @@ class JournalTest : public ::testing::Test {
   Files untouched;
 };
 
-int killAtStep = 0;
-void KillAt(int step) {
-  if (step == killAtStep) std::raise(SIGKILL);
-}
-
-// Runs the update in a child process that dies at write `step`.
-void UpdateKilledAt(const GameState& gs, int step) {
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    killAtStep = step;
-    journal::SetWriteHook(KillAt);
-    GameState copy = gs;
-    PostRaceUpdate(copy);
-    ::_exit(0);  // not killed: the test's count of steps is wrong
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-      << "the update ran to its end without reaching write " << step;
-}
-
 TEST_F(JournalTest, AKillAtAnyWriteLeavesTheWholeRaceOrNoneOfItAfterTheNextStart) {
   const Files recorded = Recorded();
   ASSERT_NE(recorded, untouched);
@@ -110,7 +84,7 @@ TEST_F(JournalTest, AKillAtAnyWriteLeavesTheWholeRaceOrNoneOfItAfterTheNextStart
     ASSERT_NE(recorded.at(name), untouched.at(name)) << name << " is changed by every race";
 
   for (int step = 1; step <= STEPS; ++step) {
-    UpdateKilledAt(gs, step);
+    testing::PostRaceUpdateKilledAt(gs, step);
     const bool journalWhole = step > ENTRIES;
     // Killed in place, some records may be new and others old; the start
     // of the next day puts that right before anything reads them.
@@ -140,7 +114,7 @@ TEST_F(JournalTest, AJournalThatIsNotWholeIsDroppedAndTouchesNothing) {
       {"not a journal at all", [](std::string& j) { j = "hello"; }},
   };
   for (const Case& c : cases) {
-    UpdateKilledAt(gs, ENTRIES + 1);  // the journal complete, nothing applied yet
+    testing::PostRaceUpdateKilledAt(gs, ENTRIES + 1);  // the journal complete, nothing applied yet
     std::string j = Contents(JournalPath());
     ASSERT_GT(j.size(), 300u);
     c.spoil(j);
@@ -153,7 +127,7 @@ TEST_F(JournalTest, AJournalThatIsNotWholeIsDroppedAndTouchesNothing) {
 
 TEST_F(JournalTest, ACompleteJournalIsAppliedAgainAsOftenAsItTakes) {
   const Files recorded = Recorded();
-  UpdateKilledAt(gs, ENTRIES + 6);  // some records already written in place
+  testing::PostRaceUpdateKilledAt(gs, ENTRIES + 6);  // some records already written in place
   const std::string j = Contents(JournalPath());
   for (int start = 1; start <= 2; ++start) {
     std::ofstream(JournalPath(), std::ios::binary | std::ios::trunc) << j;
@@ -195,7 +169,7 @@ TEST_F(JournalTest, StopSignalsWaitUntilTheUpdateIsDone) {
 
 TEST_F(JournalTest, TheGameStartFinishesAnUpdateThatWasCutOff) {
   const Files recorded = Recorded();
-  UpdateKilledAt(gs, ENTRIES + 10);
+  testing::PostRaceUpdateKilledAt(gs, ENTRIES + 10);
   RecoverPostRaceUpdate();
   EXPECT_EQ(Snapshot(), recorded);
   const PlayerRecord player = ReadPlayer(PLAYER_RECORD);

@@ -292,5 +292,69 @@ TEST(RaceLog, TicketLinesAreWhatTheTicketScreensPaid) {
   EXPECT_EQ(none.at("borrowed"), "70.00");
 }
 
+// A text cell that a spreadsheet would run as a formula is marked as text
+// with a leading quote, wherever in the line it stands; reading it takes
+// exactly one mark away. Numbers, a loss among them, are as they were.
+TEST(RaceLog, TextCellsThatASpreadsheetWouldRunAreMarkedNumbersAreNot) {
+  struct Case {
+    const char* text;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {"=1+", "'=1+"},   {"+cmd|calc!A0", "'+cmd|calc!A0"},
+      {"-nk", "'-nk"},   {"@SUM(1+1)", "'@SUM(1+1)"},
+      {"\tX", "'\tX"},   {"\rX", "'\rX"},
+      {"'=1", "''=1"},                      // a quote the player typed before a formula is kept
+      {"''@x", "'''@x"}, {"'ABC", "'ABC"},  // a quote before anything else is left alone
+      {"'", "'"},        {"Golden Arrow", "Golden Arrow"},
+      {"A=B", "A=B"},    {"3&5", "3&5"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(racelog::TextCell(c.text), c.cell);
+    EXPECT_EQ(racelog::CellText(c.cell), c.text);
+  }
+
+  // In the lines of a race: names, initials and the horses of a ticket.
+  GameState gs = testing::RaceOverState();
+  ComputePayoffs(gs);
+  gs.horseNameTrim[3] = "@SUM(1+1)";
+  gs.horseNameTrim[5] = "+cmd|calc!A0";
+  gs.jockeyName[3] = "=A1+A2  ";
+  gs.jockeyName[5] = "-Jones";
+  testing::SetPlayer(gs, 1, "=1+", 300, 1000);
+  testing::BuyTicket(gs, 1, TicketKind::Win, 3, 10);
+  SettleRace(gs);
+  // A bankroll below nothing is no game's, but shows that a number that
+  // begins with a minus stays a number.
+  gs.raceStartBankroll[1] = -350.0;
+  const auto races = Rows(racelog::RacesHeader(), racelog::RaceLines(gs));
+  ASSERT_EQ(races.size(), 8u);
+  EXPECT_EQ(races[0].at("horse"), "'@SUM(1+1)");
+  EXPECT_EQ(races[0].at("jockey"), "'=A1+A2");
+  EXPECT_EQ(races[1].at("horse"), "'+cmd|calc!A0");
+  EXPECT_EQ(races[1].at("jockey"), "'-Jones");
+  EXPECT_EQ(races[0].at("exacta"), "3&5");
+  EXPECT_EQ(races[0].at("win_payoff"), "11.00");
+  EXPECT_EQ(races[0].at("odds"), "4.5");
+  const auto tickets = Rows(racelog::TicketsHeader(), racelog::TicketLines(gs));
+  ASSERT_EQ(tickets.size(), 1u);
+  EXPECT_EQ(tickets[0].at("player"), "'=1+");
+  EXPECT_EQ(tickets[0].at("horses"), "3");
+  EXPECT_EQ(tickets[0].at("start_bankroll"), "-350.00");
+  EXPECT_EQ(tickets[0].at("stake"), "10.00");
+  // No other cell of either log begins with what a spreadsheet runs.
+  for (const auto* rows : {&races, &tickets}) {
+    for (const auto& row : *rows) {
+      for (const auto& [column, cell] : row) {
+        if (column == "start_bankroll") continue;
+        EXPECT_TRUE(cell.empty() || std::string("=+-@\t\r").find(cell[0]) == std::string::npos)
+            << column << ": " << cell;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torvale

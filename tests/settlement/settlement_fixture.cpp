@@ -1,10 +1,14 @@
 #include "settlement_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <string>
 
 #include "data/data_files.h"
+#include "game/game_cycle.h"
 #include "shell/console.h"
 #include "support/game_setup.h"
 #include "support/test_support.h"
@@ -147,6 +151,38 @@ GameState DayWithANewPlayer(std::int16_t day, const char* initials, int recordNo
   SetPlayer(gs, 1, initials, STARTING_STAKE, STARTING_STAKE);
   gs.playerRecordNo[1] = static_cast<std::int16_t>(recordNo);
   return gs;
+}
+
+GameState ARaceToRecord(const char* initials, int recordNo) {
+  GameState gs = DayWithANewPlayer(3, initials, recordNo);
+  SetUpRaceCard(gs);
+  RunToTheFinish(gs);
+  gs.bankrollBeforeAdjust[1] = 1125.5;
+  gs.bankroll[1] = 1125.5;
+  return gs;
+}
+
+namespace {
+int killAtStep = 0;
+void KillAt(int step) {
+  if (step == killAtStep) std::raise(SIGKILL);
+}
+}  // namespace
+
+void PostRaceUpdateKilledAt(const GameState& gs, int step) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    killAtStep = step;
+    journal::SetWriteHook(KillAt);
+    GameState copy = gs;
+    PostRaceUpdate(copy);
+    ::_exit(0);  // not killed: the test's count of steps is wrong
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+      << "the update ran to its end without reaching write " << step;
 }
 
 }  // namespace torvale::testing

@@ -25,6 +25,16 @@ void BuyTicket(GameState& gs, int p, TicketKind kind, int first, double stake, i
 // record `recordNo` of the player file; the state holds him as player 1.
 GameState DayWithANewPlayer(std::int16_t day, const char* initials, int recordNo);
 
+// A race over and not yet recorded: day 3 with a new player `initials` in
+// record `recordNo`, its card set up and run to the finish (as
+// RunToTheFinish below), the player's bankroll $1125.50 after it.
+GameState ARaceToRecord(const char* initials, int recordNo);
+
+// Runs the post-race update of `gs` in a child process that dies with
+// SIGKILL right after its write `step` (as journal::SetWriteHook counts
+// them); a fatal test failure when it ends otherwise.
+void PostRaceUpdateKilledAt(const GameState& gs, int step);
+
 // Today's running values of a card, as a race leaves them: horse h finishes
 // (h + raceNumber - 1) mod 8 + 1; made-up calls, lengths, times and ratings
 // (60 + h); horse 2 the favourite at "1.5^", the others at " 9.0".

@@ -1,14 +1,17 @@
 // Creating a file afresh: whatever held its name before, nothing is written
 // through it. Reading up to a count: every byte there is, however the system
-// hands them over.
+// hands them over, until a stop signal ends the wait. Opening without
+// waiting: whatever holds the name.
 #include "shell/file_ops.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/fatal.h"
 #include "support/test_support.h"
 
 namespace torvale {
@@ -253,6 +257,97 @@ TEST_F(DigitsFile, ReadUpToRetriesAnInterruptedCallAndPassesOnAFailure) {
   errno = 0;
   EXPECT_EQ(fileops::PreadUpTo(fd, buffer, 4, 0), -1);
   EXPECT_EQ(errno, EIO);
+}
+
+// --- Opening without waiting -------------------------------------------------
+
+// What may hold a name the programs open, and what an open without waiting
+// makes of it: a FIFO that no program reads fails at once for writing, any
+// other kind opens at once, says what it is, and is left to block again as
+// a file does.
+TEST(OpenWithoutWaiting, NeverWaitsAndSaysWhatItOpened) {
+  TempDataFolder folder;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    int flags;
+    int err;             // of a failed open, or 0
+    mode_t kind;         // of what was opened
+    const char* saying;  // NotARegularFile, or WhyItWouldWait for a failure
+  };
+  const Case cases[] = {
+      {"a regular file", [](const fs::path& p) { Put(p, "text", 0644); }, O_WRONLY | O_APPEND, 0,
+       S_IFREG, nullptr},
+      {"a FIFO no program reads, to write",
+       [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, O_WRONLY, ENXIO, 0,
+       "it is a FIFO (a named pipe) that no program is reading"},
+      {"a FIFO no program writes, to read",
+       [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, O_RDONLY, 0, S_IFIFO,
+       "it is a FIFO (a named pipe), not a regular file"},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+       O_WRONLY, 0, S_IFCHR, "it is a device, not a regular file"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, O_RDONLY, 0, S_IFDIR,
+       "it is a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path name = folder.path() / "opened";
+    fs::remove_all(name);
+    c.make(name);
+    struct stat info {};
+    errno = 0;
+    const int fd = fileops::OpenWithoutWaiting(name.c_str(), c.flags, info);
+    if (c.err != 0) {
+      EXPECT_EQ(fd, -1);
+      EXPECT_EQ(errno, c.err);
+      const char* why = fileops::WhyItWouldWait(name.c_str(), c.err);
+      EXPECT_STREQ(why ? why : "", c.saying);
+      continue;
+    }
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.kind);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "reads and writes wait as on any file";
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    const char* notRegular = fileops::NotARegularFile(info);
+    EXPECT_STREQ(notRegular ? notRegular : "", c.saying ? c.saying : "");
+    ::close(fd);
+  }
+  // A failure that is no wait is the system's to tell.
+  EXPECT_EQ(fileops::WhyItWouldWait((folder.path() / "opened").c_str(), ENOENT), nullptr);
+}
+
+// A stop signal that interrupts a call ends its wait: the call is tried
+// again only while none came, and the failure it leaves is the signal's,
+// not the file's.
+TEST_F(DigitsFile, AnInterruptedCallIsTriedAgainOnlyWhileNoStopSignalCame) {
+  if (!fileops::HooksBuilt()) GTEST_SKIP() << "built without the fault hooks";
+  for (int signal : {0, SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    pendingStopSignal = signal;
+    char buffer[10] = {};
+    fileops::ArmFault(fileops::Op::Read, 1, EINTR);
+    errno = 0;
+    const ssize_t got = fileops::ReadUpTo(fd, buffer, sizeof buffer);
+    EXPECT_EQ(got, signal == 0 ? 10 : -1);
+    if (signal != 0) {
+      EXPECT_EQ(errno, EINTR);
+    }
+    const int writable = ::open((folder_.path() / "digits").c_str(), O_WRONLY);
+    fileops::ArmFault(fileops::Op::Write, 1, EINTR);
+    EXPECT_EQ(fileops::PwriteAll(writable, "x", 1, 0), signal == 0 ? 0 : -1);
+    ::close(writable);
+    fileops::Disarm();
+    try {
+      FailFile("printer.txt", "print to", EINTR);
+    } catch (const GameInterrupted& stop) {
+      EXPECT_NE(signal, 0);
+      EXPECT_EQ(stop.exitCode, 128 + signal);
+    } catch (const FatalError& e) {
+      EXPECT_EQ(signal, 0) << e.what();
+      EXPECT_EQ(std::string(e.what()), "cannot print to printer.txt: Interrupted system call");
+    }
+  }
+  pendingStopSignal = 0;
 }
 
 }  // namespace

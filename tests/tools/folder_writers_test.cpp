@@ -140,6 +140,16 @@ TEST(NewDataBesideAGame, AGameDoesNotStartWhileTheCommandWrites) {
 
 // --- What is left of the old set ---------------------------------------------
 
+// The folder holds the six files of the new set and the player's own files,
+// as he left them, and nothing else.
+void ExpectTheNewSetBeside(const fs::path& dir, const std::set<std::string>& kept) {
+  std::set<std::string> want = SIX_FILES;
+  want.insert(kept.begin(), kept.end());
+  EXPECT_EQ(Listing(dir), want);
+  for (const std::string& name : kept)
+    EXPECT_EQ(testing::FileText(dir / name), "the player's") << name;
+}
+
 // The journal of the old set would be applied to the new one at the next
 // start, whatever the case of its name; temporary files of a cut-off rewrite
 // are as much the old set's. A player's own files stay.
@@ -174,12 +184,48 @@ TEST(NewDataLeftOvers, AWrittenSetTakesTheOldJournalAndTemporariesWithIt) {
     if (c.oldSet) args.push_back("--force");
     const ToolRun run = RunTool("torvale-newdata", args, scratch.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::set<std::string> want = SIX_FILES;
-    want.insert(kept.begin(), kept.end());
-    EXPECT_EQ(Listing(dir), want);
-    for (const std::string& name : kept)
-      EXPECT_EQ(testing::FileText(dir / name), "the player's") << name;
+    ExpectTheNewSetBeside(dir, kept);
   }
+}
+
+// The temporary files of torvale-newdata are hidden names of its own: a
+// player's file whose name only ends as one does is none of them. A new set
+// leaves it, and it never makes a game or another torvale-newdata think
+// that one is writing.
+TEST(NewDataLeftOvers, OnlyAHiddenNameIsATemporaryFileOfTheTool) {
+  struct Name {
+    const char* name;
+    bool temporary;
+  };
+  const Name names[] = {
+      {".HPD.Dat.newdata-1.tmp", true},
+      {"HPD.Dat.newdata-1.tmp", false},
+      {"season.newdata-2.tmp", false},
+      {".season.newdata-2.txt", false},
+      {".notes.tmp", false},
+  };
+  for (const Name& n : names)
+    EXPECT_EQ(IsNewDataTempName(n.name), n.temporary) << n.name;
+
+  TempDataFolder scratch;
+  const fs::path dir = Season(scratch, 3);
+  const std::set<std::string> kept = {"HPD.Dat.newdata-1.tmp", "season.newdata-2.tmp"};
+  for (const std::string& name : kept)
+    std::ofstream(dir / name) << "the player's";
+  {
+    // A game holds the folder: torvale-newdata is told that a game plays,
+    // not that another torvale-newdata writes.
+    const FolderLock game = LockDataFolder();
+    const ToolRun run =
+        RunTool("torvale-newdata", {dir.string(), "--force", "--days", "0"}, scratch.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Has(run.err, "a game is playing in")) << run.err;
+  }
+  std::ofstream(dir / ".HPD.Dat.newdata-1.tmp") << "of a cut-off run";
+  const ToolRun run =
+      RunTool("torvale-newdata", {dir.string(), "--force", "--days", "0"}, scratch.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ExpectTheNewSetBeside(dir, kept);
 }
 
 // --- Planted links ------------------------------------------------------------
@@ -306,14 +352,15 @@ void PutBack(const fs::path& folder, const AllBytes& all) {
 // The command stopped right after each of its writes (its new files, then
 // the list of its renames), by SIGKILL and by Ctrl-C. Ctrl-C waits until
 // the new set is in place; after a kill, the next program to read the
-// folder (torvale-players here) finds the old set whole, its logs and
-// journal with it, or the new one whole with its own log, and nothing else.
+// folder (torvale-players here) finds the old set whole, its logs with it,
+// or the new one whole with its own log, and nothing else. (The old set's
+// journal, which torvale-players would finish as the game does, is left to
+// the tests of the steps themselves.)
 TEST(NewDataStopped, AfterAnyWriteTheFolderIsTheOldSetOrTheNewOneWhole) {
   TempDataFolder scratch;
   const fs::path dir = Season(scratch, 3);
   std::ofstream(dir / RACES_LOG) << "the old season's races\n";
   std::ofstream(dir / TICKETS_LOG) << "the old season's tickets\n";
-  std::ofstream(dir / journal::JOURNAL_FILE) << "the old season's journal";
   const AllBytes oldSet = BytesOfAll(dir);
   const std::vector<std::string> args = {dir.string(), "--force", "--seed", "9", "--days", "1"};
   // The new set as the command writes it when nothing stops it.

@@ -97,12 +97,14 @@ TEST(PlayersCommand, EmptyShortAndMissingDatabases) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "No player has registered yet.\n");
 
-  // A file cut short after record 9 still shows the players it holds.
+  // A file cut short after record 9 is refused, as the game's start
+  // refuses it, and none of its players is shown.
   WritePlayer(6, Player("XYZ", 1100.00, 1000.00, 1, 1));
   fs::resize_file(folder.path() / PLAYER_FILE, 10 * PLAYER_RECORD_SIZE);
   run = RunTool("torvale-players", {folder.path().string()}, folder.path());
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find(" 1  XYZ   1100.00"), std::string::npos) << run.out;
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.out.find("XYZ"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("P1.DAT is too short"), std::string::npos) << run.err;
 
   fs::remove(folder.path() / PLAYER_FILE);
   run = RunTool("torvale-players", {folder.path().string()}, folder.path());

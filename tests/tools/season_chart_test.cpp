@@ -3,6 +3,7 @@
 #include "season_chart.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -128,6 +129,16 @@ TEST(SeasonHistory, ALogItCannotReadIsAFatalErrorNamingTheFileAndLine) {
   }
 }
 
+// A log of the name that is no file is refused at once: a FIFO no program
+// writes is not waited on.
+TEST(SeasonHistory, ALogThatIsAFifoIsRefusedAtOnceNamingIt) {
+  testing::TempDataFolder folder;
+  const std::filesystem::path log = folder.path() / TICKETS_LOG;
+  ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+  EXPECT_EQ(testing::FatalMessage([] { tools::ReadSeasonHistory(); }),
+            "cannot read " + log.string() + ": it is a FIFO (a named pipe), not a regular file");
+}
+
 TEST(SeasonChart, TwoPlayersOnAPlainTerminal) {
   const std::string chart =
       tools::SeasonChartText(tools::ParseSeasonHistory(TWO_PLAYERS, "tickets.csv"), false);
@@ -242,6 +253,19 @@ TEST(PlayersCommand, HistoryDrawsTheLogsChartAndWritesTheSvg) {
   const testing::ToolRun bad =
       testing::RunTool("torvale-players", {folder.path().string(), "--svg"}, folder.path());
   EXPECT_EQ(bad.exitCode, 2);
+}
+
+// Initials the log marked so that a spreadsheet does not run them are the
+// player's as he typed them in the chart.
+TEST(SeasonHistory, MarkedInitialsAreReadAsThePlayerTypedThem) {
+  const tools::SeasonHistory h = tools::ParseSeasonHistory(
+      "day,race,player,kind,horses,stake,returned,start_bankroll,bankroll,borrowed\r\n"
+      "12,1,'=1+,win,3,20.00,60.00,1000.00,1040.00,0.00\r\n"
+      "12,1,'ABC,win,3,20.00,60.00,1000.00,1040.00,0.00\r\n",
+      "tickets.csv");
+  ASSERT_EQ(h.players.size(), 2u);
+  EXPECT_EQ(h.players[0].initials, "=1+");
+  EXPECT_EQ(h.players[1].initials, "'ABC");
 }
 
 }  // namespace
