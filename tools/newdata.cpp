@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command_line.h"
 #include "data/data_files.h"
@@ -123,8 +125,14 @@ int main(int argc, char** argv) {
       nextDay = newdata::PlayHistory(
           images, options.days, rng, [&](int day) { bar.Advance(day); }, track);
     }
+    // The track file goes in with the set: a new set never plays under the
+    // old one's rules, and a folder that has none and stays classic is left
+    // without.
+    if (track == Track::Real || std::filesystem::exists(DataFilePath(TRACK_FILE))) {
+      const std::string word = std::string(TrackName(track)) + "\n";
+      images.push_back({TRACK_FILE, std::vector<std::uint8_t>(word.begin(), word.end())});
+    }
     newdata::WriteDataImages(images, options.force);
-    WriteTrackChoice(track);
     std::printf(
         "Wrote a data set to %s (seed %llu): %d horses, %d jockeys, %d free player records,\n"
         "%d racing days run; the next day to play is day %d.\nPlay with: cd %s && %s\n",

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "data/new_set.h"
 #include "headless_day.h"
 #include "settlement/journal.h"
 #include "shell/fatal.h"
@@ -269,83 +270,6 @@ DataFileImage Image(const char* name, const std::vector<Record>& records, Encode
 
 std::string Shown(const std::filesystem::path& p) { return p.string(); }
 
-// The temporary files of one run, removed again unless they were renamed.
-class TempFiles {
- public:
-  ~TempFiles() {
-    for (const auto& p : paths_)
-      ::unlink(p.c_str());
-  }
-  void Add(const std::filesystem::path& p) { paths_.push_back(p); }
-  void Renamed(const std::filesystem::path& p) { std::erase(paths_, p); }
-
- private:
-  std::vector<std::filesystem::path> paths_;
-};
-
-void WriteWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  int fd = fileops::CreateFreshFile(path.c_str());
-  // A folder that takes no new file is the usual cause; name the folder.
-  if (fd < 0) FailFile(Shown(path.parent_path()), "create files in the folder", errno);
-  if (fileops::WriteAll(fd, bytes.data(), bytes.size()) != 0) {
-    int err = errno;
-    ::close(fd);
-    FailFile(Shown(path), "write", err);
-  }
-  if (fileops::Fsync(fd) != 0 && errno != EINVAL) {
-    int err = errno;
-    ::close(fd);
-    FailFile(Shown(path), "flush", err);
-  }
-  if (::close(fd) != 0) FailFile(Shown(path), "close", errno);
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-// What a game or an earlier run left in the folder that belongs to the set
-// being replaced: the update journal, which would otherwise be applied to
-// the new set at the next start, the race log of the old season, and the
-// temporary files of a rewrite that was cut off. Matched whatever the case of the name, as the data
-// files are.
-bool LeftOverOfTheOldSet(const std::string& name) {
-  if (IsNewDataTempName(name)) return true;
-  for (const char* file : {SETTINGS_FILE, HORSE_PERMANENT_FILE, HORSE_RACE_FILE, HORSE_CAREER_FILE,
-                           JOCKEY_FILE, PLAYER_FILE, journal::JOURNAL_FILE}) {
-    if (SameIgnoringCase(name, std::string(file) + ".new")) return true;
-  }
-  // The old season's race log: the new set keeps a log of its own.
-  for (const char* log : {RACES_LOG, TICKETS_LOG}) {
-    if (SameIgnoringCase(name, log)) return true;
-  }
-  return SameIgnoringCase(name, journal::JOURNAL_FILE);
-}
-
-// Every left-over but this run's own new files.
-void RemoveLeftOvers(const std::filesystem::path& folder,
-                     const std::vector<std::filesystem::path>& own) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::filesystem::path& p = entry.path();
-    if (!LeftOverOfTheOldSet(p.filename().string())) continue;
-    if (std::ranges::find(own, p) != own.end()) continue;
-    if (entry.is_directory(ec) && !entry.is_symlink(ec)) continue;  // nothing of the game's
-    if (::unlink(p.c_str()) != 0 && errno != ENOENT) FailFile(Shown(p), "remove", errno);
-  }
-}
-
-void FlushFolder(const std::filesystem::path& folder) {
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-}
-
 }  // namespace
 
 DataSet BuildDataSet(RandomSource& rng, const FigurePlan& plan) {
@@ -418,30 +342,7 @@ void WriteDataImages(const DataImages& images, bool replace) {
   // none plays on while its set is replaced.
   const FolderLock lock = LockDataFolder(FolderWriter::NewData);
   RefuseExistingSet(replace);
-
-  // All six are written and flushed before any is put in place.
-  TempFiles temps;
-  std::vector<std::filesystem::path> tempPaths;
-  for (const DataFileImage& image : images) {
-    const std::filesystem::path temp = folder / NewDataTempName(image.name);
-    temps.Add(temp);
-    WriteWhole(temp, image.bytes);
-    tempPaths.push_back(temp);
-  }
-  // Gone before the new files go in: a kill in between leaves the old set
-  // without its journal (it was to be replaced), never the new one with it.
-  RemoveLeftOvers(folder, tempPaths);
-  FlushFolder(folder);
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    // An existing file keeps the spelling it has.
-    const std::filesystem::path target = DataFilePath(images[i].name);
-    if (::rename(tempPaths[i].c_str(), target.c_str()) != 0) {
-      FailFile(Shown(tempPaths[i]) + " to " + Shown(target), "rename", errno,
-               i == 0 ? "" : "The set in the folder is incomplete: run again with --force.");
-    }
-    temps.Renamed(tempPaths[i]);
-  }
-  FlushFolder(folder);  // the renames are durable once the folder is flushed
+  newset::PutInPlace(images);
 }
 
 std::int16_t PlayHistory(DataImages& images, int days, RandomSource& rng,

@@ -67,22 +67,21 @@ void RefuseBusyFolder();
 // there are none or replace is true.
 void RefuseExistingSet(bool replace);
 
-// Writes the six files into the data folder, creating the folder if needed.
-// Every file is first written whole and flushed under a temporary name, and
-// only when all six are complete are they renamed into place, so a failed or
-// interrupted run leaves no half-written file behind. The folder's lock is
-// held throughout (a FatalError while a game holds it). Each file is created
-// afresh, never through a link or a stale file of its name, and a file of
-// the set that is a link is replaced by the new file, leaving what it points
-// at alone. The old set's update journal and the temporary files of a cut
-// off rewrite (any case of their names) are removed before the new files go
-// in, so that nothing of the old season is applied to the new one; the old
-// season's race log goes with them (the new set's, when its history has
-// one, is written with the six files). An existing file of the
-// set is replaced under the name it has (so "hpd.dat" stays "hpd.dat" rather
-// than gaining a twin). Refuses, with a FatalError, when any file of a set is
-// already there and replace is false. Every failure is a FatalError naming
-// the file or folder.
+// Writes the six files into the data folder, creating the folder if needed,
+// with whatever else the images hold (the new set's race log, its track
+// file). They are put in place all or nothing (data/new_set.h): a failed
+// run leaves the old set as it was, and one stopped at any point leaves the
+// old set whole, or what the next start finishes into the new set. The set's
+// lock is held throughout (a FatalError while a game holds it). Each file is
+// created afresh, never through a link or a stale file of its name, and a
+// file of the set that is a link is replaced by the new file, leaving what
+// it points at alone. The old set's update journal, its race log and the
+// temporary files of a cut off rewrite (any case of their names) go as the
+// new files go in, so that nothing of the old season is applied to the new
+// one. An existing file of the set is replaced under the name it has (so
+// "hpd.dat" stays "hpd.dat" rather than gaining a twin). Refuses, with a
+// FatalError, when any file of a set is already there and replace is false.
+// Every failure is a FatalError naming the file or folder.
 void WriteDataSet(const DataSet& set, bool replace);
 void WriteDataImages(const DataImages& images, bool replace);
 

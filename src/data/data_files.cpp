@@ -261,6 +261,8 @@ void ReplaceWithTemporary(int fd, const std::filesystem::path& temp,
   if (mode && ::fchmod(fd, *mode) != 0) fail(temp, "set the permissions of", errno);
   if (fileops::WriteAll(fd, bytes, size) != 0) fail(temp, "write", errno);
   if (fileops::Fsync(fd) != 0) fail(temp, "flush", errno);
+  // Held before it takes the place of the file the lock holds.
+  HoldWithTheSet(fd);
   const int closing = fd;
   fd = -1;
   if (::close(closing) != 0) fail(temp, "close", errno);

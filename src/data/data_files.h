@@ -38,6 +38,9 @@ inline constexpr const char* PLAYER_FILE = "P1.DAT";
 // the first race is logged.
 inline constexpr const char* RACES_LOG = "races.csv";
 inline constexpr const char* TICKETS_LOG = "tickets.csv";
+// The track the folder races on (data/track_choice.h): one word, "real" or
+// "classic"; a folder without it plays classic.
+inline constexpr const char* TRACK_FILE = "TRACK.TXT";
 
 inline constexpr int SETTINGS_RECORD_SIZE = 5;
 inline constexpr int HORSE_PERMANENT_RECORD_SIZE = 42;
@@ -258,49 +261,68 @@ void SetNewDataCommand(const std::string& command);
 // The sentence that ends such a message: how a fresh set is made.
 std::string NoDataHint();
 
-// The lock of the data folder, held by every program that writes a set:
-// the game for as long as it runs, torvale-newdata while it writes one. It
-// is an advisory lock on the folder itself, which no rename or replacement
-// of a file in it can release, and it makes no file there. Taking it fails
-// with a FatalError while another holds it (the message says whether a game
-// or torvale-newdata does). The game's lock also needs the player file to be
-// there, and once held, a temporary settings file left by a game killed
-// during its rewrite is removed.
+// The lock of the data set, held by every program that writes one: the
+// game for as long as it runs (a replay too), torvale-newdata while it
+// writes one. It is an advisory lock on the folder itself, which no rename
+// or replacement of a file in it can release, and on every file of the set
+// that is there (the six record files, the logs and TRACK.TXT), opened
+// where it leads when it is a link: two folders of links to one set, or a
+// folder and a link to one of its files, hold the same files, and only one
+// program at a time can. It makes no file. Taking it fails with a
+// FatalError while another holds it: the message says whether a game or
+// torvale-newdata holds the folder, or names the file of the set that a
+// program in another folder holds. The game's lock also needs the player
+// file to be there, and once held, a temporary settings file left by a game
+// killed during its rewrite is removed. Before anything else, what an
+// interrupted torvale-newdata left is finished or undone (see
+// FinishInterruptedNewSet).
 enum class FolderWriter { Game, NewData };
+class FolderLock;
+FolderLock LockDataFolder(FolderWriter writer = FolderWriter::Game);
 class FolderLock {
  public:
-  explicit FolderLock(int fd) : fd_(fd) {}
-  FolderLock(FolderLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  explicit FolderLock(int folderFd);
+  FolderLock(FolderLock&& other) noexcept;
   FolderLock& operator=(FolderLock&&) = delete;
   ~FolderLock();
 
  private:
-  int fd_;
+  friend FolderLock LockDataFolder(FolderWriter writer);
+  // Takes the files of the set too; a FatalError naming the file that
+  // another program holds.
+  void HoldSetFiles(FolderWriter writer);
+  std::vector<int> fds_;  // the folder first, then the files of the set
 };
-FolderLock LockDataFolder(FolderWriter writer = FolderWriter::Game);
+// A file made to replace one of the set while this process holds the lock
+// (the settings rewrite, the track file) is held with the set from now on:
+// `fd` is the new file, locked before it is renamed into place.
+void HoldWithTheSet(int fd);
 // The name under which torvale-newdata writes a file of its new set before
 // renaming it into place, and whether a name is one: while torvale-newdata
 // holds the lock such files are there, and tell who holds it.
 std::string NewDataTempName(const std::string& file);
 bool IsNewDataTempName(const std::string& name);
+// torvale-newdata puts a new set in place through a list of its renames,
+// NEW_SET_FILE (see data/new_set.h). What a run stopped at any point left is
+// put right here, under the folder's lock: with a whole list, the new set
+// is put in place; with its new files and no whole list, they are removed
+// and the old set stays as it was. Something that is neither (a list whose
+// new files are gone, or that is no list) is a FatalError naming the folder
+// and saying how to make a fresh set. Nothing is done while another program
+// holds the folder, or when there is nothing to put right. The game's
+// start, LockDataFolder, CheckDataSet and the tools that read a set do it.
+void FinishInterruptedNewSet();
+// How a message about a set that cannot be put right tells the player to
+// replace it: the command that makes a fresh one over it.
+std::string FreshSetHint();
 
 // --- Paths a player gives for a program's own output ------------------------
 // A recording, a chart: a file a program writes where the player says. Such
 // a path must never name a file of a set, whatever way it reaches it.
 
-// What a set's folder may hold under each name (matched in any case): the
-// record files, the logs, the track choice, the printer file and the
-// journal, each with the names derived from it (the temporary file of a
-// rewrite, a journal set aside, a new set's file being written). The record
-// files are what makes a folder a set's.
-struct SetFileName {
-  const char* name;
-  const char* what;  // for messages: "the player file"
-  bool marksASet;
-};
-const std::vector<SetFileName>& SetFileNames();
+struct SetName;  // below, with every name a set keeps in its folder
 // The entry `name` is, or is derived from; nullptr when it is none of them.
-const SetFileName* SetNameOf(const std::string& name);
+const SetName* SetNameOf(const std::string& name);
 
 // Why a program must not write its file at `path` (`what` is "the
 // recording", "the chart"): the path leads (through a link at its name or
@@ -417,5 +439,39 @@ using WriteHook = void (*)(int step);
 void SetWriteHook(WriteHook hook);
 
 }  // namespace journal
+
+// --- What a set is made of ----------------------------------------------------
+// The file through which torvale-newdata puts a new set in place.
+inline constexpr const char* NEW_SET_FILE = "NEWSET.JNL";
+
+// Every name under which a set keeps something in its folder, as the game
+// spells it (a name that differs only in case is the same file, as for the
+// data files): the six record files, the two logs, the track file, the
+// journal, torvale-newdata's list and the printer file. `held` marks those
+// that the set's lock holds wherever a link leads: the files that carry the
+// season from day to day (the others are made afresh in the folder itself,
+// which the lock holds, or are the player's printer). The record files are
+// what makes a folder a set's. A name more is one line here: the lock, the
+// new set's list and the check of output paths all read this table.
+struct SetName {
+  const char* name;
+  const char* what;  // for messages: "the player file"
+  bool held;
+  bool marksASet;
+};
+inline constexpr SetName SET_NAMES[] = {
+    {SETTINGS_FILE, "the settings file", true, true},
+    {HORSE_PERMANENT_FILE, "the horses' permanent file", true, true},
+    {HORSE_RACE_FILE, "the horses' race file", true, true},
+    {HORSE_CAREER_FILE, "the horses' career file", true, true},
+    {JOCKEY_FILE, "the jockey file", true, true},
+    {PLAYER_FILE, "the player file", true, true},
+    {RACES_LOG, "the race log", true, false},
+    {TICKETS_LOG, "the ticket log", true, false},
+    {TRACK_FILE, "the track choice", true, false},
+    {journal::JOURNAL_FILE, "the update journal", false, false},
+    {NEW_SET_FILE, "the new set's list of renames", false, false},
+    {PRINTER_FILE, "the printer file", false, false},
+};
 
 }  // namespace torvale

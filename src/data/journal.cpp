@@ -2,7 +2,6 @@
 // replayed at start when complete and written for the set and the point it
 // finds, dropped when cut off, set aside when it is anything else.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +12,10 @@
 #include <string>
 
 #include "data/data_files.h"
+#include "data/file_access.h"
 #include "shell/fatal.h"
 #include "shell/file_ops.h"
+#include "shell/stop_signals.h"
 
 namespace torvale::journal {
 
@@ -92,16 +93,9 @@ std::string& Notice() {
 
 std::filesystem::path JournalPath() { return DataFolder() / JOURNAL_FILE; }
 
-// FNV-1a in 64 bits: enough to tell a journal that is whole from one whose
-// end is zeros or an older journal's bytes, and one set from another.
-std::uint64_t Digest(const std::uint8_t* bytes, std::size_t n) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (std::size_t i = 0; i < n; ++i) {
-    h ^= bytes[i];
-    h *= 1099511628211ull;
-  }
-  return h;
-}
+// Enough to tell a journal that is whole from one whose end is zeros or an
+// older journal's bytes, and one set from another.
+using files::Digest;
 
 void Put16(std::vector<std::uint8_t>& out, int v) {
   out.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -123,27 +117,6 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) { PutLittle(out, v, 
 std::uint32_t Get32(const std::uint8_t* p) { return static_cast<std::uint32_t>(GetLittle(p, 4)); }
 void Put64(std::vector<std::uint8_t>& out, std::uint64_t v) { PutLittle(out, v, 8); }
 std::uint64_t Get64(const std::uint8_t* p) { return GetLittle(p, 8); }
-
-// Ctrl-C, SIGTERM and SIGHUP wait while the files are being changed; they
-// arrive (to the terminal's handlers, or with their default action) as
-// soon as the change is whole.
-class StopSignalsHeld {
- public:
-  StopSignalsHeld() {
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGHUP);
-    ::pthread_sigmask(SIG_BLOCK, &stop, &previous_);
-  }
-  ~StopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  StopSignalsHeld(const StopSignalsHeld&) = delete;
-  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // The record files as they are now, each opened once for reading.
 class RecordsOnDisk {

@@ -38,7 +38,7 @@ bool HoldsASet(const fs::path& folder) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
-    for (const SetFileName& file : SetFileNames()) {
+    for (const SetName& file : SET_NAMES) {
       if (file.marksASet && SameIgnoringCase(name, file.name)) return true;
     }
   }
@@ -64,31 +64,14 @@ const char* KindOf(const struct stat& info) {
   return "not a regular file";
 }
 
-std::string SetFileText(const SetFileName& file, const fs::path& folder) {
+std::string SetFileText(const SetName& file, const fs::path& folder) {
   return std::string(file.what) + " of the data set in " + FullPath(folder).string();
 }
 
 }  // namespace
 
-const std::vector<SetFileName>& SetFileNames() {
-  static const std::vector<SetFileName> names = {
-      {SETTINGS_FILE, "the settings file", true},
-      {HORSE_PERMANENT_FILE, "the horses' permanent file", true},
-      {HORSE_RACE_FILE, "the horses' race file", true},
-      {HORSE_CAREER_FILE, "the horses' career file", true},
-      {JOCKEY_FILE, "the jockey file", true},
-      {PLAYER_FILE, "the player file", true},
-      {RACES_LOG, "the race log", false},
-      {TICKETS_LOG, "the ticket log", false},
-      {TRACK_FILE, "the track choice", false},
-      {journal::JOURNAL_FILE, "the update journal", false},
-      {PRINTER_FILE, "the printer file", false},
-  };
-  return names;
-}
-
-const SetFileName* SetNameOf(const std::string& name) {
-  for (const SetFileName& file : SetFileNames()) {
+const SetName* SetNameOf(const std::string& name) {
+  for (const SetName& file : SET_NAMES) {
     if (DerivedFrom(name, file.name)) return &file;
   }
   return nullptr;
@@ -112,7 +95,7 @@ std::string RefusedOutputPath(const fs::path& path, const std::string& what, boo
   std::vector<fs::path> places = {folder / absolute.filename()};
   if (there && S_ISLNK(here.st_mode)) places.push_back(fs::weakly_canonical(absolute, ec));
   for (const fs::path& place : places) {
-    const SetFileName* file = SetNameOf(place.filename().string());
+    const SetName* file = SetNameOf(place.filename().string());
     if (file != nullptr && HoldsASet(place.parent_path())) {
       return refused + "it is " + AsSpelled(place).string() + ", " +
              SetFileText(*file, place.parent_path()) + nothing;
@@ -123,7 +106,7 @@ std::string RefusedOutputPath(const fs::path& path, const std::string& what, boo
   struct stat target {};
   if (::stat(path.c_str(), &target) == 0) {
     for (const auto& entry : fs::directory_iterator(DataFolder(), ec)) {
-      const SetFileName* file = SetNameOf(entry.path().filename().string());
+      const SetName* file = SetNameOf(entry.path().filename().string());
       struct stat info {};
       if (file == nullptr || ::stat(entry.path().c_str(), &info) != 0) continue;
       if (info.st_dev == target.st_dev && info.st_ino == target.st_ino) {

@@ -46,6 +46,11 @@ std::string NoDataHint() {
   return "A fresh data set is made with: " + NewDataCommand() + " DIR (then play in DIR).";
 }
 
+std::string FreshSetHint() {
+  return "A fresh data set is made over it with: " + NewDataCommand() + " " +
+         FullPath(DataFolder()).string() + " --force (the season played there goes with it).";
+}
+
 void SetNewDataCommand(const std::string& command) { NewDataCommand() = command; }
 
 void RefuseLongerThanItsRecords(const std::filesystem::path& path, const std::string& name,
@@ -59,6 +64,9 @@ void RefuseLongerThanItsRecords(const std::filesystem::path& path, const std::st
 }
 
 void CheckDataSet() {
+  // A set that torvale-newdata was stopped in the middle of replacing is
+  // the old set or the new one again before it is looked at.
+  FinishInterruptedNewSet();
   for (const SetFile& file : SET_FILES) {
     const std::filesystem::path path = DataFilePath(file.name);
     struct stat info {};

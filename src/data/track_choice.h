@@ -2,13 +2,12 @@
 // beside the six record files (which stay exactly as they are).
 #pragma once
 
+#include "data/data_files.h"
 #include "shell/track.h"
 
 namespace torvale {
 
-// The file's name in the data folder; it holds one word, "real" or
-// "classic", and a folder without it plays classic.
-inline constexpr const char* TRACK_FILE = "TRACK.TXT";
+// The file's name in the data folder is TRACK_FILE (data/data_files.h).
 
 // The folder's track: classic when there is no such file. A file that names
 // neither is a FatalError naming the file.

@@ -28,7 +28,7 @@ class OutputPathTest : public ::testing::Test {
     free_ = set_ / "free";
     for (const fs::path& f : {other_, links_, free_})
       fs::create_directory(f);
-    for (const SetFileName& file : SetFileNames()) {
+    for (const SetName& file : SET_NAMES) {
       if (file.marksASet) fs::copy_file(set_ / file.name, other_ / file.name);
       fs::create_symlink(other_ / file.name, links_ / file.name);
     }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "data/data_files.h"
 #include "newdata_set.h"
 #include "shell/fatal.h"
+#include "shell/file_ops.h"
 #include "support/test_support.h"
 #include "tools/tool_runner.h"
 
@@ -297,6 +299,109 @@ TEST(OversizedDataFile, EveryToolRefusesItUnread) {
     struct rusage usage {};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 512L * 1024) << "kilobytes at most, of the largest run";
+  }
+}
+
+// A folder of links to a set that a game plays in its own folder is that
+// set: the command refuses it as it refuses the game's folder, and leaves
+// the links as they are.
+TEST(NewDataBesideAGame, RefusesAFolderOfLinksToTheSetAGamePlaysElsewhere) {
+  TempDataFolder scratch;
+  const fs::path set = Season(scratch, 3);
+  const fs::path links = scratch.path() / "links";
+  fs::create_directory(links);
+  for (const std::string& name : SIX_FILES)
+    fs::create_symlink(set / name, links / name);
+  const auto before = SetBytes(set);
+  const FolderLock game = LockDataFolder();
+
+  const ToolRun run =
+      RunTool("torvale-newdata", {links.string(), "--force", "--days", "0"}, scratch.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Has(run.err, "a game is playing the set that " +
+                               fs::canonical(set / SETTINGS_FILE).string() + " belongs to"))
+      << run.err;
+  EXPECT_TRUE(Has(run.err, "Nothing was written")) << run.err;
+  EXPECT_EQ(Listing(links), SIX_FILES);
+  for (const std::string& name : SIX_FILES)
+    EXPECT_TRUE(fs::is_symlink(links / name)) << name;
+  EXPECT_EQ(SetBytes(set), before);
+}
+
+// --- A new set stopped half-way ------------------------------------------------
+
+using AllBytes = std::map<std::string, std::vector<std::uint8_t>>;  // every name of a folder
+
+AllBytes BytesOfAll(const fs::path& folder) {
+  AllBytes all;
+  for (const std::string& name : Listing(folder))
+    all[name] = FileBytes(folder / name);
+  return all;
+}
+
+void PutBack(const fs::path& folder, const AllBytes& all) {
+  for (const std::string& name : Listing(folder))
+    fs::remove_all(folder / name);
+  for (const auto& [name, bytes] : all) {
+    std::ofstream out(folder / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+}
+
+// The command stopped right after each of its writes (its new files, then
+// the list of its renames), by SIGKILL and by Ctrl-C. Ctrl-C waits until
+// the new set is in place; after a kill, the next program to read the
+// folder (torvale-players here) finds the old set whole, its logs with it,
+// or the new one whole with its own log, and nothing else. (The old set's
+// journal, which torvale-players would finish as the game does, is left to
+// the tests of the steps themselves.)
+TEST(NewDataStopped, AfterAnyWriteTheFolderIsTheOldSetOrTheNewOneWhole) {
+  TempDataFolder scratch;
+  const fs::path dir = Season(scratch, 3);
+  std::ofstream(dir / RACES_LOG) << "the old season's races\n";
+  std::ofstream(dir / TICKETS_LOG) << "the old season's tickets\n";
+  const AllBytes oldSet = BytesOfAll(dir);
+  const std::vector<std::string> args = {dir.string(), "--force", "--seed", "9", "--days", "1"};
+  // The new set as the command writes it when nothing stops it.
+  const fs::path fresh = scratch.path() / "fresh";
+  ASSERT_EQ(
+      RunTool("torvale-newdata", {fresh.string(), "--seed", "9", "--days", "1"}, scratch.path())
+          .exitCode,
+      0);
+  const AllBytes newSet = BytesOfAll(fresh);
+  ASSERT_TRUE(newSet.contains(RACES_LOG));
+
+  for (const int signal : {SIGKILL, SIGINT}) {
+    int stops = 0;
+    for (int n = 1;; ++n) {
+      const std::string where =
+          "signal " + std::to_string(signal) + " after write " + std::to_string(n);
+      SCOPED_TRACE(where);
+      PutBack(dir, oldSet);
+      ::setenv("TORVALE_KILL_AFTER_WRITE",
+               (std::to_string(n) + ":" + std::to_string(signal)).c_str(), 1);
+      const ToolRun run = RunTool("torvale-newdata", args, scratch.path());
+      ::unsetenv("TORVALE_KILL_AFTER_WRITE");
+      if (run.exitCode == 0) {
+        EXPECT_TRUE(BytesOfAll(dir) == newSet);
+        break;
+      }
+      ASSERT_EQ(run.exitCode, 128 + signal) << run.err;
+      ++stops;
+      if (signal == SIGKILL) {
+        const ToolRun next = RunTool("torvale-players", {dir.string()}, scratch.path());
+        EXPECT_EQ(next.exitCode, 0) << next.err;
+      }
+      const AllBytes now = BytesOfAll(dir);
+      EXPECT_TRUE(now == newSet || (signal == SIGKILL && now == oldSet))
+          << "neither set whole: " << testing::Listing(dir).size() << " names";
+      if (::testing::Test::HasFailure()) break;
+    }
+    // Seven new files (the six and the log of the history), then the list.
+    if (fileops::HooksBuilt()) {
+      EXPECT_EQ(stops, 8);
+    }
   }
 }
 
