@@ -13,6 +13,9 @@ namespace torvale {
 inline constexpr int STRAIGHT_SLOTS = 2;  // win, place and show tickets each
 inline constexpr int EXACTA_SLOTS = 7;
 inline constexpr double MAX_STAKE = 1000.0;
+// The least stake of a win, place or show ticket, and of an exacta.
+inline constexpr int MIN_STAKE = 2;
+inline constexpr int MIN_EXACTA_STAKE = 5;
 // A bet may cost up to this much more than the bankroll holds.
 inline constexpr double OVERDRAFT_ALLOWED = 1.00;
 
