@@ -23,8 +23,12 @@ inline constexpr double OVERDRAFT_ALLOWED = 1.00;
 void ResetBetTables(GameState& gs);
 // The betting stage; returns when betting is closed.
 void RunBettingStage(GameState& gs);
-// The current player's tickets, listed until a key is pressed.
+// The current player's tickets and their total, listed until a key is
+// pressed; the key of a ticket, then Y, cancels it with its stake back.
 void ReviewBets(GameState& gs);
+// What player p has to bet with, on row 17 of the menu panel (in the
+// colour the panel is in).
+void ShowAvailable(GameState& gs, int p);
 // The help page over the wager menu (keys ? and H): the bets, what they
 // pay and cost, the limits and the keys; any key puts the menu back as it
 // was.
