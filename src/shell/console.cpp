@@ -223,17 +223,36 @@ TypedLine ReadFieldOrLeave(int column, int row, int width, std::string_view text
 }
 
 void ShowFieldKeys(const GameState& gs) {
+  // In passing: the dialog goes on in its own colour, and a monochrome
+  // screen sees no colour set.
+  const int pen = Console().TextColor();
   InColour(gs, colour::LABEL);
   WriteAt(FIELD_KEYS_COLUMN, SCREEN_ROWS, FIELD_KEYS);
-  SetTextColor(colour::TEXT);
+  InColour(gs, pen);
 }
 
-void WaitForPrinter() {
+FieldEnd WaitForPrinter() {
   WriteAt(3, 6, "Prepare Printer and Hit RETURN");
   SetCursorVisible(true);
-  ReadLine(0);  // only the RETURN counts
+  const FieldEnd end = ReadTypedLine(0).end;  // only RETURN, Escape and Backspace count
   SetCursorVisible(false);
-  WriteAt(3, 10, "Printing");
+  if (end == FieldEnd::ENTER) WriteAt(3, 10, "Printing");
+  return end;
+}
+
+int CopiesToPrint(const std::function<int()>& askCopies) {
+  for (;;) {
+    const int copies = askCopies();
+    if (copies == 0) return 0;
+    switch (WaitForPrinter()) {
+      case FieldEnd::ENTER:
+        return copies;
+      case FieldEnd::ESCAPE:
+        return 0;
+      case FieldEnd::BACK:
+        break;
+    }
+  }
 }
 
 void ShowWherePrinted() {

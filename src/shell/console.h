@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -206,7 +207,11 @@ void ShowFieldKeys(const GameState& gs);
 
 // Before anything is printed: "Prepare Printer and Hit RETURN" at column 3
 // of row 6, a line ended by Enter, then "Printing" at column 3 of row 10.
-void WaitForPrinter();
+// Escape there prints nothing, Backspace goes back to the copies.
+FieldEnd WaitForPrinter();
+// A printing dialog: the copies asked (askCopies gives 0 when cancelled),
+// then the printer; the copies to print, 0 when none.
+int CopiesToPrint(const std::function<int()>& askCopies);
 // After the pages went out: "Printed to" and the full path of the printer
 // file at column 3 of row 12, for two seconds.
 void ShowWherePrinted();
