@@ -452,5 +452,27 @@ TEST(FieldChecks, TheBottomLineSaysWhatEscapeAndBackspaceDo) {
   }
 }
 
+// The help page at the wager menu tells of the checked fields, the way
+// out of a dialog and the cancel at the review.
+TEST(FieldChecks, TheHelpPageTellsOfTheFieldsAndTheCancel) {
+  testing::ScreenTest t;
+  GameState gs = testing::BettingState();
+  std::string row16, row18;
+  t.screen.onKeyRead = [&] {
+    if (t.screen.TextAt(30, 1, 21) != "HOW TO BET AT TORVALE") return;
+    row16 = t.screen.RowText(16);
+    row18 = t.screen.RowText(18);
+  };
+  t.screen.Keys("? *");
+  RunBettingStage(gs);
+  EXPECT_EQ(row16, testing::Placed({{1, "FIELDS"},
+                                    {10,
+                                     "Refused as typed. <Esc> leaves a bet, <Backspace> the "
+                                     "field before."}}));
+  EXPECT_EQ(row18,
+            testing::Placed(
+                {{10, "A wheel takes all 7: it comes first. At <R> a ticket can be cancelled."}}));
+}
+
 }  // namespace
 }  // namespace torvale
