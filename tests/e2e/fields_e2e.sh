@@ -26,12 +26,6 @@ escape() {
   keys Escape
   sleep 0.4
 }
-wait_or_show() {  # text what
-  if wait_for_text "$1" 10; then pass "$2"; else
-    fail "$2: no [$1]"
-    show_pane
-  fi
-}
 # A text at (column, row) once it is there, or what is there after a while.
 shown_at() {  # column row text
   local tries=30 got
@@ -50,22 +44,11 @@ refused() {  # what typed line
   field "$2"
   expect_at "$1 is refused with [$3]" 37 23 "$3"
 }
-menu_bankroll() {  # expected
-  local tries=50 shown
-  while ((tries-- > 0)); do
-    shown=$(text_at 5 17 21)
-    if [[ "$shown" == "$1" && "$(text_at 1 25 12)" == " Select  [ ]" ]]; then break; fi
-    sleep 0.1
-  done
-  expect_eq "the menu shows [$1]" "$shown" "$1"
+menu_shows() {  # the bankroll line expected
+  expect_eq "the menu shows [$1]" "$(menu_bankroll "$1")" "$1"
 }
 
-start_pane "$DAY"
-run_game
-wait_or_show "Press Any To Continue" "the title"
-keys Space
-wait_or_show "SET UP PROGRAM" "the setup screen"
-keys x
+start_game_past_setup "$DAY"
 
 # --- Registration --------------------------------------------------------------
 wait_or_show "Enter The Number Of Players [1 TO 4]  [ ]" "the number of players is asked"
@@ -121,7 +104,7 @@ keys x
 
 # --- The bet dialogs ---------------------------------------------------------------
 wait_or_show "PLACE YOUR BETS" "the wager menu"
-menu_bankroll "\$   1000.00 Avaliable"
+menu_shows "\$   1000.00 Avaliable"
 
 keys w w
 wait_or_show "HORSE # [ ]  Amount \$ [    ]" "the win dialog"
@@ -141,7 +124,7 @@ expect_eq "the horse is kept" "$(text_at 41 22 28)" "HORSE # [4]  Amount \$ [   
 field 10
 expect_at "the cost of the bet that can be bought" 45 23 "Cost \$ 10.00"
 keys y
-menu_bankroll "\$    990.00 Avaliable"
+menu_shows "\$    990.00 Avaliable"
 
 keys e w
 wait_or_show "H1 [ ] <W or P> [ ]" "the wheel"
@@ -149,7 +132,7 @@ field 3
 refused "a wheel with X for a way" x "W: H1 On Top, P: H1 Under"
 refused "a wheel with no way" "" "W: H1 On Top, P: H1 Under"
 escape
-menu_bankroll "\$    990.00 Avaliable"
+menu_shows "\$    990.00 Avaliable"
 expect_eq "Escape leaves the wheel unbought" "$(text_at 35 22 40)" ""
 
 keys e s
@@ -159,7 +142,7 @@ refused "an exacta 4 & 4" 4 "Two Different Horses"
 field 6
 refused "a \$4 exacta" 4 "Whole Dollars, \$5 To \$1000"
 escape
-menu_bankroll "\$    990.00 Avaliable"
+menu_shows "\$    990.00 Avaliable"
 
 keys e b
 wait_or_show "H1 [ ] H2 [ ] H3 [ ]" "the box"
@@ -171,7 +154,7 @@ field ""
 field 5
 expect_at "a box of two costs 10" 45 23 "Cost \$ 10.00"
 keys y
-menu_bankroll "\$    980.00 Avaliable"
+menu_shows "\$    980.00 Avaliable"
 
 keys s
 wait_or_show "SHOW WAGERING" "the show dialog"
@@ -179,7 +162,7 @@ refused "a show bet on 9" 9 "Horses 1 To 8"
 field 2
 refused "a \$1 show bet" 1 "Whole Dollars, \$2 To \$1000"
 escape
-menu_bankroll "\$    980.00 Avaliable"
+menu_shows "\$    980.00 Avaliable"
 
 # Backspace on the empty amount: back to the horse, 3 erased, 5 typed.
 keys w w
@@ -193,7 +176,7 @@ field 5
 field 2
 expect_at "the horse typed again is the bet's" 41 22 "HORSE # [5]  Amount \$ [2   ]"
 keys y
-menu_bankroll "\$    978.00 Avaliable"
+menu_shows "\$    978.00 Avaliable"
 
 # --- The review: the total, a ticket taken back --------------------------------------
 keys r
@@ -207,14 +190,14 @@ expect_at "the total after the cancel" 5 14 "Total Staked \$     12.00"
 expect_eq "win 5 moves up" "$(text_at 40 15 32)" "<C> WIN          5      \$   2.00"
 expect_at "the stake is back" 5 17 "\$    988.00 Avaliable"
 keys Space
-menu_bankroll "\$    988.00 Avaliable"
+menu_shows "\$    988.00 Avaliable"
 # Two win tickets were bought, one taken back: a second one may be bought.
 keys w w
 wait_or_show "BETS LEFT = 1" "one win ticket left again"
 field 7
 field 2
 keys y
-menu_bankroll "\$    986.00 Avaliable"
+menu_shows "\$    986.00 Avaliable"
 
 keys '*'
 if wait_for_text "THE HORSES ARE" 20; then

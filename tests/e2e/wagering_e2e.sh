@@ -21,32 +21,10 @@ field() {  # a typed field: its text, then Enter
   [[ -n "$1" ]] && T send-keys -t "$PANE" -l "$1"
   T send-keys -t "$PANE" Enter
 }
-# The bankroll the menu shows for the player whose turn it is, once the menu
-# is back with it (the key bar on row 25); the last one read after a while.
-menu_bankroll() {  # expected
-  local tries=50 shown
-  while ((tries-- > 0)); do
-    shown=$(text_at 5 17 21)
-    if [[ "$shown" == "$1" && "$(text_at 1 25 12)" == " Select  [ ]" ]]; then break; fi
-    sleep 0.1
-  done
-  printf '%s' "$shown"
-}
-wait_or_show() {  # text what
-  if wait_for_text "$1" 10; then pass "$2"; else
-    fail "$2: no [$1]"
-    show_pane
-  fi
-}
 # 38 bytes of record n of the player file, as hex.
 player_record() { od -An -tx1 -v -j $(($1 * 38)) -N 38 "$DAY/P1.DAT" | tr -d ' \n'; }
 
-start_pane "$DAY"
-run_game
-wait_or_show "Press Any To Continue" "the title"
-keys Space
-wait_or_show "SET UP PROGRAM" "the setup screen"
-keys x
+start_game_past_setup "$DAY"
 
 # --- Registration ------------------------------------------------------------
 wait_or_show "Enter The Number Of Players [1 TO 4]  [ ]" "the number of players is asked"
