@@ -140,8 +140,8 @@ bool Affordable(const GameState& gs, int p, double cost) {
   return cost <= gs.bankroll[p] + OVERDRAFT_ALLOWED;
 }
 
-void RefuseBet(GameState& gs, bool forMoney) {
-  if (forMoney) gs.screen.betErrorKind = 'M';
+void RefuseForMoney(GameState& gs) {
+  gs.screen.betErrorKind = 'M';
   ShowBetError(gs);
 }
 

@@ -50,7 +50,8 @@ void ShowNoTicketsLeft(const GameState& gs, int column, int row, std::string_vie
 // The money check of every bet: a cost up to a dollar above the bankroll
 // is allowed.
 bool Affordable(const GameState& gs, int p, double cost);
-// A refusal: the money mark when `forMoney`, the message, then back.
-void RefuseBet(GameState& gs, bool forMoney = false);
+// The refusal of a bet the bankroll cannot pay: the money mark, the
+// message, then back. Every other fault is refused in its field.
+void RefuseForMoney(GameState& gs);
 
 }  // namespace torvale

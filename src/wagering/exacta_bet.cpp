@@ -23,7 +23,7 @@ constexpr std::string_view THREE_HORSES = "Three Different Horses";
 // The money check of a bet whose fields were all taken.
 bool PassesMoney(GameState& gs, int p, int stake, int tickets) {
   if (Affordable(gs, p, static_cast<double>(stake) * tickets)) return true;
-  RefuseBet(gs, true);
+  RefuseForMoney(gs);
   return false;
 }
 

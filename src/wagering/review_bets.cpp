@@ -107,7 +107,9 @@ void CancelStraight(GameState& gs, int p, const StraightKind& kind, int slot) {
 
 // The list from row 13 at column 44, each ticket's key at column 40, and
 // the total on row 14 under the heading.
-std::vector<Listed> ShowTickets(GameState& gs, int p) {
+// The wager options give way to the cancel's lines once there is a ticket
+// to cancel (`cancelShown`), and not before.
+std::vector<Listed> ShowTickets(GameState& gs, int p, bool& cancelShown) {
   for (int row = 13; row <= SCREEN_ROWS; ++row)
     ClearColumns(row, 36, SCREEN_COLUMNS);
   const std::vector<Listed> tickets = ListedTickets(gs, p);
@@ -123,8 +125,10 @@ std::vector<Listed> ShowTickets(GameState& gs, int p) {
   InColour(gs, colour::TITLE);
   WriteAt(5, 14, "Total Staked $ " + Real(total, 9, 2));
   ShowAvailable(gs, p);
-  for (int r = 19; r <= 24; ++r)
-    ClearColumns(r, 1, 34);
+  if (!tickets.empty()) cancelShown = true;
+  if (cancelShown)
+    for (int r = 19; r <= 24; ++r)
+      ClearColumns(r, 1, 34);
   if (!tickets.empty()) {
     InColour(gs, colour::LABEL);
     WriteAt(5, 19, "CANCEL A TICKET");
@@ -147,8 +151,9 @@ void ReviewBets(GameState& gs) {
   WriteAt(5, 13, "REVIEW YOUR BETS");
   SetTextColor(colour::TEXT);
 
+  bool cancelShown = false;
   for (;;) {
-    const std::vector<Listed> tickets = ShowTickets(gs, p);
+    const std::vector<Listed> tickets = ShowTickets(gs, p, cancelShown);
     InColour(gs, colour::TITLE);
     SetCursorVisible(false);
     WriteAt(5, 25, "Press <Any> Key To Continue");
@@ -171,8 +176,9 @@ void ReviewBets(GameState& gs) {
   }
   // The menu panel comes back over the review's own lines.
   ClearColumns(14, 1, 34);
-  for (int row = 19; row <= 24; ++row)
-    ClearColumns(row, 1, 34);
+  if (cancelShown)
+    for (int row = 19; row <= 24; ++row)
+      ClearColumns(row, 1, 34);
   SetTextColor(colour::TEXT);
   SetCursorVisible(true);
 }

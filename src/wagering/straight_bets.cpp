@@ -131,7 +131,7 @@ void RunStraightDialog(GameState& gs, const StraightDialog& d) {
   const double cost = static_cast<double>(stake) * static_cast<double>(kinds.count());
   if (!Confirmed(gs, "Confirm [Y/N] ?  [ ]", cost)) return;
   // Only the money is left to the confirmation: the fields took nothing else.
-  if (!Affordable(gs, p, cost)) return RefuseBet(gs, true);
+  if (!Affordable(gs, p, cost)) return RefuseForMoney(gs);
 
   for (int k = WIN; k < KINDS; ++k) {
     if (!kinds.test(static_cast<std::size_t>(k))) continue;

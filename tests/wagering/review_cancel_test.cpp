@@ -69,6 +69,23 @@ TEST(ReviewCancel, TheReviewShowsTheTotalStakedAndAKeyForEachTicket) {
   EXPECT_EQ(t.screen.TextAt(1, 19, 34), std::string(34, ' '));
 }
 
+// With no ticket there is nothing to cancel: the wager options stay as
+// the menu drew them, and the total is nought.
+TEST(ReviewCancel, WithNoTicketTheOptionsStay) {
+  testing::ScreenTest t;
+  GameState gs = testing::BettingState();
+  std::string options, total;
+  t.screen.onKeyRead = [&] {
+    if (t.screen.TextAt(5, 13, 16) != "REVIEW YOUR BETS") return;
+    options = t.screen.TextAt(5, 19, 13);
+    total = t.screen.TextAt(5, 14, 24);
+  };
+  t.screen.Keys("R *");
+  RunBettingStage(gs);
+  EXPECT_EQ(options, "WAGER OPTIONS");
+  EXPECT_EQ(total, "Total Staked $      0.00");
+}
+
 struct CancelCase {
   const char* name;
   std::string keys;  // in the review, then a key to leave
