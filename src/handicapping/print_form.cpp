@@ -13,15 +13,16 @@ namespace {
 
 constexpr int MAX_FORM_COPIES = 4;
 
-// 1..4 copies, or 0 when the player cancels with C.
+// 1..4 copies, or 0 when the player cancels with C or Escape.
 int AskFormCopies(GameState& gs) {
   for (;;) {
     ClearScreen();
+    ShowFieldKeys(gs);
     WriteAt(3, 3, "Number of Racing Form Copies... 1 to 4 or <C> to Cancel : ");
     SetCursorVisible(true);
     gs.screen.key = UpperCase(ReadKey());
     SetCursorVisible(false);
-    if (gs.screen.key == 'C') return 0;
+    if (gs.screen.key == 'C' || gs.screen.key == KEY_ESCAPE) return 0;
     if (gs.screen.key >= '1' && gs.screen.key <= '0' + MAX_FORM_COPIES) return gs.screen.key - '0';
   }
 }
@@ -69,9 +70,8 @@ void PrintFormPage(const GameState& gs, const Table<JockeyStanding, JOCKEY_COUNT
 }  // namespace
 
 void PrintRacingForm(GameState& gs) {
-  const int copies = AskFormCopies(gs);
+  const int copies = CopiesToPrint([&gs] { return AskFormCopies(gs); });
   if (copies > 0) {
-    WaitForPrinter();
     const Table<JockeyStanding, JOCKEY_COUNT> jockeys = ReadJockeyStandings();
     for (int copy = 1; copy <= copies; ++copy)
       PrintFormPage(gs, jockeys);

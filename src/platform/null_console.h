@@ -27,6 +27,7 @@ class NullConsole : public ConsoleBackend {
   char ReadKey() override { throw NoKeyboard("a key"); }
   bool KeyWaiting() override { return false; }
   std::string ReadLine(int) override { throw NoKeyboard("a typed line"); }
+  TypedLine ReadTypedLine(int, std::string) override { throw NoKeyboard("a typed line"); }
   void Delay(int) override {}
   void Beep() override {}
   void Tone(int) override {}

@@ -20,6 +20,7 @@ namespace torvale {
 namespace {
 
 constexpr int MAX_PLAYERS_TYPED = 4;
+constexpr int PLAYERS_REFUSAL_COLUMN = 44;  // beside the number's field
 
 std::string UpperCased(std::string s) {
   for (char& c : s)
@@ -160,16 +161,30 @@ Registration AskToContinue(GameState& gs) {
   }
 }
 
-// The number typed, or 0 when the players asked for more than there can be.
+// The number typed: anything but 1 to 4 is refused at once with the line
+// of what is allowed beside the field, and asked again. Nothing comes
+// before it, so Escape and Backspace only ask it again.
 int ReadNumberOfPlayers(const GameState& gs) {
   InColour(gs, colour::HEADING);
   WriteAt(27, 1, "WELCOME TO TORVALE");
   InColour(gs, colour::TITLE);
   SetCursorVisible(true);
   WriteAt(1, 3, "Enter The Number Of Players [1 TO 4]  [ ]");
-  const int n = FieldNumber(ReadField(40, 3, 1), 0);
-  if (n > MAX_PLAYERS_TYPED) return 0;
-  return n < 1 ? 1 : n;  // nothing, 0 or a letter: one player
+  for (;;) {
+    const TypedLine typed = ReadFieldOrLeave(40, 3, 1);
+    const bool digit =
+        typed.text.size() == 1 && typed.text[0] >= '1' && typed.text[0] <= '0' + MAX_PLAYERS_TYPED;
+    if (typed.end == FieldEnd::ENTER && digit) {
+      ClearColumns(3, PLAYERS_REFUSAL_COLUMN, SCREEN_COLUMNS);
+      return typed.text[0] - '0';
+    }
+    WriteAt(40, 3, " ");
+    if (typed.end != FieldEnd::ENTER) continue;
+    InColour(gs, colour::WARNING);
+    WriteAt(PLAYERS_REFUSAL_COLUMN, 3, "Players 1 To " + Num(MAX_PLAYERS_TYPED));
+    InColour(gs, colour::TITLE);
+    Beep();
+  }
 }
 
 }  // namespace
@@ -181,9 +196,16 @@ Registration EnterPlayer(GameState& gs, int p) {
     gs.playerInitials[p] = FREE_INITIALS;
     InColour(gs, colour::LABEL);
     WriteAt(1, 5, "Enter The Initials Of Player " + Num(p) + "  [   ]");
+    // Escape, or Backspace on the empty initials, goes back to the number
+    // of players: the registration starts again, this player unwritten.
+    ShowFieldKeys(gs);
+    InColour(gs, colour::LABEL);
+    const TypedLine typed = ReadFieldOrLeave(34, 5, 3);
+    ClearColumns(25, 1, SCREEN_COLUMNS);
+    if (typed.end != FieldEnd::ENTER) return Registration::START_AGAIN;
     // " AB" and "AB " are AB: the blanks would show nowhere and make
     // three players of one.
-    const std::string initials(TrimBlanks(UpperCased(ReadField(34, 5, 3))));
+    const std::string initials(TrimBlanks(UpperCased(typed.text)));
     // Blank initials would be "found" as the first free record, which the
     // next new player would then share; such an entry is asked for again.
     if (initials.empty()) continue;
@@ -221,7 +243,6 @@ void RegisterPlayers(GameState& gs) {
     gs.playerCount = 0;
     gs.usedHorseCount = 0;
     const int count = ReadNumberOfPlayers(gs);
-    if (count == 0) continue;
     gs.playerCount = static_cast<std::int16_t>(count);
     for (int p = 1; p <= gs.playerCount; ++p) {
       gs.playerInitials[p] = FREE_INITIALS;

@@ -14,15 +14,17 @@ namespace {
 
 constexpr int COPIES_FIELD = 5;  // characters taken; only the first counts
 
-// 1 or 2 copies, or 0 when the player cancels with C.
-int AskResultCopies() {
+// 1 or 2 copies, or 0 when the player cancels with C or Escape.
+int AskResultCopies(const GameState& gs) {
   for (;;) {
     ClearScreen();
+    ShowFieldKeys(gs);
     WriteAt(3, 3, "Number of Race Result Copies... 1 or 2 or <C> to Cancel : ");
     SetCursorVisible(true);
-    const std::string answer = ReadLine(COPIES_FIELD);
+    const TypedLine answer = ReadTypedLine(COPIES_FIELD);
     SetCursorVisible(false);
-    const char first = answer.empty() ? ' ' : UpperCase(answer[0]);
+    if (answer.end == FieldEnd::ESCAPE) return 0;
+    const char first = answer.text.empty() ? ' ' : UpperCase(answer.text[0]);
     if (first == 'C') return 0;
     if (first == '1' || first == '2') return first - '0';
   }
@@ -134,9 +136,8 @@ std::vector<std::string> ResultPage(const GameState& gs) {
 }  // namespace
 
 void PrintResults(GameState& gs) {
-  const int copies = AskResultCopies();
+  const int copies = CopiesToPrint([&gs] { return AskResultCopies(gs); });
   if (copies > 0) {
-    WaitForPrinter();
     const std::vector<std::string> page = ResultPage(gs);
     for (int copy = 1; copy <= copies; ++copy) {
       for (const std::string& text : page)

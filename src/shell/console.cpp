@@ -2,6 +2,7 @@
 #include "shell/console.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "shell/colours.h"
 #include "shell/cp437_text.h"
@@ -26,25 +27,39 @@ ConsoleBackend& Console() {
 }
 
 std::string ConsoleBackend::ReadLine(int max) {
-  std::string line;
+  // A line with no way out: Escape and Back only go on typing.
+  TypedLine line;
+  do {
+    line = ReadTypedLine(max, std::move(line.text));
+  } while (line.end != FieldEnd::ENTER);
+  return line.text;
+}
+
+TypedLine ConsoleBackend::ReadTypedLine(int max, std::string text) {
+  TypedLine line{std::move(text)};
   for (;;) {
     char c = ReadKey();
-    if (c == KEY_ENTER || c == '\n') break;
+    if (c == KEY_ENTER || c == '\n') return line;
+    if (c == KEY_ESCAPE) {
+      line.end = FieldEnd::ESCAPE;
+      return line;
+    }
     if (c == KEY_BACKSPACE || c == 127) {
-      if (!line.empty()) {
-        line.pop_back();
-        GotoXY(WhereX() - 1, WhereY());
-        Write(" ");
-        GotoXY(WhereX() - 1, WhereY());
+      if (line.text.empty()) {
+        line.end = FieldEnd::BACK;
+        return line;
       }
+      line.text.pop_back();
+      GotoXY(WhereX() - 1, WhereY());
+      Write(" ");
+      GotoXY(WhereX() - 1, WhereY());
       continue;
     }
     if (c == KEY_SPECIAL || static_cast<unsigned char>(c) < 32) continue;
-    if (static_cast<int>(line.size()) >= max) continue;
-    line.push_back(c);
+    if (static_cast<int>(line.text.size()) >= max) continue;
+    line.text.push_back(c);
     Write(std::string_view(&c, 1));
   }
-  return line;
 }
 
 void ClearScreen() { Console().ClearScreen(); }
@@ -66,6 +81,9 @@ char ReadKey() { return Console().ReadKey(); }
 bool KeyWaiting() { return Console().KeyWaiting(); }
 void DropTypedAhead() { Console().DropTypedAhead(); }
 std::string ReadLine(int max) { return Console().ReadLine(max); }
+TypedLine ReadTypedLine(int max, std::string text) {
+  return Console().ReadTypedLine(max, std::move(text));
+}
 void Delay(int ms) { Console().Delay(ms); }
 bool KeyPressed() { return Console().KeyPressed(); }
 int DelayUntilKeyPressed(int ms) { return Console().DelayUntilKeyPressed(ms); }
@@ -198,12 +216,43 @@ std::string ReadField(int column, int row, int width) {
   return ReadLine(width);
 }
 
-void WaitForPrinter() {
+TypedLine ReadFieldOrLeave(int column, int row, int width, std::string_view text) {
+  GotoXY(column, row);
+  Write(text);
+  return ReadTypedLine(width, std::string(text));
+}
+
+void ShowFieldKeys(const GameState& gs) {
+  // In passing: the dialog goes on in its own colour, and a monochrome
+  // screen sees no colour set.
+  const int pen = Console().TextColor();
+  InColour(gs, colour::LABEL);
+  WriteAt(FIELD_KEYS_COLUMN, SCREEN_ROWS, FIELD_KEYS);
+  InColour(gs, pen);
+}
+
+FieldEnd WaitForPrinter() {
   WriteAt(3, 6, "Prepare Printer and Hit RETURN");
   SetCursorVisible(true);
-  ReadLine(0);  // only the RETURN counts
+  const FieldEnd end = ReadTypedLine(0).end;  // only RETURN, Escape and Backspace count
   SetCursorVisible(false);
-  WriteAt(3, 10, "Printing");
+  if (end == FieldEnd::ENTER) WriteAt(3, 10, "Printing");
+  return end;
+}
+
+int CopiesToPrint(const std::function<int()>& askCopies) {
+  for (;;) {
+    const int copies = askCopies();
+    if (copies == 0) return 0;
+    switch (WaitForPrinter()) {
+      case FieldEnd::ENTER:
+        return copies;
+      case FieldEnd::ESCAPE:
+        return 0;
+      case FieldEnd::BACK:
+        break;
+    }
+  }
 }
 
 void ShowWherePrinted() {

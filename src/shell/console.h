@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,15 @@ inline constexpr int SCREEN_ROWS = 25;
 inline constexpr char KEY_SPECIAL = '\0';
 inline constexpr char KEY_ENTER = '\r';
 inline constexpr char KEY_BACKSPACE = '\b';
+inline constexpr char KEY_ESCAPE = '\x1b';
+
+// How a typed field was left: Enter, Escape (out of the dialog), or
+// Backspace with nothing left to erase (back to the field before).
+enum class FieldEnd { ENTER, ESCAPE, BACK };
+struct TypedLine {
+  std::string text;
+  FieldEnd end = FieldEnd::ENTER;
+};
 
 class ConsoleBackend {
  public:
@@ -48,6 +58,10 @@ class ConsoleBackend {
   // screen backend edits a line alike, and a backend laid over another
   // (a recording) sees each key of it.
   virtual std::string ReadLine(int max);
+  // The same line, ended by Escape or by Backspace on an empty line as well
+  // as by Enter; `text` is already typed and echoed before the cursor and
+  // can be erased. ReadLine is this one that goes on past Escape and Back.
+  virtual TypedLine ReadTypedLine(int max, std::string text);
   virtual void Delay(int ms) = 0;
   virtual void Beep() = 0;
   virtual void Tone(int hz) = 0;
@@ -113,6 +127,7 @@ char ReadKey();
 bool KeyWaiting();
 void DropTypedAhead();
 std::string ReadLine(int max);
+TypedLine ReadTypedLine(int max, std::string text = {});
 void Delay(int ms);
 bool KeyPressed();
 int DelayUntilKeyPressed(int ms);
@@ -181,10 +196,22 @@ void PollSoundKey(GameState& gs);
 int FieldNumber(std::string_view text, int previous);
 // Read a field of `width` characters at (column, row), echoed where typed.
 std::string ReadField(int column, int row, int width);
+// The same field with its way out: Escape, or Backspace on an empty field.
+// `text` is what the field holds already (shown in it, and erasable).
+TypedLine ReadFieldOrLeave(int column, int row, int width, std::string_view text = {});
+// The line every dialog with typed fields shows at the left of row 25,
+// where no dialog writes: what Escape and Backspace do there.
+inline constexpr int FIELD_KEYS_COLUMN = 2;
+inline constexpr std::string_view FIELD_KEYS = "<Esc> Leave  <Backspace> Back";
+void ShowFieldKeys(const GameState& gs);
 
 // Before anything is printed: "Prepare Printer and Hit RETURN" at column 3
 // of row 6, a line ended by Enter, then "Printing" at column 3 of row 10.
-void WaitForPrinter();
+// Escape there prints nothing, Backspace goes back to the copies.
+FieldEnd WaitForPrinter();
+// A printing dialog: the copies asked (askCopies gives 0 when cancelled),
+// then the printer; the copies to print, 0 when none.
+int CopiesToPrint(const std::function<int()>& askCopies);
 // After the pages went out: "Printed to" and the full path of the printer
 // file at column 3 of row 12, for two seconds.
 void ShowWherePrinted();

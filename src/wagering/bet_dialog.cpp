@@ -6,6 +6,7 @@
 
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "shell/text.h"
 #include "wagering/wagering.h"
 
 namespace torvale {
@@ -14,14 +15,86 @@ namespace {
 
 constexpr int BOX_LEFT = 35, BOX_RIGHT = 75, BOX_TOP = 13, BOX_BOTTOM = 25;
 constexpr int MESSAGE_MS = 2000;
+constexpr int FIELDS_ROW = 22;
+// The refusal line of a field: the row the cost takes at the confirmation,
+// across the inside of the box.
+constexpr int REFUSAL_ROW = 23, REFUSAL_COLUMN = 37, REFUSAL_WIDTH = 37;
+
+void ShowRefusal(const GameState& gs, std::string_view line) {
+  InColour(gs, colour::WARNING);
+  std::string text(line);
+  text.resize(REFUSAL_WIDTH, ' ');
+  WriteAt(REFUSAL_COLUMN, REFUSAL_ROW, text);
+  SetTextColor(colour::TEXT);
+  Beep();
+}
+
+void ClearRefusal() {
+  ClearColumns(REFUSAL_ROW, REFUSAL_COLUMN, REFUSAL_COLUMN + REFUSAL_WIDTH - 1);
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
 
 }  // namespace
 
 void DrawBetBox(const GameState& gs) {
   ClearColumns(25, 1, SCREEN_COLUMNS);
+  ShowFieldKeys(gs);
   InColour(gs, colour::LABEL);
   DrawFrame(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
 }
+
+FieldsEnd ReadBetFields(const GameState& gs, const std::vector<BetField>& fields,
+                        std::vector<std::string>& texts) {
+  texts.resize(fields.size());
+  std::size_t i = 0;
+  for (;;) {
+    const BetField& f = fields[i];
+    const TypedLine line = ReadFieldOrLeave(f.column, FIELDS_ROW, f.width, texts[i]);
+    if (line.end == FieldEnd::ESCAPE) return FieldsEnd::LEFT;
+    if (line.end == FieldEnd::BACK) {
+      ClearRefusal();
+      if (i == 0) return FieldsEnd::BACK;
+      --i;
+      continue;
+    }
+    std::string text = line.text;
+    if (f.upperCased)
+      for (char& c : text)
+        c = UpperCase(c);
+    const std::string refusal = f.refusal(text);
+    if (!refusal.empty()) {
+      texts[i].clear();
+      WriteAt(f.column, FIELDS_ROW, std::string(static_cast<std::size_t>(f.width), ' '));
+      ShowRefusal(gs, refusal);
+      continue;
+    }
+    texts[i] = text;
+    WriteAt(f.column, FIELDS_ROW, text);
+    ClearRefusal();
+    if (++i == fields.size()) return FieldsEnd::TYPED;
+  }
+}
+
+std::string HorseRefusal(std::string_view text) {
+  const bool inField = AllDigits(text) && FieldValue(text) >= 1 && FieldValue(text) <= FIELD_SIZE;
+  return inField ? "" : "Horses 1 To " + Num(FIELD_SIZE);
+}
+
+std::string StakeRefusal(std::string_view text, int minimum) {
+  const std::string_view trimmed = TrimBlanks(text);
+  const bool taken =
+      AllDigits(trimmed) && FieldValue(trimmed) >= minimum && FieldValue(trimmed) <= MAX_STAKE;
+  return taken ? ""
+               : "Whole Dollars, $" + Num(minimum) + " To $" + Num(static_cast<int>(MAX_STAKE));
+}
+
+int FieldValue(std::string_view text) { return FieldNumber(TrimBlanks(text), 0); }
 
 void ShowBetError(const GameState& gs) {
   SetCursorVisible(false);
@@ -29,15 +102,6 @@ void ShowBetError(const GameState& gs) {
   if (gs.screen.betErrorKind == 'E') WriteAt(37, 24, " Error In Betting...    Try Again...  ");
   if (gs.screen.betErrorKind == 'M') WriteAt(37, 24, "    Not Enough Money Available...    ");
   Delay(MESSAGE_MS);
-}
-
-// Every field starts at 0, so an empty one reads as 0 too.
-int ReadHorseField(int column, int row) {
-  return FieldNumber(ReadField(column, row, HORSE_FIELD_WIDTH), 0);
-}
-
-int ReadAmountField(int column, int row) {
-  return FieldNumber(ReadField(column, row, AMOUNT_FIELD_WIDTH), 0);
 }
 
 char ReadEchoedKey(int column, int row) {
@@ -76,8 +140,8 @@ bool Affordable(const GameState& gs, int p, double cost) {
   return cost <= gs.bankroll[p] + OVERDRAFT_ALLOWED;
 }
 
-void RefuseBet(GameState& gs, bool forMoney) {
-  if (forMoney) gs.screen.betErrorKind = 'M';
+void RefuseForMoney(GameState& gs) {
+  gs.screen.betErrorKind = 'M';
   ShowBetError(gs);
 }
 

@@ -1,7 +1,10 @@
 // What the bet dialogs share: their fields, answers, checks and messages.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/game_state.h"
 
@@ -10,10 +13,30 @@ namespace torvale {
 inline constexpr int HORSE_FIELD_WIDTH = 1;
 inline constexpr int AMOUNT_FIELD_WIDTH = 4;
 
-// A typed horse or amount field at (column, row); 0 unless the text begins
-// with a number.
-int ReadHorseField(int column, int row);
-int ReadAmountField(int column, int row);
+// A typed field of a dialog's row 22: where it starts, how many characters
+// it takes, and what it refuses: the line that says what is allowed, or
+// nothing when the text is taken.
+struct BetField {
+  int column;
+  int width;
+  std::function<std::string(std::string_view text)> refusal;
+  bool upperCased = false;  // a letter is taken and shown upper-cased
+};
+enum class FieldsEnd { TYPED, LEFT, BACK };
+// The fields typed in their order into `texts` (one a field, kept across
+// calls). A text refused is answered at once by its line in 12 on row 23,
+// the field emptied and asked again, the other fields kept; Backspace on
+// an empty field goes back to the one before (BACK from the first), Escape
+// leaves (LEFT).
+FieldsEnd ReadBetFields(const GameState& gs, const std::vector<BetField>& fields,
+                        std::vector<std::string>& texts);
+// What the fields refuse. A horse: one of the field. A stake: whole dollars
+// from `minimum` to MAX_STAKE.
+std::string HorseRefusal(std::string_view text);
+std::string StakeRefusal(std::string_view text, int minimum);
+inline constexpr std::string_view TWO_HORSES = "Two Different Horses";
+// The number a field took (a field checked already).
+int FieldValue(std::string_view text);
 // One key at (column, row), upper-cased and echoed there (a key with no
 // character of its own echoes as a blank).
 char ReadEchoedKey(int column, int row);
@@ -27,7 +50,8 @@ void ShowNoTicketsLeft(const GameState& gs, int column, int row, std::string_vie
 // The money check of every bet: a cost up to a dollar above the bankroll
 // is allowed.
 bool Affordable(const GameState& gs, int p, double cost);
-// A refusal: the money mark when `forMoney`, the message, then back.
-void RefuseBet(GameState& gs, bool forMoney = false);
+// The refusal of a bet the bankroll cannot pay: the money mark, the
+// message, then back. Every other fault is refused in its field.
+void RefuseForMoney(GameState& gs);
 
 }  // namespace torvale

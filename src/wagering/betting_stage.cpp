@@ -19,7 +19,6 @@ constexpr int KEY_COLUMN = 11;
 
 void DrawMenuPanel(GameState& gs) {
   const int p = gs.currentPlayer;
-  gs.screen.bankrollText[p] = Real(gs.bankroll[p], 9, 2);
   InColour(gs, colour::HEADING);
   WriteAt(5, 13, "PLACE YOUR BETS       ");
   InColour(gs, colour::TITLE);
@@ -27,7 +26,7 @@ void DrawMenuPanel(GameState& gs) {
   std::string initials = gs.playerInitials[p].str();
   initials.resize(3, ' ');
   WriteAt(5, 15, "Player  " + Num(p) + ".  " + initials);
-  WriteAt(5, 17, "$ " + gs.screen.bankrollText[p] + " Avaliable");
+  ShowAvailable(gs, p);
   InColour(gs, colour::LABEL);
   WriteAt(5, 19, "WAGER OPTIONS");
   WriteAt(5, 20, "<E> xacta");
@@ -68,6 +67,11 @@ void RunBetDialog(GameState& gs, void (*dialog)(GameState&)) {
 }
 
 }  // namespace
+
+void ShowAvailable(GameState& gs, int p) {
+  gs.screen.bankrollText[p] = Real(gs.bankroll[p], 9, 2);
+  WriteAt(5, 17, "$ " + gs.screen.bankrollText[p] + " Avaliable");
+}
 
 void RunBettingStage(GameState& gs) {
   ClearScreen();

@@ -19,22 +19,31 @@ using Pair = std::pair<int, int>;
 
 constexpr std::string_view NOT_ENOUGH = "You Do Not Have Enough Exacta Bets";
 constexpr std::string_view CONFIRM = "CONFIRM [Y/N] ?  [ ]";
-constexpr double MIN_EXACTA_STAKE = 5.0;
+constexpr std::string_view THREE_HORSES = "Three Different Horses";
+// The money check of a bet whose fields were all taken.
+bool PassesMoney(GameState& gs, int p, int stake, int tickets) {
+  if (Affordable(gs, p, static_cast<double>(stake) * tickets)) return true;
+  RefuseForMoney(gs);
+  return false;
+}
 
-bool OffTheCard(int h) { return h <= 0 || h >= 9; }
+std::string ExactaStakeRefusal(std::string_view text) {
+  return StakeRefusal(text, MIN_EXACTA_STAKE);
+}
 
-// The money check, then the minimum stake; true when the bet passes both
-// (a refusal has been shown otherwise).
-bool PassesMoneyAndMinimum(GameState& gs, int p, int stake, int tickets) {
-  if (!Affordable(gs, p, static_cast<double>(stake) * tickets)) {
-    RefuseBet(gs, true);
-    return false;
-  }
-  if (stake < MIN_EXACTA_STAKE) {
-    RefuseBet(gs);
-    return false;
-  }
-  return true;
+// A horse that is none of the others typed (fields `others` of `typed`).
+BetField OtherHorse(int column, const std::vector<std::string>& typed,
+                    std::vector<std::size_t> others, bool mayBeEmpty = false) {
+  return {column, HORSE_FIELD_WIDTH,
+          [&typed, others, mayBeEmpty](std::string_view text) -> std::string {
+            if (mayBeEmpty && text.empty()) return "";
+            const std::string refusal = HorseRefusal(text);
+            if (!refusal.empty()) return mayBeEmpty ? refusal + ", Or None" : refusal;
+            for (const std::size_t o : others)
+              if (typed[o] == text)
+                return std::string(others.size() > 1 ? THREE_HORSES : TWO_HORSES);
+            return "";
+          }};
 }
 
 // Tickets in the slots from exactaNextSlot on, the debit, then the pools.
@@ -52,39 +61,55 @@ void SellInNextSlots(GameState& gs, int p, const std::vector<Pair>& pairs, int s
     AddExactaMoney(gs, pair.first, pair.second, stake);
 }
 
-void EnterBox(GameState& gs, int p) {
+// Each form gives back how its fields ended: LEFT and BACK buy nothing.
+FieldsEnd EnterBox(GameState& gs, int p) {
   WriteAt(37, 22, "H1 [ ] H2 [ ] H3 [ ]  Amount $ [    ]");
-  const int h1 = ReadHorseField(41, 22);
-  const int h2 = ReadHorseField(48, 22);
-  const int h3 = ReadHorseField(55, 22);  // none: a box of two
-  const int stake = ReadAmountField(69, 22);
+  std::vector<std::string> typed;
+  const FieldsEnd end = ReadBetFields(gs,
+                                      {{41, HORSE_FIELD_WIDTH, HorseRefusal},
+                                       OtherHorse(48, typed, {0}),
+                                       OtherHorse(55, typed, {0, 1}, true),  // none: a box of two
+                                       {69, AMOUNT_FIELD_WIDTH, ExactaStakeRefusal}},
+                                      typed);
+  if (end != FieldsEnd::TYPED) return end;
+  const int h1 = FieldValue(typed[0]), h2 = FieldValue(typed[1]), h3 = FieldValue(typed[2]);
+  const int stake = FieldValue(typed[3]);
   const int tickets = h3 == 0 ? 2 : 6;
-  if (!Confirmed(gs, CONFIRM, static_cast<double>(stake) * tickets)) return;
+  if (!Confirmed(gs, CONFIRM, static_cast<double>(stake) * tickets)) return end;
 
-  if (h1 == h2 || h1 <= 0 || h2 <= 0 || h1 == h3 || h2 == h3 || h3 >= 9 || h3 < 0 || h1 >= 9 ||
-      h2 >= 9 || stake > MAX_STAKE) {
-    return RefuseBet(gs);
-  }
   const std::vector<Pair> pairs =
       tickets == 2 ? std::vector<Pair>{{h1, h2}, {h2, h1}}
                    : std::vector<Pair>{{h1, h2}, {h2, h1}, {h2, h3}, {h3, h2}, {h1, h3}, {h3, h1}};
-  if (!PassesMoneyAndMinimum(gs, p, stake, tickets)) return;
-  if (gs.exactaBetsLeft[p] < tickets) return ShowNoTicketsLeft(gs, 38, 24, NOT_ENOUGH);
+  if (!PassesMoney(gs, p, stake, tickets)) return end;
+  if (gs.exactaBetsLeft[p] < tickets) {
+    ShowNoTicketsLeft(gs, 38, 24, NOT_ENOUGH);
+    return end;
+  }
   SellInNextSlots(gs, p, pairs, stake);
+  return end;
 }
 
-void EnterWheel(GameState& gs, int p) {
-  if (gs.exactaBetsLeft[p] < EXACTA_SLOTS) return ShowNoTicketsLeft(gs, 38, 22, NOT_ENOUGH);
+FieldsEnd EnterWheel(GameState& gs, int p) {
+  if (gs.exactaBetsLeft[p] < EXACTA_SLOTS) {
+    ShowNoTicketsLeft(gs, 38, 22, NOT_ENOUGH);
+    return FieldsEnd::LEFT;
+  }
   WriteAt(37, 22, "H1 [ ] <W or P> [ ]  Amount $ [    ]");
-  const int h1 = ReadHorseField(41, 22);
-  const std::string typed = ReadField(54, 22, 1);
-  const char way = typed.empty() ? ' ' : UpperCase(typed[0]);
-  WriteAt(54, 22, std::string(1, way));
-  const int stake = ReadAmountField(68, 22);
-  if (!Confirmed(gs, CONFIRM, static_cast<double>(stake) * EXACTA_SLOTS)) return;
-
-  if (OffTheCard(h1) || (way != 'W' && way != 'P') || stake > MAX_STAKE) return RefuseBet(gs);
-  if (!PassesMoneyAndMinimum(gs, p, stake, EXACTA_SLOTS)) return;
+  std::vector<std::string> typed;
+  const auto wayRefusal = [](std::string_view text) -> std::string {
+    return text == "W" || text == "P" ? "" : "W: H1 On Top, P: H1 Under";
+  };
+  const FieldsEnd end = ReadBetFields(gs,
+                                      {{41, HORSE_FIELD_WIDTH, HorseRefusal},
+                                       {54, 1, wayRefusal, true},
+                                       {68, AMOUNT_FIELD_WIDTH, ExactaStakeRefusal}},
+                                      typed);
+  if (end != FieldsEnd::TYPED) return end;
+  const int h1 = FieldValue(typed[0]);
+  const char way = typed[1][0];
+  const int stake = FieldValue(typed[2]);
+  if (!Confirmed(gs, CONFIRM, static_cast<double>(stake) * EXACTA_SLOTS)) return end;
+  if (!PassesMoney(gs, p, stake, EXACTA_SLOTS)) return end;
 
   // The wheel is only sold while no exacta has been bought, so it owns all
   // seven slots: the other horses in ascending order.
@@ -100,21 +125,24 @@ void EnterWheel(GameState& gs, int p) {
   gs.bankroll[p] -= static_cast<double>(stake) * EXACTA_SLOTS;
   for (k = 1; k <= EXACTA_SLOTS; ++k)
     AddExactaMoney(gs, gs.exactaTicketFirst[k][p], gs.exactaTicketSecond[k][p], stake);
+  return end;
 }
 
-void EnterSingle(GameState& gs, int p) {
+FieldsEnd EnterSingle(GameState& gs, int p) {
   WriteAt(38, 22, "1ST [ ]  2ND [ ]  Amount $ [    ]");
-  const int first = ReadHorseField(43, 22);
-  const int second = ReadHorseField(52, 22);
-  const int stake = ReadAmountField(66, 22);
-  if (!Confirmed(gs, CONFIRM, stake)) return;
-
-  if (first == second || OffTheCard(first) || OffTheCard(second) || stake > MAX_STAKE) {
-    return RefuseBet(gs);
-  }
-  if (!PassesMoneyAndMinimum(gs, p, stake, 1)) return;
+  std::vector<std::string> typed;
+  const FieldsEnd end = ReadBetFields(gs,
+                                      {{43, HORSE_FIELD_WIDTH, HorseRefusal},
+                                       OtherHorse(52, typed, {0}),
+                                       {66, AMOUNT_FIELD_WIDTH, ExactaStakeRefusal}},
+                                      typed);
+  if (end != FieldsEnd::TYPED) return end;
+  const int stake = FieldValue(typed[2]);
+  if (!Confirmed(gs, CONFIRM, stake)) return end;
+  if (!PassesMoney(gs, p, stake, 1)) return end;
   // The dialog's opening already found at least one exacta left.
-  SellInNextSlots(gs, p, {{first, second}}, stake);
+  SellInNextSlots(gs, p, {{FieldValue(typed[0]), FieldValue(typed[1])}}, stake);
+  return end;
 }
 
 }  // namespace
@@ -127,22 +155,31 @@ void EnterExactaBet(GameState& gs) {
   WriteAt(49, 16, "BETS LEFT = " + Num(gs.exactaBetsLeft[p]));
   if (gs.exactaBetsLeft[p] <= 0) return ShowNoTicketsLeft(gs, 38, 22, NOT_ENOUGH, 43, 23);
 
-  InColour(gs, colour::LABEL);
-  WriteAt(40, 18, "<S> SINGLE  <B> BOX  <W> WHEEL");
-  WriteAt(54, 20, "[ ]");
-  const char form = ReadEchoedKey(55, 20);
-  SetTextColor(colour::TEXT);
-  switch (form) {
-    case 'B':
-      return EnterBox(gs, p);
-    case 'W':
-      return EnterWheel(gs, p);
-    case 'S':
-      return EnterSingle(gs, p);
-    default:
-      // Any other key leaves the dialog without a word, as the win and
-      // place dialogs do.
-      return;
+  // Backspace on a form's empty first field comes back to the form key.
+  for (;;) {
+    InColour(gs, colour::LABEL);
+    WriteAt(40, 18, "<S> SINGLE  <B> BOX  <W> WHEEL");
+    WriteAt(54, 20, "[ ]");
+    const char form = ReadEchoedKey(55, 20);
+    SetTextColor(colour::TEXT);
+    FieldsEnd end = FieldsEnd::LEFT;
+    switch (form) {
+      case 'B':
+        end = EnterBox(gs, p);
+        break;
+      case 'W':
+        end = EnterWheel(gs, p);
+        break;
+      case 'S':
+        end = EnterSingle(gs, p);
+        break;
+      default:
+        // Any other key leaves the dialog without a word, as the win and
+        // place dialogs do.
+        break;
+    }
+    if (end != FieldsEnd::BACK) return;
+    ClearColumns(22, 36, 74);
   }
 }
 

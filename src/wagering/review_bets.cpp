@@ -1,9 +1,14 @@
 // The review of the current player's tickets: exactas by slot, then the
-// win, place and show tickets in the order they were bought.
+// win, place and show tickets in the order they were bought, with what
+// they stake in all. Before the race a ticket can be taken back there, as
+// at a track's window: its stake comes back in full, out of the pools, and
+// its kind may be bought again.
 #include <string>
+#include <vector>
 
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "tote/tote.h"
 #include "wagering/wagering.h"
 
 namespace torvale {
@@ -12,14 +17,128 @@ namespace {
 
 std::string Stake(double amount) { return "$" + Real(amount, 7, 2); }
 
+using StraightHorses = Table<PerPlayer<std::int16_t>, STRAIGHT_SLOTS>;
+using StraightAmounts = Table<PerPlayer<double>, STRAIGHT_SLOTS>;
+
+struct StraightKind {
+  std::string_view label;
+  StraightHorses GameState::*horse;
+  StraightAmounts GameState::*amount;
+  PerPlayer<std::int16_t> GameState::*left;
+  void (*addMoney)(GameState&, int, double);
+};
+constexpr StraightKind STRAIGHT_KINDS[] = {
+    {"WIN          ", &GameState::winTicketHorse, &GameState::winTicketAmount,
+     &GameState::winBetsLeft, AddWinMoney},
+    {"PLACE        ", &GameState::placeTicketHorse, &GameState::placeTicketAmount,
+     &GameState::placeBetsLeft, AddPlaceMoney},
+    {"SHOW         ", &GameState::showTicketHorse, &GameState::showTicketAmount,
+     &GameState::showBetsLeft, AddShowMoney},
+};
+
+// A ticket as listed: an exacta (kind nullptr) or a straight kind's, and
+// its slot.
+struct Listed {
+  const StraightKind* kind;
+  int slot;
+};
+
 // Straight tickets fill slot 2 first, so slot 2 is the first bought.
-void ListStraight(int p, std::string_view label,
-                  const Table<PerPlayer<std::int16_t>, STRAIGHT_SLOTS>& horse,
-                  const Table<PerPlayer<double>, STRAIGHT_SLOTS>& amount, int& row) {
-  for (int k = STRAIGHT_SLOTS; k >= 1; --k) {
-    if (horse[k][p] <= 0) continue;
-    WriteAt(44, row++, std::string(label) + Num(horse[k][p]) + "      " + Stake(amount[k][p]));
+std::vector<Listed> ListedTickets(const GameState& gs, int p) {
+  std::vector<Listed> tickets;
+  for (int k = 1; k <= EXACTA_SLOTS; ++k)
+    if (gs.exactaTicketFirst[k][p] > 0) tickets.push_back({nullptr, k});
+  for (const StraightKind& kind : STRAIGHT_KINDS)
+    for (int k = STRAIGHT_SLOTS; k >= 1; --k)
+      if ((gs.*kind.horse)[k][p] > 0) tickets.push_back({&kind, k});
+  return tickets;
+}
+
+double StakeOf(const GameState& gs, int p, const Listed& t) {
+  return t.kind == nullptr ? gs.exactaTicketAmount[t.slot][p] : (gs.*t.kind->amount)[t.slot][p];
+}
+
+std::string TicketLine(const GameState& gs, int p, const Listed& t) {
+  if (t.kind == nullptr) {
+    return "EXACTA     " + Num(gs.exactaTicketFirst[t.slot][p]) + " & " +
+           Num(gs.exactaTicketSecond[t.slot][p]) + "    " + Stake(StakeOf(gs, p, t));
   }
+  return std::string(t.kind->label) + Num((gs.*t.kind->horse)[t.slot][p]) + "      " +
+         Stake(StakeOf(gs, p, t));
+}
+
+// The exactas left close up from slot 1, as if bought in their order, so
+// that the next one sold takes the first free slot.
+void CancelExacta(GameState& gs, int p, int slot) {
+  const double stake = gs.exactaTicketAmount[slot][p];
+  AddExactaMoney(gs, gs.exactaTicketFirst[slot][p], gs.exactaTicketSecond[slot][p], -stake);
+  int kept = 0;
+  for (int k = 1; k <= EXACTA_SLOTS; ++k) {
+    if (k == slot || gs.exactaTicketFirst[k][p] <= 0) continue;
+    ++kept;
+    gs.exactaTicketFirst[kept][p] = gs.exactaTicketFirst[k][p];
+    gs.exactaTicketSecond[kept][p] = gs.exactaTicketSecond[k][p];
+    gs.exactaTicketAmount[kept][p] = gs.exactaTicketAmount[k][p];
+  }
+  for (int k = kept + 1; k <= EXACTA_SLOTS; ++k) {
+    gs.exactaTicketFirst[k][p] = gs.exactaTicketSecond[k][p] = 0;
+    gs.exactaTicketAmount[k][p] = 0.0;
+  }
+  gs.exactaNextSlot[p] = static_cast<std::int16_t>(kept + 1);
+  gs.exactaBetsLeft[p] = static_cast<std::int16_t>(EXACTA_SLOTS - kept);
+  gs.bankroll[p] += stake;
+}
+
+// The straight ticket left of the kind moves to slot 2, the first bought.
+void CancelStraight(GameState& gs, int p, const StraightKind& kind, int slot) {
+  auto& horse = gs.*kind.horse;
+  auto& amount = gs.*kind.amount;
+  const double stake = amount[slot][p];
+  kind.addMoney(gs, horse[slot][p], -stake);
+  if (slot == 2) {
+    horse[2][p] = horse[1][p];
+    amount[2][p] = amount[1][p];
+  }
+  horse[1][p] = 0;
+  amount[1][p] = 0.0;
+  (gs.*kind.left)[p] = static_cast<std::int16_t>(horse[2][p] > 0 ? 1 : 2);
+  gs.bankroll[p] += stake;
+}
+
+// The list from row 13 at column 44, each ticket's key at column 40, and
+// the total on row 14 under the heading.
+// The wager options give way to the cancel's lines once there is a ticket
+// to cancel (`cancelShown`), and not before.
+std::vector<Listed> ShowTickets(GameState& gs, int p, bool& cancelShown) {
+  for (int row = 13; row <= SCREEN_ROWS; ++row)
+    ClearColumns(row, 36, SCREEN_COLUMNS);
+  const std::vector<Listed> tickets = ListedTickets(gs, p);
+  double total = 0.0;
+  int row = 13;
+  for (std::size_t i = 0; i < tickets.size(); ++i, ++row) {
+    InColour(gs, colour::LABEL);
+    WriteAt(40, row, std::string("<") + static_cast<char>('A' + i) + ">");
+    SetTextColor(colour::TEXT);
+    WriteAt(44, row, TicketLine(gs, p, tickets[i]));
+    total += StakeOf(gs, p, tickets[i]);
+  }
+  InColour(gs, colour::TITLE);
+  WriteAt(5, 14, "Total Staked $ " + Real(total, 9, 2));
+  ShowAvailable(gs, p);
+  if (!tickets.empty()) cancelShown = true;
+  if (cancelShown)
+    for (int r = 19; r <= 24; ++r)
+      ClearColumns(r, 1, 34);
+  if (!tickets.empty()) {
+    InColour(gs, colour::LABEL);
+    WriteAt(5, 19, "CANCEL A TICKET");
+    const char last = static_cast<char>('A' + tickets.size() - 1);
+    WriteAt(5, 20,
+            tickets.size() == 1 ? std::string("<A>  Stake Back In Full")
+                                : std::string("<A> To <") + last + ">  Stake Back In Full");
+  }
+  SetTextColor(colour::TEXT);
+  return tickets;
 }
 
 }  // namespace
@@ -32,22 +151,35 @@ void ReviewBets(GameState& gs) {
   WriteAt(5, 13, "REVIEW YOUR BETS");
   SetTextColor(colour::TEXT);
 
-  int row = 13;
-  for (int k = 1; k <= EXACTA_SLOTS; ++k) {
-    if (gs.exactaTicketFirst[k][p] <= 0) continue;
-    WriteAt(44, row++,
-            "EXACTA     " + Num(gs.exactaTicketFirst[k][p]) + " & " +
-                Num(gs.exactaTicketSecond[k][p]) + "    " + Stake(gs.exactaTicketAmount[k][p]));
+  bool cancelShown = false;
+  for (;;) {
+    const std::vector<Listed> tickets = ShowTickets(gs, p, cancelShown);
+    InColour(gs, colour::TITLE);
+    SetCursorVisible(false);
+    WriteAt(5, 25, "Press <Any> Key To Continue");
+    GotoXY(33, 25);
+    const char k = UpperCase(ReadKey());
+    const std::size_t pick = static_cast<std::size_t>(k - 'A');
+    if (k < 'A' || pick >= tickets.size()) break;
+    // A letter of the list asks before the ticket goes: any other answer
+    // keeps it.
+    InColour(gs, colour::TITLE);
+    WriteAt(5, 22, std::string("Cancel Ticket ") + k + " ?  <Y/N>");
+    GotoXY(30, 22);
+    if (UpperCase(ReadKey()) != 'Y') continue;
+    const Listed& t = tickets[pick];
+    if (t.kind == nullptr) {
+      CancelExacta(gs, p, t.slot);
+    } else {
+      CancelStraight(gs, p, *t.kind, t.slot);
+    }
   }
-  ListStraight(p, "WIN          ", gs.winTicketHorse, gs.winTicketAmount, row);
-  ListStraight(p, "PLACE        ", gs.placeTicketHorse, gs.placeTicketAmount, row);
-  ListStraight(p, "SHOW         ", gs.showTicketHorse, gs.showTicketAmount, row);
-
-  InColour(gs, colour::TITLE);
-  SetCursorVisible(false);
-  WriteAt(5, 25, "Press <Any> Key To Continue");
-  GotoXY(33, 25);
-  ReadKey();
+  // The menu panel comes back over the review's own lines.
+  ClearColumns(14, 1, 34);
+  if (cancelShown)
+    for (int row = 19; row <= 24; ++row)
+      ClearColumns(row, 1, 34);
+  SetTextColor(colour::TEXT);
   SetCursorVisible(true);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <string>
+#include <vector>
 
 #include "shell/colours.h"
 #include "shell/console.h"
@@ -105,19 +106,32 @@ void RunStraightDialog(GameState& gs, const StraightDialog& d) {
     ShowNoTicketsLeft(gs, 40, 22, own.usedAll);
     return;
   }
-  const Kinds kinds = ChooseKinds(gs, p, d);
-  if (kinds.none()) return;
-
-  SetTextColor(colour::TEXT);
-  WriteAt(41, 22, "HORSE # [ ]  Amount $ [    ]");
-  const int horse = ReadHorseField(50, 22);
-  const int stake = ReadAmountField(64, 22);
+  // The horse and the stake, each checked as it is typed; Backspace on
+  // the empty horse goes back to the kind of bet.
+  Kinds kinds;
+  std::vector<std::string> typed;
+  for (;;) {
+    kinds = ChooseKinds(gs, p, d);
+    if (kinds.none()) return;
+    SetTextColor(colour::TEXT);
+    WriteAt(41, 22, "HORSE # [ ]  Amount $ [    ]");
+    typed.assign(2, "");
+    const FieldsEnd end =
+        ReadBetFields(gs,
+                      {{50, HORSE_FIELD_WIDTH, HorseRefusal},
+                       {64, AMOUNT_FIELD_WIDTH,
+                        [](std::string_view text) { return StakeRefusal(text, MIN_STAKE); }}},
+                      typed);
+    if (end == FieldsEnd::LEFT) return;
+    if (end == FieldsEnd::TYPED) break;
+    ClearColumns(22, 36, 74);
+  }
+  const int horse = FieldValue(typed[0]);
+  const int stake = FieldValue(typed[1]);
   const double cost = static_cast<double>(stake) * static_cast<double>(kinds.count());
   if (!Confirmed(gs, "Confirm [Y/N] ?  [ ]", cost)) return;
-
-  if (horse <= 0 || horse >= 9 || stake > MAX_STAKE) return RefuseBet(gs);
-  if (!Affordable(gs, p, cost)) return RefuseBet(gs, true);
-  if (stake <= 1) return RefuseBet(gs);
+  // Only the money is left to the confirmation: the fields took nothing else.
+  if (!Affordable(gs, p, cost)) return RefuseForMoney(gs);
 
   for (int k = WIN; k < KINDS; ++k) {
     if (!kinds.test(static_cast<std::size_t>(k))) continue;

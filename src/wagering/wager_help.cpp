@@ -36,9 +36,11 @@ constexpr auto HELP = std::to_array<HelpLine>({
     {8, 9, TEXT, "the 1st and the 2nd horse in that order, at the payoff of a $5"},
     {8, 10, TEXT, "ticket. Stake $5 to $1000 a ticket."},
     // rows 11 to 15: the exacta's kinds (BETS)
+    {1, 16, HEAD, "FIELDS"},
+    {10, 16, TEXT, "Refused as typed. <Esc> leaves a bet, <Backspace> the field before."},
     {1, 17, HEAD, "TICKETS"},
     {10, 17, TEXT, "Each player, each race: 2 win, 2 place, 2 show and 7 exacta."},
-    {10, 18, TEXT, "A wheel takes all 7, so it comes before any other exacta."},
+    {10, 18, TEXT, "A wheel takes all 7: it comes first. At <R> a ticket can be cancelled."},
     {1, 19, HEAD, "MONEY"},
     {10, 19, TEXT, "A bet may cost up to $1.00 more than your bankroll. After the race"},
     {10, 20, TEXT, "a bankroll under $250.00 is made up to $250.00 with a loan, and money"},

@@ -13,6 +13,9 @@ namespace torvale {
 inline constexpr int STRAIGHT_SLOTS = 2;  // win, place and show tickets each
 inline constexpr int EXACTA_SLOTS = 7;
 inline constexpr double MAX_STAKE = 1000.0;
+// The least stake of a win, place or show ticket, and of an exacta.
+inline constexpr int MIN_STAKE = 2;
+inline constexpr int MIN_EXACTA_STAKE = 5;
 // A bet may cost up to this much more than the bankroll holds.
 inline constexpr double OVERDRAFT_ALLOWED = 1.00;
 
@@ -20,8 +23,12 @@ inline constexpr double OVERDRAFT_ALLOWED = 1.00;
 void ResetBetTables(GameState& gs);
 // The betting stage; returns when betting is closed.
 void RunBettingStage(GameState& gs);
-// The current player's tickets, listed until a key is pressed.
+// The current player's tickets and their total, listed until a key is
+// pressed; the key of a ticket, then Y, cancels it with its stake back.
 void ReviewBets(GameState& gs);
+// What player p has to bet with, on row 17 of the menu panel (in the
+// colour the panel is in).
+void ShowAvailable(GameState& gs, int p);
 // The help page over the wager menu (keys ? and H): the bets, what they
 // pay and cost, the limits and the keys; any key puts the menu back as it
 // was.

@@ -163,6 +163,33 @@ step() {  # what to wait for, seconds, then the keys to send
   fi
   if (($# > 0)); then keys "$@"; fi
 }
+wait_or_show() {  # text what
+  if wait_for_text "$1" 10; then pass "$2"; else
+    fail "$2: no [$1]"
+    show_pane
+  fi
+}
+# The bankroll the menu shows for the player whose turn it is, once the menu
+# is back with it (the key bar on row 25); the last one read after a while.
+menu_bankroll() {  # expected
+  local tries=50 shown
+  while ((tries-- > 0)); do
+    shown=$(text_at 5 17 21)
+    if [[ "$shown" == "$1" && "$(text_at 1 25 12)" == " Select  [ ]" ]]; then break; fi
+    sleep 0.1
+  done
+  printf '%s' "$shown"
+}
+# The installed game in a fresh pane in folder $1, past the title and the
+# setup screen.
+start_game_past_setup() {  # folder
+  start_pane "$1"
+  run_game
+  wait_or_show "Press Any To Continue" "the title"
+  keys Space
+  wait_or_show "SET UP PROGRAM" "the setup screen"
+  keys x
+}
 # In an open win dialog: the horse, the amount, the confirmation, and then
 # <*> from the wager menu to begin the race.
 win_bet_and_off() {  # horse, amount

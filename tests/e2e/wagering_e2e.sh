@@ -21,32 +21,10 @@ field() {  # a typed field: its text, then Enter
   [[ -n "$1" ]] && T send-keys -t "$PANE" -l "$1"
   T send-keys -t "$PANE" Enter
 }
-# The bankroll the menu shows for the player whose turn it is, once the menu
-# is back with it (the key bar on row 25); the last one read after a while.
-menu_bankroll() {  # expected
-  local tries=50 shown
-  while ((tries-- > 0)); do
-    shown=$(text_at 5 17 21)
-    if [[ "$shown" == "$1" && "$(text_at 1 25 12)" == " Select  [ ]" ]]; then break; fi
-    sleep 0.1
-  done
-  printf '%s' "$shown"
-}
-wait_or_show() {  # text what
-  if wait_for_text "$1" 10; then pass "$2"; else
-    fail "$2: no [$1]"
-    show_pane
-  fi
-}
 # 38 bytes of record n of the player file, as hex.
 player_record() { od -An -tx1 -v -j $(($1 * 38)) -N 38 "$DAY/P1.DAT" | tr -d ' \n'; }
 
-start_pane "$DAY"
-run_game
-wait_or_show "Press Any To Continue" "the title"
-keys Space
-wait_or_show "SET UP PROGRAM" "the setup screen"
-keys x
+start_game_past_setup "$DAY"
 
 # --- Registration ------------------------------------------------------------
 wait_or_show "Enter The Number Of Players [1 TO 4]  [ ]" "the number of players is asked"
@@ -114,7 +92,7 @@ bet "PLACE & SHOW \$5 on 2 costs 10" "   970.00" p s field:2 field:5 y
 bet "SHOW \$3 on 7" "   967.00" s field:7 field:3 y
 bet "a single exacta 1-2 at \$5" "   962.00" e s field:1 field:2 field:5 y
 bet "a box of 3-4-6 at \$5 costs 30" "   932.00" e b field:3 field:4 field:6 field:5 y
-bet "a letter for a horse is refused" "   932.00" w w field:x field:10 y
+bet "a letter for a horse is refused" "   932.00" w w field:x Escape
 bet "a bet cancelled with N" "   932.00" w w field:5 field:5 n
 bet "WIN \$2 on 8, the second win ticket" "   930.00" w w field:8 field:2 y
 
@@ -137,7 +115,7 @@ keys n
 wait_for_text "Player  2.  KLM" 5 || true
 expect_eq "player 2 on the menu" "$(text_at 5 15 15)" "Player  2.  KLM"
 bet "KLM's wheel of 5 on top at \$5 costs 35" "   965.00" e w field:5 field:w field:5 y
-bet "KLM's \$1001 win is refused" "   965.00" w w field:3 field:1001 y
+bet "KLM's \$1001 win is refused" "   965.00" w w field:3 field:1001 Escape
 bet "KLM's \$965 win leaves him 0.00" "     0.00" w w field:3 field:965 y
 bet "KLM's \$2 place with \$0.00 is refused for money" "     0.00" p p field:3 field:2 y
 

@@ -57,6 +57,23 @@ TEST_F(PrintForm, AfterTheLastPageTheScreenSaysWhereThePagesWent) {
   EXPECT_TRUE(shown.empty());
 }
 
+// Escape at the copies or at the printer prints nothing; Backspace at the
+// printer asks the copies again. The bottom line says so all along.
+TEST_F(PrintForm, EscapeLeavesAndBackspaceAtThePrinterAsksTheCopiesAgain) {
+  const testing::PrintKeysCase cases[] = {
+      {"Escape at the copies", "\x1b", 0},
+      {"Escape at the printer", "2\x1b", 0},
+      {"Backspace at the printer, then 1 copy", "3\b1\r", 1},
+      {"Backspace at the printer, then C", "3\bC", 0},
+  };
+  for (const testing::PrintKeysCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(testing::PagesPrintedBy(
+                  s, [&] { PrintRacingForm(gs); }, c.keys),
+              c.pages);
+  }
+}
+
 TEST_F(PrintForm, EachCopyIsTheWholeCardAndTheTopTenJockeys) {
   std::vector<std::string> prompts;
   s.onKeyRead = [&] { prompts.push_back(s.TextAt(3, 6, 30) + "|" + s.TextAt(3, 10, 8)); };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -245,7 +246,7 @@ TEST_F(RegistrationTest, TheNumberOfPlayers) {
     int players;  // 0: asked again
   };
   const Case cases[] = {
-      {"1", 1}, {"4", 4}, {"0", 1}, {"", 1}, {"x", 1}, {"-", 1}, {"5", 0}, {"7", 0}, {"9", 0},
+      {"1", 1}, {"4", 4}, {"0", 0}, {"", 0}, {"x", 0}, {"-", 0}, {"5", 0}, {"7", 0}, {"9", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("typed [") + c.typed + "]");
@@ -274,7 +275,7 @@ TEST_F(RegistrationTest, TypedInitialsAreTakenSafely) {
   const std::vector<Case> cases = {
       {"upper-cased", "xyz\r", "XYZ"},
       {"long input keeps three", "abcdefgh\r", "ABC"},
-      {"control keys are not taken", std::string("a\x01\tb\x1b") + "c\r", "ABC"},
+      {"control keys are not taken", std::string("a\x01\tb") + "c\r", "ABC"},
       {"keys without a character are not taken", std::string("a") + KEY_SPECIAL + "bc\r", "ABC"},
       {"backspace takes one back", "abx\bc\r", "ABC"},
       {"two letters", "jd\r", "JD"},
@@ -494,6 +495,87 @@ TEST_F(RegistrationTest, OnePromptAtATime) {
   for (std::size_t i = 0; i < promptsShown.size(); ++i)
     EXPECT_LE(promptsShown[i], 1) << "key " << i;
   EXPECT_EQ(rows13AtTheLastPrompt, std::vector<std::string>(3, std::string(80, ' ')));
+}
+
+// The number of players takes 1 to 4 and nothing else: anything else is
+// refused at once with the line of what is allowed beside the field, and
+// the field is asked again; Escape and Backspace there only ask it again.
+TEST_F(RegistrationTest, TheNumberOfPlayersRefusesWhatIsNotOneToFour) {
+  struct Case {
+    std::string keys;  // up to the number taken
+    bool refused;      // the line was shown
+  };
+  const Case cases[] = {
+      {"0\r2\r", true},
+      {"\r2\r", true},
+      {"x\r2\r", true},
+      {"5\r2\r", true},
+      {"9\r0\r2\r", true},
+      {"\x1b"
+       "2\r",
+       false},
+      {"\b2\r", false},
+      {"x\b2\r", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testing::ScreenTest fresh;
+    gs = testing::MakeGameState('Y');
+    std::vector<std::string> lines;
+    fresh.screen.onKeyRead = [&] { lines.push_back(fresh.screen.TextAt(44, 3, 14)); };
+    fresh.screen.Keys(c.keys);
+    EXPECT_FALSE(Register());  // at the first player's initials
+    EXPECT_EQ(gs.playerCount, 2);
+    const bool shown = std::find(lines.begin(), lines.end(), "Players 1 To 4") != lines.end();
+    EXPECT_EQ(shown, c.refused);
+    // Taken, the line goes.
+    EXPECT_EQ(fresh.screen.TextAt(1, 3, 60),
+              testing::Placed({{1, "Enter The Number Of Players [1 TO 4]  [2]"}}).substr(0, 60));
+    EXPECT_EQ(fresh.screen.TextAt(1, 5, 29), "Enter The Initials Of Player ");
+  }
+  testing::ScreenTest fresh;
+  gs = testing::MakeGameState('Y');
+  fresh.screen.Keys("7\r");
+  EXPECT_FALSE(Register());
+  EXPECT_EQ(fresh.screen.TextAt(40, 3, 18), " ]  Players 1 To 4");
+  EXPECT_EQ(fresh.screen.ColourAt(44, 3), 12);
+  EXPECT_EQ(fresh.screen.WhereX(), 40);
+  EXPECT_EQ(fresh.screen.beeps(), 1);
+}
+
+// Escape in the initials, or Backspace on empty ones, goes back to the
+// number of players: the registration starts again and the player whose
+// initials were being typed is not written; those through already are.
+TEST_F(RegistrationTest, EscapeOrBackspaceAtTheInitialsGoesBackToTheNumberOfPlayers) {
+  struct Case {
+    const char* name;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"Escape at player 2",
+       "2\rabc\r X"
+       "de\x1b"},
+      {"Backspace at player 2",
+       "2\rabc\r X"
+       "d\b\b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScreenTest fresh;
+    testing::WriteTestDataSet();
+    gs = testing::MakeGameState('Y');
+    std::string bottomAtInitials;
+    fresh.screen.onKeyRead = [&] {
+      if (fresh.screen.WhereY() == 5) bottomAtInitials = fresh.screen.RowText(25);
+    };
+    fresh.screen.Keys(c.keys).Line("1").Line("xyz").Keys(" X");
+    ASSERT_TRUE(Register());
+    EXPECT_EQ(bottomAtInitials, testing::Placed({{2, "<Esc> Leave  <Backspace> Back"}}));
+    EXPECT_EQ(gs.playerCount, 1);
+    EXPECT_EQ(gs.playerInitials[1], "XYZ");
+    EXPECT_EQ(RawPlayer(5).initials, "ABC");  // written before the way back
+    EXPECT_EQ(RawPlayer(6).initials, "XYZ");  // the next free record: DE never was
+  }
 }
 
 }  // namespace

@@ -164,6 +164,29 @@ TEST(PrintResults, AfterTheLastPageTheScreenSaysWhereThePagesWent) {
   EXPECT_TRUE(shown.empty());
 }
 
+// Escape at the copies or at the printer prints nothing and puts the
+// program back; Backspace on the empty copies asks them again, at the
+// printer it goes back to the copies.
+TEST(PrintResults, EscapeLeavesAndBackspaceGoesBackToTheCopies) {
+  const testing::PrintKeysCase cases[] = {
+      {"Escape at the copies", "\x1b", 0},
+      {"Escape in the middle of the copies", "2\x1b", 0},
+      {"Escape at the printer", "2\r\x1b", 0},
+      {"Backspace on the empty copies", "\b1\r\r", 1},
+      {"Backspace at the printer, then 2 copies", "1\r\b2\r\r", 2},
+  };
+  for (const testing::PrintKeysCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScreenTest t;
+    testing::TempDataFolder folder;
+    GameState gs = ChartState();
+    EXPECT_EQ(testing::PagesPrintedBy(
+                  t.screen, [&] { PrintResults(gs); }, c.keys),
+              c.pages);
+    EXPECT_EQ(t.screen.TextAt(36, 1, 7), "PROGRAM");
+  }
+}
+
 TEST(PrintResults, TwoCopiesAreTwoIdenticalPagesEachEndedByAFormFeed) {
   testing::ScreenTest t;
   GameState gs = ChartState();

@@ -107,6 +107,21 @@ std::string Placed(const std::vector<std::pair<int, std::string>>& texts) {
   return row;
 }
 
+int PagesPrintedBy(VirtualConsole& screen, const std::function<void()>& print,
+                   std::string_view keys) {
+  const std::size_t before = screen.printed().size();
+  const std::string bottom = Placed({{FIELD_KEYS_COLUMN, std::string(FIELD_KEYS)}});
+  screen.onKeyRead = [&] { EXPECT_EQ(screen.RowText(SCREEN_ROWS), bottom); };
+  screen.Keys(keys);
+  print();
+  screen.onKeyRead = nullptr;
+  EXPECT_EQ(screen.keysLeft(), 0u);
+  int pages = 0;
+  for (std::size_t i = before; i < screen.printed().size(); ++i)
+    pages += screen.printed()[i] == "\f";
+  return pages;
+}
+
 std::vector<std::vector<std::string>> PrintedPages(const std::vector<std::string>& printed) {
   std::vector<std::vector<std::string>> pages(1);
   for (const std::string& line : printed) {

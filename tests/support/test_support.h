@@ -56,6 +56,17 @@ std::string Placed(const std::vector<std::pair<int, std::string>>& texts);
 // what came after the last form feed (empty when every page was ended).
 std::vector<std::vector<std::string>> PrintedPages(const std::vector<std::string>& printed);
 
+// Keys typed at a printing dialog, and the pages they print.
+struct PrintKeysCase {
+  const char* name;
+  std::string keys;
+  int pages;
+};
+// A printing dialog run with these keys (all of them read): the pages it
+// printed. Every key read must find the dialog's bottom line on row 25.
+int PagesPrintedBy(VirtualConsole& screen, const std::function<void()>& print,
+                   std::string_view keys);
+
 // A file's bytes as a string (empty when it cannot be read), and the
 // permission bits of the name itself (a link's own, not what it leads to).
 std::string FileText(const std::filesystem::path& path);

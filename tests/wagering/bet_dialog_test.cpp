@@ -30,16 +30,16 @@ TEST(BetDialog, TheCostOfEveryTicketTheBetBuysShowsAboveTheConfirmation) {
       {"place", EnterPlaceBet, {K("P"), F("1"), F("5")}, "Cost $ 5.00"},
       {"place & show", EnterPlaceBet, {K("S"), F("1"), F("7")}, "Cost $ 14.00"},
       {"show", EnterShowBet, {F("8"), F("3")}, "Cost $ 3.00"},
-      {"an empty stake", EnterWinBet, {K("S"), F("3"), F("")}, "Cost $ 0.00"},
-      {"5x reads 5", EnterShowBet, {F("8"), F("5x")}, "Cost $ 5.00"},
+      {"an empty stake", EnterWinBet, {K("S"), F("3"), F(""), F("5")}, "Cost $ 15.00"},
+      {"5x reads 5", EnterShowBet, {F("8"), F("5x"), F("5")}, "Cost $ 5.00"},
       {"exacta single", EnterExactaBet, {K("S"), F("1"), F("2"), F("5")}, "Cost $ 5.00"},
       {"box of two", EnterExactaBet, {K("B"), F("2"), F("5"), F(""), F("5")}, "Cost $ 10.00"},
       {"box of three", EnterExactaBet, {K("B"), F("1"), F("2"), F("3"), F("5")}, "Cost $ 30.00"},
       {"wheel", EnterExactaBet, {K("W"), F("4"), F("W"), F("5")}, "Cost $ 35.00"},
       {"a stake beyond the limit",
        EnterExactaBet,
-       {K("W"), F("4"), F("P"), F("9999")},
-       "Cost $ 69993.00"},
+       {K("W"), F("4"), F("P"), F("9999"), F("1000")},
+       "Cost $ 7000.00"},
   };
   for (const char monitor : {'Y', 'N'}) {
     for (const CostCase& c : cases) {
