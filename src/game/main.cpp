@@ -21,7 +21,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: torvale [--track classic|real] [--seed N] [--fast] [--record FILE]\n"
+    "usage: torvale [--track classic|real] [--seed N] [--fast] [--races N]\n"
+    "               [--record FILE]\n"
     "       torvale --replay FILE | --replay-fast FILE\n"
     "Plays one racing day with the data files of the current folder.\n"
     "A fresh data set is made with: %s DIR\n"
@@ -40,8 +41,11 @@ constexpr const char* USAGE =
     "                   up to $9999.50.\n"
     "  --seed N         every draw of the day follows N (a whole number), so the\n"
     "                   same set, seed and keys play the same day.\n"
-    "  --fast           every race of the day starts hurried, as F hurries a race\n"
-    "                   while it runs (F again gives it back its own pace).\n"
+    "  --fast           every race of the day starts hurried, its bugle call too,\n"
+    "                   as F hurries a race while it runs (F again gives it back\n"
+    "                   its own pace).\n"
+    "  --races N        a short card: the day ends after race N (1 to 9), as Q\n"
+    "                   after that race would.\n"
     "  --record FILE    writes the day into FILE as it is played: its seed (the\n"
     "                   one given, or the one the day drew) and every key with\n"
     "                   its time, a line each.\n"
@@ -73,6 +77,7 @@ int main(int argc, char** argv) {
   std::optional<Track> chosen;
   std::optional<std::uint64_t> seed;
   bool fast = false;
+  std::int16_t lastRace = RACES_PER_DAY;
   std::string recordPath, replayPath;
   bool replayHurried = false;
   const auto usageError = [&](const std::string& why) {
@@ -103,6 +108,14 @@ int main(int argc, char** argv) {
       std::snprintf(why, sizeof why, "--seed needs a whole number 0..%ju, not \"%s\"",
                     static_cast<std::uintmax_t>(UINT64_MAX), seedText);
       return usageError(why);
+    }
+    if (const char* races = OptionValue(argc, argv, i, "--races")) {
+      const auto n = ParseWhole<std::int16_t>(races);
+      if (n && *n >= 1 && *n <= RACES_PER_DAY) {
+        lastRace = *n;
+        continue;
+      }
+      return usageError("--races needs a number of races 1..9, not \"" + std::string(races) + "\"");
     }
     const char* recorded = nullptr;
     std::string* path = &replayPath;
@@ -147,6 +160,7 @@ int main(int argc, char** argv) {
   SetNewDataCommand(newData);
   GameState gs;
   gs.hurryEveryRace = fast;
+  gs.lastRace = lastRace;
   // What the start set aside instead of applying, told once the terminal is
   // the player's again, however the run ends.
   std::string setAside;

@@ -111,6 +111,7 @@ class ForwardingConsole : public ConsoleBackend {
   void Tone(int hz) override { inner_.Tone(hz); }
   void ToneOff() override { inner_.ToneOff(); }
   void RestSpeaker() override { inner_.RestSpeaker(); }
+  bool SoundDeviceFound() override { return inner_.SoundDeviceFound(); }
   void SetCursorVisible(bool on) override { inner_.SetCursorVisible(on); }
   void PrintLine(std::string_view text) override { inner_.PrintLine(text); }
   void PrintFormFeed() override { inner_.PrintFormFeed(); }

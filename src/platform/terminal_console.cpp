@@ -244,6 +244,8 @@ void TerminalConsole::ToneOff() { speaker_->Stop(); }
 
 void TerminalConsole::RestSpeaker() { speaker_->Rest(); }
 
+bool TerminalConsole::SoundDeviceFound() { return speaker_->Status() == SpeakerStatus::Ready; }
+
 void TerminalConsole::SetCursorVisible(bool on) { GridConsole::SetCursorVisible(on); }
 
 void TerminalConsole::PrintLine(std::string_view text) { PrintLineToFile(text); }
