@@ -21,8 +21,9 @@ namespace {
 constexpr const char* TOOL = "torvale-players";
 
 constexpr const char* USAGE =
-    "usage: torvale-players DIR [--history] [--svg FILE]\n"
-    "Prints the season table of the player database in DIR: each player's\n"
+    "usage: torvale-players [DIR] [--history] [--svg FILE]\n"
+    "Prints the season table of the player database in DIR (by default the\n"
+    "data folder, $XDG_DATA_HOME/torvale or ~/.local/share/torvale): each player's\n"
     "initials, bankroll, money borrowed above the stake, season earnings, days\n"
     "and races played, best race, best day and best season, the best earner\n"
     "first. Only reads the player file.\n"
@@ -69,7 +70,9 @@ int main(int argc, char** argv) {
     }
     folder = std::string(arg);
   }
-  if (folder.empty()) return tools::UsageError(TOOL, USAGE, "which data set? DIR is missing");
+  std::string why;
+  folder = tools::FolderOrDefault(folder, why);
+  if (folder.empty()) return tools::UsageError(TOOL, USAGE, why);
   return tools::RunGuarded(TOOL, [&] {
     SetDataFolder(folder);
     if (!history && svg.empty()) {
