@@ -10,8 +10,7 @@ export LC_ALL=C.UTF-8
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
 FRESH="$WORK/fresh"
-"$PREFIX/bin/torvale-newdata" "$FRESH" --seed 9 >"$WORK/newdata.log" 2>&1 ||
-  fail "torvale-newdata failed: $(cat "$WORK/newdata.log")"
+make_fresh_set "$FRESH" 9
 
 # The race on a clock ten times as fast: the day's end is what is looked at.
 GAME_LAUNCHER="env ASAN_OPTIONS=verify_asan_link_order=0"
