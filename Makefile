@@ -25,11 +25,17 @@ build: $(BUILD)/CMakeCache.txt
 	$(if $(filter command line,$(origin TORVALE_SOUND)),cmake -S . -B $(BUILD) -DTORVALE_SOUND=$(TORVALE_SOUND))
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Builds the game, makes a data set in the player's data folder the first
-# time, and plays there, so the season carries on from day to day.
+# Builds the game, installs it and its tools into ~/.local/bin (so that
+# `torvale`, `torvale-players` and the rest run by name in any shell), makes
+# a data set in the player's data folder the first time, and plays there, so
+# the season carries on from day to day. Where the programs went is the last
+# line before the game, under the build's log, not lost in it.
+PLAY_PREFIX ?= $(HOME)/.local
+
 play: build
+	@cmake --install $(BUILD) --prefix "$(PLAY_PREFIX)" >/dev/null
 	@if [ ! -e "$(DATA_DIR)/P1.DAT" ]; then \
-	  $(BUILD)/tools/torvale-newdata "$(DATA_DIR)" && \
+	  "$(PLAY_PREFIX)/bin/torvale-newdata" "$(DATA_DIR)" && \
 	  echo "Or, from this folder, play on with: make play"; \
 	else \
 	  echo "Playing with the data set in $(DATA_DIR)"; \
@@ -37,7 +43,12 @@ play: build
 	@if grep -qx 'TORVALE_SPEAKER:INTERNAL=silent' $(BUILD)/CMakeCache.txt; then \
 	  echo "This build is silent (TORVALE_SOUND=OFF): the game plays no sound."; \
 	fi
-	@cd "$(DATA_DIR)" && exec "$(CURDIR)/$(BUILD)/torvale"
+	@echo "Installed torvale, torvale-newdata, torvale-sim and torvale-players in $(PLAY_PREFIX)/bin."
+	@case ":$$PATH:" in *":$(PLAY_PREFIX)/bin:"*) ;; *) \
+	  echo "$(PLAY_PREFIX)/bin is not on your PATH: add it, for bash with" \
+	    "echo 'export PATH=\"$(PLAY_PREFIX)/bin:\$$PATH\"' >> ~/.bashrc, and open a new shell.";; \
+	esac
+	@cd "$(DATA_DIR)" && exec "$(PLAY_PREFIX)/bin/torvale"
 
 $(TEST_BUILD)/CMakeCache.txt:
 	@scripts/check-deps.sh test --install

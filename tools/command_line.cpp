@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 
 #include "shell/fatal.h"
 #include "shell/text.h"
@@ -32,6 +34,25 @@ std::optional<std::string> OptionValue(std::string_view name, int& i, int argc, 
     return std::string(arg.substr(name.size() + 1));
   }
   return std::nullopt;
+}
+
+std::string DefaultDataFolder() {
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome != nullptr && *dataHome != '\0') return std::string(dataHome) + "/torvale";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return std::string(home) + "/.local/share/torvale";
+  return "";
+}
+
+std::string FolderOrDefault(const std::string& given, std::string& why) {
+  if (!given.empty()) return given;
+  const std::string folder = DefaultDataFolder();
+  std::error_code ec;
+  if (!folder.empty() && std::filesystem::is_directory(folder, ec)) return folder;
+  why = folder.empty()
+            ? "which data set? DIR is missing (and neither XDG_DATA_HOME nor HOME is set)"
+            : "which data set? DIR is missing, and there is no data folder " + folder;
+  return "";
 }
 
 int RunGuarded(const char* tool, const std::function<int()>& body) {

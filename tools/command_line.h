@@ -19,6 +19,14 @@ std::optional<std::uint64_t> ParseWhole(std::string_view text, std::uint64_t low
 // gives an empty string.
 std::optional<std::string> OptionValue(std::string_view name, int& i, int argc, char** argv);
 
+// The player's data folder, where `make play` keeps the season:
+// $XDG_DATA_HOME/torvale, by default ~/.local/share/torvale. Empty when
+// neither variable is set.
+std::string DefaultDataFolder();
+// The folder a reading tool works on: DIR as given, else the data folder
+// when there is one. Empty when there is neither, with `why` saying so.
+std::string FolderOrDefault(const std::string& given, std::string& why);
+
 // The body of a tool's main: a FatalError is told on standard error after
 // the tool's name and ends with 1, any other exception with 70.
 int RunGuarded(const char* tool, const std::function<int()>& body);

@@ -23,8 +23,9 @@ namespace {
 constexpr const char* TOOL = "torvale-players";
 
 constexpr const char* USAGE =
-    "usage: torvale-players DIR [--history] [--svg FILE [--force]]\n"
-    "Prints the season table of the player database in DIR: each player's\n"
+    "usage: torvale-players [DIR] [--history] [--svg FILE [--force]]\n"
+    "Prints the season table of the player database in DIR (by default the\n"
+    "data folder, $XDG_DATA_HOME/torvale or ~/.local/share/torvale): each player's\n"
     "initials, bankroll, money borrowed above the stake, season earnings, days\n"
     "and races played, best race, best day and best season, the best earner\n"
     "first. Reads the set as the next game would find it: a race the game\n"
@@ -79,7 +80,9 @@ int main(int argc, char** argv) {
     }
     folder = std::string(arg);
   }
-  if (folder.empty()) return tools::UsageError(TOOL, USAGE, "which data set? DIR is missing");
+  std::string why;
+  folder = tools::FolderOrDefault(folder, why);
+  if (folder.empty()) return tools::UsageError(TOOL, USAGE, why);
   if (force && svg.empty())
     return tools::UsageError(TOOL, USAGE, "--force replaces a file at the path of --svg FILE");
   return tools::RunGuarded(TOOL, [&] {

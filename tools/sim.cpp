@@ -23,9 +23,10 @@ namespace {
 constexpr const char* TOOL = "torvale-sim";
 
 constexpr const char* USAGE =
-    "usage: torvale-sim DIR [--races N] [--seed S] [--threads T]\n"
-    "                       [--track classic|real | --compare] [--csv]\n"
-    "Runs N headless races (default 10000) on the data set in DIR, as the game\n"
+    "usage: torvale-sim [DIR] [--races N] [--seed S] [--threads T]\n"
+    "                         [--track classic|real | --compare] [--csv]\n"
+    "Runs N headless races (default 10000) on the data set in DIR (by default\n"
+    "the data folder, $XDG_DATA_HOME/torvale or ~/.local/share/torvale), as the game\n"
     "would run them on the day in its settings, and prints how they went: the\n"
     "win rate of each betting choice beside real racing, the board by odds band,\n"
     "the winning times by class, the payoffs, the margins, the wins by post, the\n"
@@ -135,7 +136,9 @@ int main(int argc, char** argv) {
       folder = arg;
     }
   }
-  if (folder.empty()) return tools::UsageError(TOOL, USAGE, "which data set? DIR is missing");
+  std::string why;
+  folder = tools::FolderOrDefault(folder, why);
+  if (folder.empty()) return tools::UsageError(TOOL, USAGE, why);
   if (compare && track)
     return tools::UsageError(TOOL, USAGE, "--compare races both tracks; --track chooses one");
   if (compare && csv)

@@ -60,14 +60,18 @@ void EndGame(GameState&) { SetCursorVisible(true); }
 
 int RunGame(GameState& gs) {
   StartDay(gs);
+  const DayStart start{gs.borrowed};
+  int racesRun = 0;
   do {
     SetUpRaceCard(gs);
     HandicappingScreens(gs);
     RunBettingStage(gs);
     const RaceRecord race = RunRace(gs);
     ShowOfficialResults(gs, &race);
+    racesRun = gs.raceNumber;  // the update makes a quitting race the ninth
     PostRaceUpdate(gs);
   } while (gs.raceNumber < RACES_PER_DAY);
+  ShowDaySummary(gs, start, racesRun);
   EndGame(gs);
   return 0;
 }

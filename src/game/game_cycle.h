@@ -6,7 +6,8 @@
 namespace torvale {
 
 // One racing day: StartDay, the race loop of six stages until raceNumber is
-// 9 after a post-race update, EndGame. Returns the exit code, 0.
+// 9 after a post-race update (Q, or the day's last race, sets it), the
+// day's summary, EndGame. Returns the exit code, 0.
 int RunGame(GameState& gs);
 void StartDay(GameState& gs);
 // The stage before every race: the card (DrawField, AssignJockeys,
@@ -14,6 +15,16 @@ void StartDay(GameState& gs);
 // morning line (SeedTotePools), and empty bet tables (ResetBetTables).
 void SetUpRaceCard(GameState& gs);
 void EndGame(GameState& gs);
+
+// What the players had when the day's racing began, for the day's end.
+struct DayStart {
+  PerPlayer<double> borrowed;
+};
+// The last screen: GAME OVER on row 1, and under it each player's day in
+// his column (the day's result, the best race, what was borrowed today and
+// in all, the bankroll, the season's earnings, the place among today's
+// players and in the season's player database). Reads no key.
+void ShowDaySummary(const GameState& gs, const DayStart& start, int racesRun);
 
 // The title picture and the colour and sound settings.
 void TitleAndSetup(GameState& gs);

@@ -21,7 +21,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: torvale [--track classic|real] [--seed N] [--fast] [--record FILE [--force]]\n"
+    "usage: torvale [--track classic|real] [--seed N] [--fast] [--races N]\n"
+    "               [--record FILE [--force]]\n"
     "       torvale --replay FILE | --replay-fast FILE\n"
     "Plays one racing day with the data files of the current folder.\n"
     "A fresh data set is made with: %s DIR\n"
@@ -40,8 +41,11 @@ constexpr const char* USAGE =
     "                   up to $9999.50.\n"
     "  --seed N         every draw of the day follows N (a whole number), so the\n"
     "                   same set, seed and keys play the same day.\n"
-    "  --fast           every race of the day starts hurried, as F hurries a race\n"
-    "                   while it runs (F again gives it back its own pace).\n"
+    "  --fast           every race of the day starts hurried, its bugle call too,\n"
+    "                   as F hurries a race while it runs (F again gives it back\n"
+    "                   its own pace).\n"
+    "  --races N        a short card: the day ends after race N (1 to 9), as Q\n"
+    "                   after that race would.\n"
     "  --record FILE    writes the day into FILE as it is played: its seed (the\n"
     "                   one given, or the one the day drew) and every key with\n"
     "                   its time, a line each. FILE is never a file of a data\n"
@@ -49,7 +53,8 @@ constexpr const char* USAGE =
     "  --force          lets --record replace a file already at FILE (the\n"
     "                   recording keeps that file's mode).\n"
     "  --replay FILE    plays the day recorded in FILE again in this folder, at\n"
-    "                   the pace it was played, with its seed, track and --fast;\n"
+    "                   the pace it was played, with its seed, track, --fast and\n"
+    "                   --races;\n"
     "                   keys pressed meanwhile are dropped (Ctrl-C stops it).\n"
     "                   It stops where the recording ends, or says where the\n"
     "                   day went another way. A recording of another set,\n"
@@ -92,6 +97,7 @@ int main(int argc, char** argv) {
   std::optional<std::uint64_t> seed;
   bool fast = false;
   bool force = false;
+  std::int16_t lastRace = RACES_PER_DAY;
   std::string recordPath, replayPath;
   bool replayHurried = false;
   const auto usageError = [&](const std::string& why) {
@@ -127,6 +133,14 @@ int main(int argc, char** argv) {
                     static_cast<std::uintmax_t>(UINT64_MAX), seedText);
       return usageError(why);
     }
+    if (const char* races = OptionValue(argc, argv, i, "--races")) {
+      const auto n = ParseWhole<std::int16_t>(races);
+      if (n && *n >= 1 && *n <= RACES_PER_DAY) {
+        lastRace = *n;
+        continue;
+      }
+      return usageError("--races needs a number of races 1..9, not \"" + std::string(races) + "\"");
+    }
     const char* recorded = nullptr;
     std::string* path = &replayPath;
     if ((recorded = OptionValue(argc, argv, i, "--record"))) {
@@ -159,9 +173,9 @@ int main(int argc, char** argv) {
   }
   std::optional<Recording> recording;
   if (!replayPath.empty()) {
-    if (seed || chosen || fast) {
+    if (seed || chosen || fast || lastRace != RACES_PER_DAY) {
       return usageError(
-          "a replay plays the day with the seed, track and --fast of its recording;"
+          "a replay plays the day with the seed, track, --fast and --races of its recording;"
           " it takes none of its own");
     }
     // Refused before anything in the folder is touched.
@@ -179,6 +193,7 @@ int main(int argc, char** argv) {
     seed = recording->header.seed;
     chosen = recording->header.track;
     fast = recording->header.fast;
+    lastRace = static_cast<std::int16_t>(recording->header.lastRace.value_or(RACES_PER_DAY));
   }
   // A recorded day must be played again from the same seed: one the day
   // would have drawn is drawn now and kept.
@@ -186,6 +201,7 @@ int main(int argc, char** argv) {
   SetNewDataCommand(newData);
   GameState gs;
   gs.hurryEveryRace = fast;
+  gs.lastRace = lastRace;
   // What the start set aside instead of applying, told once the terminal is
   // the player's again, however the run ends.
   std::string setAside;
@@ -229,6 +245,7 @@ int main(int argc, char** argv) {
       header.track = chosen;
       header.fast = fast;
       header.set = here;
+      if (lastRace != RACES_PER_DAY) header.lastRace = lastRace;
       backend = &recorder.emplace(terminal, recordPath, header, SteadyDayClock());
     } else if (recording) {
       backend = &replay.emplace(terminal, std::move(*recording), replayPath, replayHurried,

@@ -45,11 +45,23 @@ void RunSetup(GameState& gs) {
   // named, on the row below the two settings.
   if (gs.track == Track::Real)
     WriteAt(7, 7, "Racing On The Real Track (torvale --track classic To Leave)");
+  // So is a short card, on the row below.
+  if (gs.lastRace < RACES_PER_DAY)
+    WriteAt(7, 9,
+            "A Short Card: The Day Ends After Race " + Num(gs.lastRace) + " (torvale --races " +
+                Num(gs.lastRace) + ")");
   for (;;) {
     DrawSetting(3, "1.  Do You Have A Color Monitor ? Y/N     [ ]  ", gs.colorMonitor, "Color On",
                 "Color Off");
-    DrawSetting(5, "2.  Do You Want Sound ? Y/N               [ ]  ", gs.soundOn, "Sound On",
-                "Sound Off");
+    // Sound asked for where no sound device is found stays the setting (the
+    // next machine may have one), but nothing is heard today: the screen
+    // says so, and the race does not wait for its bugle.
+    const bool unheard = gs.soundOn == 'Y' && !SoundDeviceFound();
+    DrawSetting(5, "2.  Do You Want Sound ? Y/N               [ ]  ", gs.soundOn,
+                unheard ? "Sound Off" : "Sound On", "Sound Off");
+    GotoXY(56, 6);
+    ClearToEol();
+    if (unheard) Write("No Sound Device Found");
     SetCursorVisible(false);
     WriteAt(21, 25, "<X> To Exit Setup  or  Select To Change");
     GotoXY(46, 14);

@@ -1,6 +1,7 @@
 // The racing form: four horses a page with their last three races, and the
 // keys that lead on to the career data, the printer and the jockeys.
 #include <string>
+#include <string_view>
 
 #include "handicapping/handicapping.h"
 #include "handicapping/handicapping_internal.h"
@@ -16,6 +17,9 @@ constexpr const char* FORM_KEY_BAR =
 constexpr int FORM_KEY_COLUMN = 44;
 constexpr int HORSES_PER_PAGE = 4;
 constexpr int BLOCK_ROWS = 5;  // horse line, three past races, a blank row
+constexpr std::string_view FORM_LEGEND_HINT = "<?> What The Marks Mean";
+constexpr int FORM_LEGEND_HINT_COLUMN =
+    SCREEN_COLUMNS + 1 - static_cast<int>(FORM_LEGEND_HINT.size());
 
 void WritePastRaceRow(const GameState& gs, int r, int h, int row) {
   if (gs.ppPost[r][h] == 0) return;  // no such race: the row stays empty
@@ -40,6 +44,10 @@ void DrawFormPage(GameState& gs, int page) {
   InColour(gs, colour::LABEL);
   WriteLine(FORM_HORSE_HEADING);
   WriteLine(FORM_PAST_RACE_HEADING);
+  // The key bar has no room left: the legend's key stands on the free row
+  // under the headings, as the wager menu's help stands under its options.
+  InColour(gs, colour::TITLE);
+  WriteAt(FORM_LEGEND_HINT_COLUMN, 5, FORM_LEGEND_HINT);
   for (int k = 1; k <= HORSES_PER_PAGE; ++k) {
     const int h = (page - 1) * HORSES_PER_PAGE + k;
     const int row = 6 + BLOCK_ROWS * (k - 1);
@@ -102,6 +110,10 @@ void HandicappingScreens(GameState& gs) {
       case 'J':
         ShowJockeyStandings(gs);
         page = 1;
+        break;
+      case '?':
+        ShowFormLegend(gs);
+        page = page == 1 ? 2 : 1;  // back to the page it was asked from
         break;
       default:
         break;  // the other page

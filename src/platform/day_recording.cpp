@@ -12,6 +12,7 @@
 
 #include "shell/fatal.h"
 #include "shell/file_ops.h"
+#include "shell/table.h"
 #include "shell/text.h"
 
 #ifndef TORVALE_VERSION
@@ -24,13 +25,16 @@ std::string_view GameVersion() { return TORVALE_VERSION; }
 
 namespace {
 
-// The heading's lines: four, and the set's line after them in a recording
-// that names its set.
+// The heading's lines: four, the set's line after them in a recording
+// that names its set, and after that a short card's line.
 constexpr std::size_t HEADER_LINES = 4;
 constexpr std::size_t SET_LINE = HEADER_LINES + 1;
+constexpr std::size_t RACES_LINE = SET_LINE + 1;
 std::size_t HeadingLines(const RecordingHeader& header) {
-  return header.set ? SET_LINE : HEADER_LINES;
+  if (!header.set) return HEADER_LINES;
+  return header.lastRace ? RACES_LINE : SET_LINE;
 }
+std::string RacesLine(int lastRace) { return "races " + std::to_string(lastRace); }
 constexpr std::size_t DIGEST_DIGITS = 16;
 constexpr std::size_t MOST_SETTINGS_DIGITS = 20;
 
@@ -230,6 +234,7 @@ std::string RecordingHeaderText(const RecordingHeader& header) {
   for (std::size_t i = 0; i < HEADER_LINES; ++i)
     text += HeaderLine(i, header) + "\n";
   if (header.set) text += SetLine(*header.set) + "\n";
+  if (header.set && header.lastRace) text += RacesLine(*header.lastRace) + "\n";
   return text;
 }
 
@@ -329,6 +334,14 @@ ParsedRecording ParseRecording(std::string_view text, std::string_view thisVersi
       if (!ParseSetLine(line, set))
         return damaged("should name the set and the day it was recorded on, not " + Shown(line));
       recording.header.set = set;
+      continue;
+    }
+    if (lineNo == RACES_LINE && recording.header.set && line.starts_with("races ")) {
+      const std::vector<std::string_view> words = Words(line);
+      const auto lastRace = words.size() == 2 ? ParseWhole<int>(words[1]) : std::nullopt;
+      if (!lastRace || *lastRace < 1 || *lastRace >= RACES_PER_DAY || line != RacesLine(*lastRace))
+        return damaged("should give the race a short card ended after, not " + Shown(line));
+      recording.header.lastRace = *lastRace;
       continue;
     }
     if (recording.dayEnded) return damaged("comes after the end of the day");

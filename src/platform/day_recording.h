@@ -16,6 +16,8 @@
 //   fast no | yes                        every race started hurried
 //   set digest 9f3a... day 31 settings 1f00...   the set and the point it
 //                                        began at
+//   races 3                              a short card's last race (only
+//                                        where --races gave one)
 //   17 5230 key A                        number, time, answer
 //   18 5230 key enter
 //   19 9000 pressed no
@@ -68,6 +70,7 @@ struct RecordingHeader {
   std::optional<Track> track;  // none: the folder's own
   bool fast = false;
   std::optional<RecordedSet> set;  // none: a recording that does not say
+  std::optional<int> lastRace;     // a short card's last race (--races)
 };
 
 // What differs between the set a recording was made on and this one, as
@@ -133,6 +136,7 @@ class ForwardingConsole : public ConsoleBackend {
   void Tone(int hz) override { inner_.Tone(hz); }
   void ToneOff() override { inner_.ToneOff(); }
   void RestSpeaker() override { inner_.RestSpeaker(); }
+  bool SoundDeviceFound() override { return inner_.SoundDeviceFound(); }
   void SetCursorVisible(bool on) override { inner_.SetCursorVisible(on); }
   void PrintLine(std::string_view text) override { inner_.PrintLine(text); }
   void PrintFormFeed() override { inner_.PrintFormFeed(); }

@@ -215,6 +215,19 @@ void TerminalConsole::CloseCursesInput() {
 }
 
 void TerminalConsole::EndLeavingLastScreen() {
+  // A terminal without a screen of its own for full-screen programs (vt100,
+  // the Linux console) goes on showing what the game drew: the last screen
+  // is put there whole and left as it is, since text written after it would
+  // land on its bottom row, over what is left of the screen before. Where
+  // leaving brings the shell's own screen back, the last screen is written
+  // into it once the terminal is restored.
+  const char* enter = screen_ != nullptr ? tigetstr(const_cast<char*>("smcup")) : nullptr;
+  const bool ownScreen = enter != nullptr && enter != reinterpret_cast<char*>(-1) && *enter != '\0';
+  if (!ownScreen && screen_ != nullptr && LargeEnough()) {
+    Flush();
+    Restore();
+    return;
+  }
   Restore();
   const std::string text = terminal::ScreenAsText(*this, utf8_);
   std::fwrite(text.data(), 1, text.size(), stdout);
@@ -243,6 +256,8 @@ void TerminalConsole::Tone(int hz) {
 void TerminalConsole::ToneOff() { speaker_->Stop(); }
 
 void TerminalConsole::RestSpeaker() { speaker_->Rest(); }
+
+bool TerminalConsole::SoundDeviceFound() { return speaker_->Status() == SpeakerStatus::Ready; }
 
 void TerminalConsole::SetCursorVisible(bool on) { GridConsole::SetCursorVisible(on); }
 

@@ -162,6 +162,7 @@ class TerminalConsole : public GridConsole {
   void Tone(int hz) override;
   void ToneOff() override;
   void RestSpeaker() override;
+  bool SoundDeviceFound() override;
   void SetCursorVisible(bool on) override;
   void PrintLine(std::string_view text) override;
   void PrintFormFeed() override;

@@ -60,6 +60,9 @@ class VirtualConsole : public GridConsole {
   void Tone(int hz) override { tones_.push_back({clockMs_, hz}); }
   void ToneOff() override { tones_.push_back({clockMs_, 0}); }
   void RestSpeaker() override { speakerRests_.push_back(clockMs_); }
+  bool SoundDeviceFound() override { return soundDevice; }
+  // A machine without a sound device, for the screens that say so.
+  bool soundDevice = true;
   void PrintLine(std::string_view text) override { printed_.emplace_back(text); }
   void PrintFormFeed() override { printed_.emplace_back("\f"); }
 

@@ -1,5 +1,5 @@
 // The bugle call before the start: the call to the post, thirteen bars,
-// with the S key listened for between the bars.
+// with the S and F keys listened for between the bars.
 #include <array>
 
 #include "race/race.h"
@@ -41,11 +41,27 @@ constexpr std::array<BugleBar, 13> BUGLE_CALL = {{
 }};
 // clang-format on
 
-void PlayNote(const BugleNote& note) {
+// A hurried race has a hurried call: the same notes, each a quarter as long.
+// Where no sound device is to be had the tune is not waited through: the
+// keys are still looked for between the bars, as a recorded day expects.
+void PlayNote(const GameState& gs, const BugleNote& note) {
   Tone(static_cast<int>(Nearest(note.frequency)));
-  Delay(note.onMs);
+  if (!SoundDeviceFound()) {
+    ToneOff();
+    return;
+  }
+  Delay(AtRacePace(gs, note.onMs));
   ToneOff();
-  Delay(note.offMs);
+  Delay(AtRacePace(gs, note.offMs));
+}
+
+// S switches sound off; F hurries the call and the race after it (or gives
+// both their own pace again).
+void PollBugleKeys(GameState& gs) {
+  PollSoundKey(gs);
+  if (gs.screen.key != 'F') return;
+  SwitchRacePace(gs);
+  gs.screen.key = ' ';
 }
 
 }  // namespace
@@ -53,12 +69,12 @@ void PlayNote(const BugleNote& note) {
 void PlayBugleCall(GameState& gs) {
   for (const BugleBar& bar : BUGLE_CALL) {
     // A player who has heard enough presses S; the tune stops at the bar.
-    PollSoundKey(gs);
+    PollBugleKeys(gs);
     if (gs.soundOn != 'Y') return;
     for (const BugleNote& note : bar)
-      if (note.frequency > 0) PlayNote(note);
+      if (note.frequency > 0) PlayNote(gs, note);
   }
-  PollSoundKey(gs);
+  PollBugleKeys(gs);
 }
 
 }  // namespace torvale

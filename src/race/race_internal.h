@@ -287,6 +287,8 @@ Text<ONE_DECIMAL_MAX> OneDecimal(int tenths, int width);
 // when none are given).
 void DrawTrack(GameState& gs);
 void DrawTrack(GameState& gs, const PerHorse<Text<4>>& odds);
+// The call to the post at the race's pace; S between its bars switches
+// sound off, F the pace; with no sound device it takes no time at all.
 void PlayBugleCall(GameState& gs);
 // Up to the gate, into it, the flag, the late money and the final odds.
 void RunStartSequence(GameState& gs);
@@ -334,6 +336,10 @@ void OpenRacePace(GameState& gs);
 void RaceWait(GameState& gs, int ms);
 // The result is official: the mark goes.
 void CloseRacePace(GameState& gs);
+// F: the race hurried, or back at its own pace, and the mark with it.
+void SwitchRacePace(GameState& gs);
+// `ms` of the race's own time at the pace the race now runs.
+int AtRacePace(const GameState& gs, int ms);
 // Where the mark stands: row 12, between the track and the commentary.
 inline constexpr int HURRY_MARK_COLUMN = 77;
 inline constexpr int HURRY_MARK_ROW = 12;

@@ -1,5 +1,5 @@
 // The race's pace: F hurries a race the players have seen often enough,
-// and F again gives it back its own pace.
+// its bugle call too, and F again gives it back its own pace.
 //
 // Only the waits change: the race is decided before it is shown, so a
 // hurried race shows the same field, the same call and the same result.
@@ -35,17 +35,20 @@ void ShowHurryMark(const GameState& gs, bool on) {
 // dropped, as they always were during a race.
 void TakeRaceKeys(GameState& gs) {
   while (KeyPressed()) {
-    if (UpperCase(ReadKey()) != 'F') continue;
-    gs.screen.raceHurried = !gs.screen.raceHurried;
-    ShowHurryMark(gs, gs.screen.raceHurried);
+    if (UpperCase(ReadKey()) == 'F') SwitchRacePace(gs);
   }
 }
 
-int AtPace(const GameState& gs, int ms) {
-  return gs.screen.raceHurried ? (ms + HURRY / 2) / HURRY : ms;
+}  // namespace
+
+void SwitchRacePace(GameState& gs) {
+  gs.screen.raceHurried = !gs.screen.raceHurried;
+  ShowHurryMark(gs, gs.screen.raceHurried);
 }
 
-}  // namespace
+int AtRacePace(const GameState& gs, int ms) {
+  return gs.screen.raceHurried ? (ms + HURRY / 2) / HURRY : ms;
+}
 
 void OpenRacePace(GameState& gs) {
   if (gs.screen.raceHurried) ShowHurryMark(gs, true);
@@ -55,7 +58,7 @@ void RaceWait(GameState& gs, int ms) {
   int left = ms;  // at the race's own pace
   for (;;) {
     TakeRaceKeys(gs);
-    const int wanted = AtPace(gs, left);
+    const int wanted = AtRacePace(gs, left);
     if (wanted <= 0) return;
     const int waited = DelayUntilKeyPressed(wanted);
     if (waited >= wanted) return;

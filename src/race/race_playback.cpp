@@ -22,15 +22,14 @@ constexpr std::array<std::string_view, CALLS> COMMENTARY = {
 constexpr std::string_view HOLD_TICKETS = "PLEASE HOLD ALL TICKETS...  ";
 
 // The race screen up to the start, the first time and every time again:
-// the race starts at the day's pace, and a key the bugle took between its
-// bars, other than S, is the race's.
+// the race starts at the day's pace, the bugle with it, and F between the
+// bugle's bars switches the pace of both.
 void ShowTrackAndBugle(GameState& gs, const PerHorse<Text<4>>& odds) {
   gs.screen.raceHurried = gs.hurryEveryRace;
   DrawTrack(gs, odds);
   if (gs.soundOn == 'Y') {
     gs.screen.key = ' ';
     PlayBugleCall(gs);
-    if (gs.screen.key == 'F') gs.screen.raceHurried = !gs.screen.raceHurried;
   }
 }
 

@@ -122,9 +122,10 @@ void PostRaceUpdate(GameState& gs) {
     changes.push_back(EntryOf(journal::FileCode::Jockey, gs.jockeyRecordNo[h], EncodeJockey(j)));
   }
 
-  // The quitting race is the last of the day: its players' best day is
-  // weighed as after a ninth race.
-  if (gs.resultsAction == ACTION_QUIT) gs.raceNumber = RACES_PER_DAY;
+  // The quitting race, or the last of a short card, is the last of the
+  // day: its players' best day is weighed as after a ninth race.
+  if (gs.resultsAction == ACTION_QUIT || gs.raceNumber >= gs.lastRace)
+    gs.raceNumber = RACES_PER_DAY;
   for (int p = 1; p <= gs.playerCount; ++p) {
     const PlayerRecord r = UpdatedPlayer(gs, p, race == 1, gs.raceNumber == RACES_PER_DAY);
     changes.push_back(EntryOf(journal::FileCode::Player, gs.playerRecordNo[p], EncodePlayer(r)));

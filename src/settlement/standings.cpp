@@ -13,8 +13,9 @@ namespace {
 
 constexpr std::string_view STANDINGS_BAR =
     "            <*> Next Race    <R> Results & Review    <Q> QUIT GAME             ";
-// After the last race of the day * has no next race to go to: it ends the
-// day. The other keys keep their places.
+// After the last race of the day (the ninth, or the last of a short card)
+// * has no next race to go to: it ends the day. The other keys keep their
+// places.
 constexpr std::string_view LAST_STANDINGS_BAR =
     "            <*> End Of Day   <R> Results & Review    <Q> QUIT GAME             ";
 static_assert(LAST_STANDINGS_BAR.size() == STANDINGS_BAR.size());
@@ -80,7 +81,7 @@ int ShowStandings(GameState& gs) {
     DrawStandings(gs);
     ClearColumns(25, 1, SCREEN_COLUMNS);
     const char key =
-        ReadKeyBar(gs, gs.raceNumber >= RACES_PER_DAY ? LAST_STANDINGS_BAR : STANDINGS_BAR,
+        ReadKeyBar(gs, gs.raceNumber >= gs.lastRace ? LAST_STANDINGS_BAR : STANDINGS_BAR,
                    STANDINGS_BAR_CURSOR);
     if (key == 'R') {
       gs.resultsAction = ACTION_BACK_TO_RESULTS;
@@ -94,7 +95,7 @@ int ShowStandings(GameState& gs) {
     }
     Beep();
   }
-  if (gs.raceNumber == RACES_PER_DAY || gs.resultsAction == ACTION_QUIT) {
+  if (gs.raceNumber >= gs.lastRace || gs.resultsAction == ACTION_QUIT) {
     ClearScreen();
     WriteAt(1, 1, "GAME OVER");
   }

@@ -93,6 +93,7 @@ void Beep() { Console().Beep(); }
 void Tone(int hz) { Console().Tone(hz); }
 void ToneOff() { Console().ToneOff(); }
 void RestSpeaker() { Console().RestSpeaker(); }
+bool SoundDeviceFound() { return Console().SoundDeviceFound(); }
 void SetCursorVisible(bool on) { Console().SetCursorVisible(on); }
 void PrintLine(std::string_view text) { Console().PrintLine(text); }
 void PrintFormFeed() { Console().PrintFormFeed(); }

@@ -67,6 +67,9 @@ class ConsoleBackend {
   virtual void Tone(int hz) = 0;
   virtual void ToneOff() = 0;
   virtual void RestSpeaker() {}
+  // Whether a tone would be heard: false where no sound device could be
+  // found or opened, so that nobody waits through a silent tune.
+  virtual bool SoundDeviceFound() { return true; }
   virtual void SetCursorVisible(bool on) = 0;
   virtual void PrintLine(std::string_view text) = 0;
   virtual void PrintFormFeed() = 0;
@@ -141,6 +144,7 @@ void Beep();
 void Tone(int hz);
 void ToneOff();
 void RestSpeaker();
+bool SoundDeviceFound();
 void SetCursorVisible(bool on);
 void PrintLine(std::string_view text);
 void PrintFormFeed();

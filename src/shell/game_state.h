@@ -43,11 +43,12 @@ struct GameState {
   ScreenScratch screen;
 
   // --- The day -----------------------------------------------------------
-  std::int16_t dayNumber = 0;   // 1..99, the day being played
-  std::int16_t raceNumber = 0;  // 0 before race 1; 9 ends the day
-  char colorMonitor = ' ';      // 'Y' on a colour monitor
-  char soundOn = ' ';           // 'Y' while sound is on
-  bool hurryEveryRace = false;  // every race starts hurried (torvale --fast)
+  std::int16_t dayNumber = 0;             // 1..99, the day being played
+  std::int16_t raceNumber = 0;            // 0 before race 1; 9 ends the day
+  char colorMonitor = ' ';                // 'Y' on a colour monitor
+  char soundOn = ' ';                     // 'Y' while sound is on
+  bool hurryEveryRace = false;            // every race starts hurried (torvale --fast)
+  std::int16_t lastRace = RACES_PER_DAY;  // the day ends after it (torvale --races N)
   std::int16_t playerCount = 0;
   std::int16_t currentPlayer = 0;
   char raceClass = ' ';                // 'A'..'E'

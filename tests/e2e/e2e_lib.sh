@@ -144,6 +144,13 @@ launch_on_fast_clock() {  # rate
   GAME_LAUNCHER+=" LD_PRELOAD=$lib FAKETIME=+0x$1"
 }
 
+# A fresh set made by the installed torvale-newdata; a failure is told with
+# what the tool said.
+make_fresh_set() {  # folder seed
+  "$PREFIX/bin/torvale-newdata" "$1" --seed "$2" >"$WORK/newdata.log" 2>&1 ||
+    fail "torvale-newdata failed: $(cat "$WORK/newdata.log")"
+}
+
 # --- Playing into the day ---------------------------------------------------
 field() {  # a typed field: its text, then Enter
   [[ -n "$1" ]] && T send-keys -t "$PANE" -l "$1"

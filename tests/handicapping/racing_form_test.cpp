@@ -162,5 +162,30 @@ TEST(RacingForm, MonochromeWritesEverythingInTheColoursSetAlways) {
   EXPECT_EQ(reads, 2);
 }
 
+// ? shows what the form's marks mean and goes back to the page it was asked
+// from; the form says so under its headings, since its bar is full.
+TEST(RacingForm, QuestionMarkExplainsTheMarksAndComesBackToTheSamePage) {
+  testing::ScreenTest t;
+  GameState gs = testing::FormCard('Y');
+  auto& s = t.screen;
+  std::vector<std::string> seen;
+  std::string hint, legend;
+  s.onKeyRead = [&] {
+    const bool onLegend = s.RowText(1).find("THE MARKS OF THE RACING FORM") != std::string::npos;
+    seen.push_back(onLegend ? "legend" : ScreenWaiting(s));
+    if (onLegend) legend = s.ScreenText();
+    if (seen.size() == 1) hint = s.TextAt(58, 5, 23);
+  };
+  s.Keys(" ?").Keys(" ").Keys("X");
+  HandicappingScreens(gs);
+  EXPECT_EQ(seen, (std::vector<std::string>{"page 1", "page 2", "legend", "page 2"}));
+  EXPECT_EQ(hint, "<?> What The Marks Mean");
+  for (const char* mark :
+       {"LastRace", "11-4: day 11", "^4.1: the caret marks the race's favourite",
+        "8-9\xAB: 8th, 9\xAB lengths behind", "ns a nose", "inq:", "-dq:", "CL  PP", "Rating"})
+    EXPECT_NE(legend.find(mark), std::string::npos) << mark;
+  EXPECT_EQ(s.keysLeft(), 0u);
+}
+
 }  // namespace
 }  // namespace torvale

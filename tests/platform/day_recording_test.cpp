@@ -221,6 +221,46 @@ TEST(DayRecording, ASetLineNotAsTheGameWritesItOrCRLFLineEndsAreRefusedAsSuch) {
   }
 }
 
+// A short card is part of the day: its replay must end after the same race,
+// or it would play on into races the recording never saw.
+TEST(DayRecording, AShortCardsLastRaceIsInTheHeadingAndReadBackStrictly) {
+  const std::string setLine = "set digest 0123456789abcdef day 31 settings 1f00595959\n";
+  RecordingHeader header;
+  header.seed = 5;
+  header.set = SET;
+  header.lastRace = 3;
+  const std::string text = RecordingHeaderText(header);
+  EXPECT_EQ(text, Heading() + setLine + "races 3\n");
+  const ParsedRecording parsed = ParseRecording(text + ANSWERS, GameVersion());
+  ASSERT_TRUE(parsed.recording) << parsed.error;
+  EXPECT_EQ(parsed.recording->header.lastRace, 3);
+  EXPECT_EQ(parsed.recording->inputs.size(), 4u);
+
+  const ParsedRecording whole = ParseRecording(Heading() + setLine + ANSWERS, GameVersion());
+  ASSERT_TRUE(whole.recording) << whole.error;
+  EXPECT_FALSE(whole.recording->header.lastRace);
+
+  struct Case {
+    const char* what;
+    std::string races;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no race", "races 0\n", "line 6 should give the race"},
+      {"the whole card", "races 9\n", "line 6 should give the race"},
+      {"past the card", "races 12\n", "line 6 should give the race"},
+      {"a leading zero", "races 03\n", "line 6 should give the race"},
+      {"no number", "races \n", "line 6 should give the race"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ParsedRecording bad =
+        ParseRecording(Heading() + setLine + c.races + ANSWERS, GameVersion());
+    EXPECT_FALSE(bad.recording);
+    EXPECT_NE(bad.error.find(c.error), std::string::npos) << bad.error;
+  }
+}
+
 TEST(DayRecording, AFIFOAsTheRecordingToReplayIsRefusedWithoutWaitingOnIt) {
   testing::TempDataFolder folder;
   const std::string path = (folder.path() / "day.rec").string();

@@ -125,5 +125,64 @@ TEST(BugleCall, SoundKeyBetweenTheBars) {
   }
 }
 
+// A hurried race has a hurried call: the same notes, each a quarter as
+// long; F between the bars switches the pace of the call and of the race
+// after it (FAST under the track at once); where no sound device is found
+// the call takes no time, its keys still looked for between the bars.
+TEST(BugleCall, HurriedByFAndFastAndNotWaitedForWithoutADevice) {
+  struct Case {
+    const char* name;
+    bool fastDay;
+    bool device;
+    int fAfterNote;  // F is pressed when this note ends; -1: never
+    bool hurriedAfter;
+  };
+  const Case cases[] = {
+      {"--fast", true, true, -1, true},
+      {"F before the first bar", false, true, 0, true},
+      {"F after bar 2, the rest hurried", false, true, 3, true},
+      {"F on a --fast day: its own pace again", true, true, 0, false},
+      {"no sound device", false, false, -1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenTest st;
+    VirtualConsole& screen = st.screen;
+    screen.soundDevice = c.device;
+    GameState gs = MakeGameState();
+    gs.screen.raceHurried = c.fastDay;
+    if (c.fAfterNote == 0) screen.Keys("F");
+    std::string markAtTheEnd;
+    screen.onDelay = [&](int) {
+      if (c.fAfterNote > 0 && screen.tones().size() == 2U * static_cast<std::size_t>(c.fAfterNote))
+        screen.Keys("F");
+    };
+    PlayBugleCall(gs);
+    EXPECT_EQ(gs.screen.raceHurried, c.hurriedAfter);
+    EXPECT_EQ(screen.TextAt(HURRY_MARK_COLUMN, HURRY_MARK_ROW, 4),
+              c.hurriedAfter && c.fAfterNote >= 0 ? "FAST" : "    ");
+    EXPECT_EQ(gs.soundOn, 'Y');
+    EXPECT_EQ(screen.keysLeft(), 0U);
+    // Every note is played, at its pitch, whatever the pace.
+    const std::vector<ToneEvent>& tones = screen.tones();
+    ASSERT_EQ(tones.size(), 2 * TUNE.size());
+    for (std::size_t i = 0; i < TUNE.size(); ++i)
+      EXPECT_EQ(tones[2 * i].hz, TUNE[i].hz) << "note " << i + 1;
+
+    std::int64_t expected = 0;
+    const bool hurriedFrom0 = c.fastDay != (c.fAfterNote == 0);
+    for (std::size_t i = 0; i < TUNE.size(); ++i) {
+      if (!c.device) break;
+      // Note 3 ends bar 2: F is seen before bar 3, so from note 4 on.
+      const bool hurried =
+          hurriedFrom0 || (c.fAfterNote > 0 && static_cast<int>(i) >= c.fAfterNote);
+      const int on = hurried ? (TUNE[i].onMs + 2) / 4 : TUNE[i].onMs;
+      const int off = hurried ? (TUNE[i].offMs + 2) / 4 : TUNE[i].offMs;
+      expected += on + off;
+    }
+    EXPECT_EQ(screen.clockMs(), expected);
+  }
+}
+
 }  // namespace
 }  // namespace torvale

@@ -116,6 +116,29 @@ TEST(PlayersCommand, EmptyShortAndMissingDatabases) {
   EXPECT_NE(run.err.find("DIR is missing"), std::string::npos) << run.err;
 }
 
+// Without DIR the tools read the player's data folder, where make play
+// keeps the season ($XDG_DATA_HOME/torvale; the runner points that variable
+// into the scratch folder); without one they say so.
+TEST(PlayersCommand, WithoutAFolderTheDataFolderIsRead) {
+  TempDataFolder folder;
+  testing::WriteTestDataSet();
+  WritePlayer(6, Player("XYZ", 1100.00, 1000.00, 1, 1));
+  ToolRun run = RunTool("torvale-players", {}, folder.path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("no data folder " + (folder.path() / ".no-data-home/torvale").string()),
+            std::string::npos)
+      << run.err;
+
+  fs::create_directory(folder.path() / ".no-data-home");
+  fs::create_directory_symlink(folder.path(), folder.path() / ".no-data-home/torvale");
+  run = RunTool("torvale-players", {}, folder.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find(" 1  XYZ   1100.00"), std::string::npos) << run.out;
+  run = RunTool("torvale-sim", {"--races", "20", "--threads", "1"}, folder.path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("20"), std::string::npos) << run.out;
+}
+
 // Initials are typed on the game's screen and kept as code page 437 bytes;
 // a terminal of today reads UTF-8, so a raw byte above 0x7F would come out
 // as garbage (or as nothing) and shift every column after it.

@@ -53,6 +53,9 @@ ToolRun RunTool(const std::string& name, const std::vector<std::string>& args,
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::dup2(in, 0);
+    // A tool run without a folder falls back to the player's data folder:
+    // here one that is not there, never the real one of whoever runs the tests.
+    ::setenv("XDG_DATA_HOME", (scratch / ".no-data-home").c_str(), 1);
     ::execv(tool.c_str(), argv.data());
     ::_exit(127);
   }
