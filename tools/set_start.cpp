@@ -12,7 +12,10 @@
 namespace torvale::tools {
 
 std::optional<FolderLock> ReadyTheSet(const char* tool) {
-  CheckDataSet();
+  // A tool only reads: a season kept read-only is looked at as it is. A
+  // race left to finish is written as the game would write it, so then the
+  // set must be one the game can play.
+  CheckDataSet(journal::Pending().empty() ? SetUse::Read : SetUse::Play);
   std::optional<FolderLock> lock;
   try {
     lock.emplace(LockDataFolder());

@@ -247,8 +247,11 @@ DataImages ReadDataImages();
 // with its full number of records that can be opened for what the game does
 // with it (read, or read and write), every record of the two horse files
 // passes the checks of their reads, and the folder takes the new settings
-// file; otherwise a FatalError that names the file and what is wrong.
-void CheckDataSet();
+// file; otherwise a FatalError that names the file and what is wrong. A
+// program that only reads the set (the tools, with no race to finish) checks
+// it for reading alone, so that a season kept read-only can still be looked at.
+enum class SetUse { Play, Read };
+void CheckDataSet(SetUse use = SetUse::Play);
 // The race logs the game appends to, when they are there, can be written:
 // each a regular file (or a link to one) that is not read-only by its mode;
 // otherwise a FatalError that names the log and what is wrong. A log that

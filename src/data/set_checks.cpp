@@ -63,7 +63,7 @@ void RefuseLongerThanItsRecords(const std::filesystem::path& path, const std::st
                    "); it is no data file of this game.\n" + NoDataHint());
 }
 
-void CheckDataSet() {
+void CheckDataSet(SetUse use) {
   // A set that torvale-newdata was stopped in the middle of replacing is
   // the old set or the new one again before it is looked at.
   FinishInterruptedNewSet();
@@ -88,10 +88,11 @@ void CheckDataSet() {
     // Opened as the game will use it, before anything is changed: a file
     // that fails only at its first write would fail after the day had
     // been moved on.
-    const std::string why = UnusableBecause(path, file.written);
+    const bool written = use == SetUse::Play && file.written;
+    const std::string why = UnusableBecause(path, written);
     if (!why.empty()) {
-      throw FatalError("cannot " + std::string(file.written ? "write " : "read ") + Shown(path) +
-                       ": " + why);
+      throw FatalError("cannot " + std::string(written ? "write " : "read ") + Shown(path) + ": " +
+                       why);
     }
   }
   // Every record the game may read, with its bounds: a set with a damaged
@@ -100,6 +101,7 @@ void CheckDataSet() {
                                                                  HORSE_RECORDS - 1);
   CheckRecords<HorseCareerRecord, HorseCareerBytes, DecodeHorseCareer>(HORSE_CAREER_FILE, 0,
                                                                        HORSE_RECORDS - 1);
+  if (use == SetUse::Read) return;
   // The settings file is replaced through a new file beside it.
   const std::filesystem::path settingsFolder = SettingsTarget().parent_path();
   if (::access(settingsFolder.c_str(), W_OK | X_OK) != 0) {

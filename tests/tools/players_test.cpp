@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "data/data_files.h"
 #include "season_table.h"
@@ -88,6 +89,35 @@ TEST(PlayersCommand, PrintsTheTableAndOnlyReads) {
     EXPECT_LE(end - from, 80u) << "fits a terminal: " << run.out.substr(from, end - from);
   EXPECT_EQ(FileBytes(file), before);
   EXPECT_EQ(fs::last_write_time(file), stamp);
+}
+
+// A tool that only reads must not need what only a writer needs: a season
+// kept read-only (an archive, a copy on a read-only disk) is still shown, by
+// the table, the history and the simulator alike.
+TEST(PlayersCommand, ASetKeptReadOnlyIsStillShown) {
+  TempDataFolder folder;
+  WritePlayers();
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    fs::permissions(entry.path(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string dir = folder.path().string();
+  struct Case {
+    const char* tool;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"torvale-players", {dir}},
+      {"torvale-players", {dir, "--history"}},
+      {"torvale-sim", {dir, "--races", "20", "--threads", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tool) + " " + c.args.back());
+    const ToolRun run = RunTool(c.tool, c.args, folder.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("read-only"), std::string::npos) << run.err;
+  }
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST(PlayersCommand, EmptyShortAndMissingDatabases) {
