@@ -19,6 +19,13 @@ std::optional<std::uint64_t> ParseWhole(std::string_view text, std::uint64_t low
 // gives an empty string.
 std::optional<std::string> OptionValue(std::string_view name, int& i, int argc, char** argv);
 
+// The threads a tool may be told to use, and the default: one for each core.
+inline constexpr int MAX_THREADS = 256;
+int Cores();
+// The value of --threads, 1..MAX_THREADS, or nullopt; ThreadsError says why not.
+std::optional<int> ParseThreads(std::string_view text);
+std::string ThreadsError(std::string_view text);
+
 // The body of a tool's main: a FatalError is told on standard error after
 // the tool's name and ends with 1, any other exception with 70.
 int RunGuarded(const char* tool, const std::function<int()>& body);
