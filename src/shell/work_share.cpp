@@ -1,6 +1,7 @@
 // Independent tasks on the caller's thread and the installed helpers.
 #include "shell/work_share.h"
 
+#include <atomic>
 #include <exception>
 
 namespace torvale {
@@ -12,16 +13,20 @@ WorkHelpers* installed = nullptr;
 
 }  // namespace
 
-// One call of ShareWork, on its caller's stack until every task it handed
-// out has ended. Guarded by the helpers' lock.
+// One call of ShareWork, on its caller's stack until every task is done and
+// no helper holds it. A task is taken by counting `next` up, without the
+// lock: a card's estimate hands out a hundred tasks of some twenty
+// microseconds each, and fifteen threads would queue at a lock for them.
 struct WorkHelpers::Job {
-  Job(const std::function<void(int)>& r, int tasks) : run(&r), end(tasks) {}
+  Job(const std::function<void(int)>& r, int n) : run(&r), tasks(n) {}
 
   const std::function<void(int)>* run;
-  int end;        // tasks 0..end-1; cut short when a task throws
-  int next = 0;   // the next task to start
-  int ended = 0;  // tasks started and ended
-  std::exception_ptr error;
+  const int tasks;
+  std::atomic<int> next = 0;   // the next task to take
+  std::atomic<int> ended = 0;  // tasks taken and run, or skipped after a throw
+  std::atomic<bool> failed = false;
+  int takers = 0;            // helpers holding the job; under the lock
+  std::exception_ptr error;  // the first task's to throw; under the lock
 };
 
 void ShareWork(int tasks, const std::function<void(int task)>& run) {
@@ -63,48 +68,50 @@ WorkHelpers::~WorkHelpers() {
 }
 
 void WorkHelpers::Share(Job& job) {
-  std::unique_lock lock(mutex_);
-  open_.push_back(&job);
+  {
+    std::lock_guard lock(mutex_);
+    open_.push_back(&job);
+  }
   work_.notify_all();
-  // The caller takes its own tasks too: the job ends even when every
-  // helper is busy with others.
-  while (job.next < job.end)
-    TakeTask(lock, job);
-  done_.wait(lock, [&] { return job.ended == job.next; });
+  // The caller takes tasks too: the job ends even when every helper is
+  // busy with others.
+  TakeTasks(job);
+  std::unique_lock lock(mutex_);
+  std::erase(open_, &job);
+  done_.wait(lock, [&] { return job.ended == job.tasks && job.takers == 0; });
 }
 
 void WorkHelpers::Serve() {
   std::unique_lock lock(mutex_);
   for (;;) {
     work_.wait(lock, [&] { return stopping_ || !open_.empty(); });
-    if (open_.empty()) return;  // stopping, and nothing left to start
-    TakeTask(lock, *open_.front());
+    if (open_.empty()) return;  // stopping, and nothing left to take
+    Job& job = *open_.front();
+    ++job.takers;
+    lock.unlock();
+    TakeTasks(job);
+    lock.lock();
+    // Every task is taken: nobody else needs to find the job.
+    std::erase(open_, &job);
+    // Notified under the lock: the caller may return as soon as it sees
+    // the counts, and never before the lock is let go.
+    if (--job.takers == 0 && job.ended == job.tasks) done_.notify_all();
   }
 }
 
-void WorkHelpers::TakeTask(std::unique_lock<std::mutex>& lock, Job& job) {
-  const int task = job.next++;
-  // The last task handed out closes the job to the other takers.
-  if (job.next == job.end) std::erase(open_, &job);
-  lock.unlock();
-  std::exception_ptr error;
-  try {
-    (*job.run)(task);
-  } catch (...) {
-    error = std::current_exception();
-  }
-  lock.lock();
-  if (error) {
-    if (!job.error) job.error = error;
-    if (job.next < job.end) {
-      job.end = job.next;
-      std::erase(open_, &job);
+void WorkHelpers::TakeTasks(Job& job) {
+  for (int task; (task = job.next++) < job.tasks;) {
+    if (!job.failed) {
+      try {
+        (*job.run)(task);
+      } catch (...) {
+        std::lock_guard lock(mutex_);
+        if (!job.error) job.error = std::current_exception();
+        job.failed = true;
+      }
     }
+    ++job.ended;
   }
-  // Notified under the lock: the job lives on its caller's stack, which
-  // may return as soon as it sees the count, and never before the lock is
-  // let go.
-  if (++job.ended == job.next && job.next == job.end) done_.notify_all();
 }
 
 }  // namespace torvale

@@ -42,13 +42,13 @@ class WorkHelpers {
   struct Job;
   void Share(Job& job);
   void Serve();
-  // Runs one task of the front job, the lock held on entry and on return.
-  void TakeTask(std::unique_lock<std::mutex>& lock, Job& job);
+  // Takes and runs the job's tasks until none is left to take.
+  void TakeTasks(Job& job);
 
   std::mutex mutex_;
   std::condition_variable work_;  // a job came, or the helpers stop
-  std::condition_variable done_;  // a job's last task under way ended
-  std::deque<Job*> open_;         // jobs with tasks not yet started
+  std::condition_variable done_;  // a job's last helper let it go
+  std::deque<Job*> open_;         // jobs with tasks perhaps left to take
   bool stopping_ = false;
   std::vector<std::thread> threads_;
   WorkHelpers* previous_;
