@@ -1,7 +1,6 @@
 // Independent tasks on the caller's thread and the installed helpers.
 #include "shell/work_share.h"
 
-#include <atomic>
 #include <exception>
 
 namespace torvale {
@@ -14,30 +13,23 @@ WorkHelpers* installed = nullptr;
 }  // namespace
 
 // One call of ShareWork, on its caller's stack until every task is done and
-// no helper holds it. A task is taken by counting `next` up, without the
-// lock: a card's estimate hands out a hundred tasks of some twenty
-// microseconds each, and fifteen threads would queue at a lock for them.
+// no helper holds it. Nothing here takes a lock: a card's estimate hands out
+// a hundred tasks of some twenty microseconds each, and helpers queueing at
+// a lock one after another as they wake would come too late for them.
 struct WorkHelpers::Job {
   Job(const std::function<void(int)>& r, int n) : run(&r), tasks(n) {}
 
   const std::function<void(int)>* run;
   const int tasks;
-  std::atomic<int> next = 0;   // the next task to take
-  std::atomic<int> ended = 0;  // tasks taken and run, or skipped after a throw
+  std::atomic<int> next = 0;  // the next task to take
   std::atomic<bool> failed = false;
-  int takers = 0;            // helpers holding the job; under the lock
-  std::exception_ptr error;  // the first task's to throw; under the lock
+  std::exception_ptr error;  // the first to throw's, written by it alone
 };
 
 void ShareWork(int tasks, const std::function<void(int task)>& run) {
   if (tasks <= 0) return;
-  if (installed == nullptr || tasks == 1) {
-    for (int task = 0; task < tasks; ++task)
-      run(task);
-    return;
-  }
   WorkHelpers::Job job(run, tasks);
-  installed->Share(job);
+  if (installed == nullptr || tasks == 1 || !installed->Share(job)) WorkHelpers::TakeTasks(job);
   if (job.error) std::rethrow_exception(job.error);
 }
 
@@ -58,59 +50,66 @@ WorkHelpers::WorkHelpers(int threads) : previous_(installed) {
 
 WorkHelpers::~WorkHelpers() {
   installed = previous_;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  work_.notify_all();
+  stopping_ = true;
+  ++posted_;
+  posted_.notify_all();
   for (std::thread& t : threads_)
     t.join();
 }
 
-void WorkHelpers::Share(Job& job) {
-  {
-    std::lock_guard lock(mutex_);
-    open_.push_back(&job);
+bool WorkHelpers::Share(Job& job) {
+  Slot* slot = nullptr;
+  for (Slot& s : slots_) {
+    Job* none = nullptr;
+    if (s.job.compare_exchange_strong(none, &job)) {
+      slot = &s;
+      break;
+    }
   }
-  work_.notify_all();
+  if (slot == nullptr) return false;
+  ++posted_;
+  posted_.notify_all();
   // The caller takes tasks too: the job ends even when every helper is
   // busy with others.
   TakeTasks(job);
-  std::unique_lock lock(mutex_);
-  std::erase(open_, &job);
-  done_.wait(lock, [&] { return job.ended == job.tasks && job.takers == 0; });
+  // Taken down before the count is read, and a helper counts itself in
+  // before it reads the job (all sequentially consistent): a helper that
+  // still saw the job is counted here.
+  slot->job = nullptr;
+  for (int takers; (takers = slot->takers) != 0;)
+    slot->takers.wait(takers);
+  return true;
 }
 
 void WorkHelpers::Serve() {
-  std::unique_lock lock(mutex_);
   for (;;) {
-    work_.wait(lock, [&] { return stopping_ || !open_.empty(); });
-    if (open_.empty()) return;  // stopping, and nothing left to take
-    Job& job = *open_.front();
-    ++job.takers;
-    lock.unlock();
-    TakeTasks(job);
-    lock.lock();
-    // Every task is taken: nobody else needs to find the job.
-    std::erase(open_, &job);
-    // Notified under the lock: the caller may return as soon as it sees
-    // the counts, and never before the lock is let go.
-    if (--job.takers == 0 && job.ended == job.tasks) done_.notify_all();
+    const std::uint32_t seen = posted_;
+    if (stopping_) return;
+    bool worked = false;
+    for (Slot& slot : slots_) {
+      if (slot.job.load(std::memory_order_relaxed) == nullptr) continue;
+      ++slot.takers;
+      Job* job = slot.job;
+      if (job != nullptr && job->next.load(std::memory_order_relaxed) < job->tasks) {
+        TakeTasks(*job);
+        worked = true;
+      }
+      if (--slot.takers == 0) slot.takers.notify_all();
+    }
+    // Asleep until the next job is shown: one shown since `seen` was read
+    // wakes it at once.
+    if (!worked) posted_.wait(seen);
   }
 }
 
 void WorkHelpers::TakeTasks(Job& job) {
   for (int task; (task = job.next++) < job.tasks;) {
-    if (!job.failed) {
-      try {
-        (*job.run)(task);
-      } catch (...) {
-        std::lock_guard lock(mutex_);
-        if (!job.error) job.error = std::current_exception();
-        job.failed = true;
-      }
+    if (job.failed) continue;
+    try {
+      (*job.run)(task);
+    } catch (...) {
+      if (!job.failed.exchange(true)) job.error = std::current_exception();
     }
-    ++job.ended;
   }
 }
 

@@ -6,10 +6,10 @@
 // several threads at once share the same helpers.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -40,16 +40,26 @@ class WorkHelpers {
   friend void ShareWork(int tasks, const std::function<void(int task)>& run);
   friend int WorkHelperCount();
   struct Job;
-  void Share(Job& job);
+  // Where a call shows its job to the helpers. A helper counts itself in
+  // before it looks at the job and out when it is done with it, so the
+  // caller, once it has taken the job down, waits only for those counted.
+  struct Slot {
+    std::atomic<Job*> job = nullptr;
+    std::atomic<int> takers = 0;
+  };
+  // As many calls at once as a tool has threads; a call that finds every
+  // slot taken runs its tasks alone.
+  static constexpr std::size_t SLOTS = 256;
+
+  bool Share(Job& job);
   void Serve();
   // Takes and runs the job's tasks until none is left to take.
-  void TakeTasks(Job& job);
+  static void TakeTasks(Job& job);
 
-  std::mutex mutex_;
-  std::condition_variable work_;  // a job came, or the helpers stop
-  std::condition_variable done_;  // a job's last helper let it go
-  std::deque<Job*> open_;         // jobs with tasks perhaps left to take
-  bool stopping_ = false;
+  std::array<Slot, SLOTS> slots_;
+  // Counted up at every job shown and at the stop; the helpers sleep on it.
+  std::atomic<std::uint32_t> posted_ = 0;
+  std::atomic<bool> stopping_ = false;
   std::vector<std::thread> threads_;
   WorkHelpers* previous_;
 };
