@@ -43,13 +43,23 @@ WorkHelpers::WorkHelpers(int threads) : previous_(installed) {
     return;
   }
   threads_.reserve(static_cast<std::size_t>(threads));
-  for (int t = 0; t < threads; ++t)
-    threads_.emplace_back([this] { Serve(); });
+  try {
+    for (int t = 0; t < threads; ++t)
+      threads_.emplace_back([this] { Serve(); });
+  } catch (...) {
+    // The threads already started go before the failure is told.
+    Stop();
+    throw;
+  }
   installed = this;
 }
 
 WorkHelpers::~WorkHelpers() {
   installed = previous_;
+  Stop();
+}
+
+void WorkHelpers::Stop() {
   stopping_ = true;
   ++posted_;
   posted_.notify_all();

@@ -53,6 +53,7 @@ class WorkHelpers {
 
   bool Share(Job& job);
   void Serve();
+  void Stop();
   // Takes and runs the job's tasks until none is left to take.
   static void TakeTasks(Job& job);
 
