@@ -14,6 +14,7 @@
 #include "headless_day.h"
 #include "newdata_set.h"
 #include "settlement/settlement.h"
+#include "shell/work_share.h"
 
 namespace torvale {
 namespace {
@@ -123,6 +124,24 @@ void BM_HundredDayHistory(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HundredDayHistory)->Unit(benchmark::kMillisecond);
+
+// A day of a real-track history on 1 and on 15 threads, as torvale-newdata
+// --track real --threads T races it: the nine cards' chance estimates, all
+// but the whole of it, shared among the threads. The goal is 300 days in
+// under 3 s on fifteen free cores, under 10 ms a day; wall time, since the
+// helpers' time is not the caller's.
+void BM_RealTrackDay(benchmark::State& state) {
+  const DataImages seasoned = SeasonedImages();
+  const WorkHelpers helpers(static_cast<int>(state.range(0)) - 1);
+  RandomSource rng;
+  rng.Seed(SET_SEED);
+  for (auto _ : state) {
+    DataImages images = seasoned;
+    newdata::PlayHistory(images, 1, rng, {}, Track::Real);
+    benchmark::DoNotOptimize(images);
+  }
+}
+BENCHMARK(BM_RealTrackDay)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace torvale

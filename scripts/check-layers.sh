@@ -38,7 +38,7 @@ pure="data/ tote/odds.cpp tote/pools.cpp race/race_engine.cpp race/segments.cpp
   race/incidents.cpp race/race_call.cpp settlement/payoffs.cpp
   settlement/post_race_update.cpp settlement/journal.cpp settlement/race_log.cpp
   handicapping/career_averages.cpp shell/cp437_text.cpp
-  shell/text.cpp shell/random.cpp"
+  shell/text.cpp shell/random.cpp shell/work_share.cpp race/real_chances.cpp"
 CONSOLE=shell/console.h
 
 is_pure() {  # is_pure REL

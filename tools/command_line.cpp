@@ -3,10 +3,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <thread>
 
 #include "shell/fatal.h"
 #include "shell/text.h"
@@ -22,6 +24,22 @@ std::optional<std::uint64_t> ParseWhole(std::string_view text, std::uint64_t low
   const std::optional<std::uint64_t> value = torvale::ParseWhole<std::uint64_t>(text);
   if (!value || *value < low || *value > high) return std::nullopt;
   return value;
+}
+
+int Cores() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : static_cast<int>(std::min<unsigned>(n, MAX_THREADS));
+}
+
+std::optional<int> ParseThreads(std::string_view text) {
+  const auto n = ParseWhole(text, 1, MAX_THREADS);
+  if (!n) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
+std::string ThreadsError(std::string_view text) {
+  return "--threads needs a number of threads 1.." + std::to_string(MAX_THREADS) + ", not \"" +
+         std::string(text) + "\"";
 }
 
 std::optional<std::string> OptionValue(std::string_view name, int& i, int argc, char** argv) {

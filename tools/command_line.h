@@ -26,6 +26,12 @@ std::string DefaultDataFolder();
 // The folder a reading tool works on: DIR as given, else the data folder
 // when there is one. Empty when there is neither, with `why` saying so.
 std::string FolderOrDefault(const std::string& given, std::string& why);
+// The threads a tool may be told to use, and the default: one for each core.
+inline constexpr int MAX_THREADS = 256;
+int Cores();
+// The value of --threads, 1..MAX_THREADS, or nullopt; ThreadsError says why not.
+std::optional<int> ParseThreads(std::string_view text);
+std::string ThreadsError(std::string_view text);
 
 // The body of a tool's main: a FatalError is told on standard error after
 // the tool's name and ends with 1, any other exception with 70.

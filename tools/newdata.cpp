@@ -16,6 +16,7 @@
 #include "shell/commands.h"
 #include "shell/fatal.h"
 #include "shell/random.h"
+#include "shell/work_share.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr const char* TOOL = "torvale-newdata";
 
 constexpr const char* USAGE =
     "usage: torvale-newdata DIR [--days N] [--seed N] [--force] [--track classic|real]\n"
+    "                          [--threads T]\n"
     "Writes a fresh data set for torvale into DIR (created if needed): 110\n"
     "horses in five classes, 24 jockeys and an empty player database, with a\n"
     "history of N racing days already run, so that the horses have past races\n"
@@ -37,6 +39,10 @@ constexpr const char* USAGE =
     "  --track T  race the history under the rules of track T, classic or real\n"
     "             (see torvale --help), and have DIR play that track from now\n"
     "             on. Default: the track DIR already plays, else classic.\n"
+    "  --threads T\n"
+    "             run each real-track card's chance estimate on T threads\n"
+    "             (1..256, default one for each core); the set is the same\n"
+    "             whatever T.\n"
     "  --help     show this text.\n"
     "\n";
 
@@ -48,6 +54,7 @@ struct Options {
   int days = 30;
   bool force = false;
   std::optional<torvale::Track> track;
+  int threads = torvale::tools::Cores();
 };
 
 }  // namespace
@@ -82,6 +89,10 @@ int main(int argc, char** argv) {
         return tools::UsageError(TOOL, usage,
                                  "--track needs classic or real, not \"" + *name + "\"");
       }
+    } else if (auto t = tools::OptionValue("--threads", i, argc, argv)) {
+      const auto n = tools::ParseThreads(*t);
+      if (!n) return tools::UsageError(TOOL, usage, tools::ThreadsError(*t));
+      options.threads = *n;
     } else if (auto count = tools::OptionValue("--days", i, argc, argv)) {
       if (count->empty()) return tools::UsageError(TOOL, usage, "--days needs a number of days");
       const auto days = tools::ParseWhole(*count, 0, MAX_DAYS);
@@ -121,6 +132,9 @@ int main(int argc, char** argv) {
     DataImages images = newdata::EncodeDataSet(newdata::BuildDataSet(rng));
     std::int16_t nextDay = 1;
     if (options.days > 0) {
+      // A history is raced day after day; the runs of one card's estimate
+      // are what the cores can share.
+      const WorkHelpers helpers(track == Track::Real ? options.threads - 1 : 0);
       tools::ProgressBar bar("racing day by day", options.days);
       nextDay = newdata::PlayHistory(
           images, options.days, rng, [&](int day) { bar.Advance(day); }, track);

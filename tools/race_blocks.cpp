@@ -1,6 +1,7 @@
 // Headless races on every core, in blocks of whole days.
 #include "race_blocks.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "data/data_files.h"
 #include "game/game_cycle.h"
 #include "headless_day.h"
+#include "shell/work_share.h"
 
 namespace torvale::world {
 
@@ -133,8 +135,12 @@ void RunRacesInBlocks(
     }
   };
 
+  // A thread for each block at most; the threads no block needs help with
+  // the real track's chance estimates instead.
+  const int racers = static_cast<int>(std::min<long>(threads, blocks));
+  const WorkHelpers helpers(track == Track::Real ? threads - racers : 0);
   std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t)
+  for (int t = 1; t < racers; ++t)
     pool.emplace_back(work, t);
   work(0);
   for (std::thread& t : pool)

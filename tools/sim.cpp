@@ -7,7 +7,6 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "command_line.h"
@@ -46,13 +45,6 @@ constexpr const char* USAGE =
     "               of the two side by side.\n"
     "  --csv        print one line per race, comma separated, instead of the report.\n"
     "  --help       show this text.\n";
-
-constexpr int MAX_THREADS = 256;
-
-int Cores() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(std::min<unsigned>(n, MAX_THREADS));
-}
 
 // The races of one run, counted on every thread; with `csv` their lines are
 // printed as they are handed on, in the order of the races.
@@ -93,7 +85,7 @@ int main(int argc, char** argv) {
   long races = 10000;
   std::uint64_t seed = 1;
   bool csv = false;
-  int threads = Cores();
+  int threads = tools::Cores();
   std::optional<Track> track;
   bool compare = false;
   for (int i = 1; i < argc; ++i) {
@@ -114,11 +106,9 @@ int main(int argc, char** argv) {
         return tools::UsageError(TOOL, USAGE, "--seed needs a whole number, not \"" + *s + "\"");
       seed = *n;
     } else if (auto t = tools::OptionValue("--threads", i, argc, argv)) {
-      const auto n = tools::ParseWhole(*t, 1, MAX_THREADS);
-      if (!n)
-        return tools::UsageError(TOOL, USAGE,
-                                 "--threads needs a number of threads 1..256, not \"" + *t + "\"");
-      threads = static_cast<int>(*n);
+      const auto n = tools::ParseThreads(*t);
+      if (!n) return tools::UsageError(TOOL, USAGE, tools::ThreadsError(*t));
+      threads = *n;
     } else if (auto name = tools::OptionValue("--track", i, argc, argv)) {
       track = ParseTrack(*name);
       if (!track)

@@ -3,9 +3,11 @@
 #include "race/real_chances.h"
 
 #include <array>
+#include <vector>
 
 #include "race/race.h"
 #include "race/race_internal.h"
+#include "shell/work_share.h"
 #include "tote/tote.h"
 
 namespace torvale {
@@ -23,10 +25,22 @@ constexpr double UNSEEN_WINS = 0.25;
 // as many runs' worth of the pairs the win chances imply.
 constexpr double PAIR_PRIOR_RUNS = 60.0;
 
+// Whole numbers, so that the batches' counts add up to the same in any order.
 struct Counts {
-  PerHorse<double> wins, places, shows;
-  Table<double, EXACTA_PAIRS> pairs;
+  PerHorse<int> wins, places, shows;
+  Table<int, EXACTA_PAIRS> pairs;
   int runs = 0;
+
+  void Add(const Counts& more) {
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      wins[h] += more.wins[h];
+      places[h] += more.places[h];
+      shows[h] += more.shows[h];
+    }
+    for (int c = 1; c <= EXACTA_PAIRS; ++c)
+      pairs[c] += more.pairs[c];
+    runs += more.runs;
+  }
 };
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
@@ -59,6 +73,20 @@ void Run(GameState& trial, int runs, Counts& counts) {
   counts.runs += runs;
 }
 
+// Batches first..first+batches-1 of the card's runs, shared among the cores.
+Counts RunBatches(const GameState& trial, std::uint64_t cardSeed, int first, int batches) {
+  std::vector<Counts> counts(static_cast<std::size_t>(batches));
+  ShareWork(batches, [&](int b) {
+    GameState runner = trial;
+    runner.rng.Seed(Mix(cardSeed, static_cast<std::uint64_t>(first + b)));
+    Run(runner, BATCH_RUNS, counts[static_cast<std::size_t>(b)]);
+  });
+  Counts total;
+  for (const Counts& c : counts)
+    total.Add(c);
+  return total;
+}
+
 }  // namespace
 
 std::uint64_t CardSeed(const GameState& gs) {
@@ -75,18 +103,17 @@ std::uint64_t CardSeed(const GameState& gs) {
 void EstimateChances(GameState& gs) {
   GameState trial = gs;
   trial.rng = RandomSource{};
-  trial.rng.Seed(CardSeed(gs));
+  const std::uint64_t seed = CardSeed(gs);
 
+  constexpr int FIRST_BATCHES = FIRST_ROUND_RUNS / BATCH_RUNS;
   trial.oddsValue.Fill(EVEN_PRICE);
-  Counts first;
-  Run(trial, FIRST_ROUND_RUNS, first);
+  const Counts first = RunBatches(trial, seed, 0, FIRST_BATCHES);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const double chance = (first.wins[h] + UNSEEN_WINS) / (first.runs + 2 * UNSEEN_WINS);
     trial.oddsValue[h] = ClampOdds(FIRST_ROUND_PAYBACK / chance - 1);
   }
 
-  Counts counts;
-  Run(trial, ESTIMATE_RUNS, counts);
+  const Counts counts = RunBatches(trial, seed, FIRST_BATCHES, ESTIMATE_RUNS / BATCH_RUNS);
   const double runs = counts.runs;
   double total = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h)

@@ -14,11 +14,18 @@ namespace torvale {
 // estimate itself at the prices the first round implies.
 inline constexpr int FIRST_ROUND_RUNS = 300;
 inline constexpr int ESTIMATE_RUNS = 1700;
+// The runs are made in batches of this many, each on a random stream of its
+// own drawn from the card's seed and the batch's number, so that the batches
+// can be shared among the cores (shell/work_share.h) and still give the same
+// counts whatever the number of threads and whichever ran which.
+inline constexpr int BATCH_RUNS = 20;
+static_assert(FIRST_ROUND_RUNS % BATCH_RUNS == 0 && ESTIMATE_RUNS % BATCH_RUNS == 0);
 
 // The chances of the card in gs into winChance, placeChance, showChance and
-// exactaChance. The races are run on a copy of the card with a random stream
+// exactaChance. The races are run on copies of the card with random streams
 // of their own, seeded from the card itself, so the day's own draws are not
-// touched and the same card always gets the same estimate.
+// touched and the same card always gets the same estimate, however many
+// helpers share its runs.
 void EstimateChances(GameState& gs);
 
 // The seed of a card's estimate: its day, race, horses, weights and jockeys.

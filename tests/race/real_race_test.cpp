@@ -10,6 +10,7 @@
 #include "race/race_fixture.h"
 #include "race/real_chances.h"
 #include "race/real_rules.h"
+#include "shell/work_share.h"
 #include "tote/tote.h"
 
 namespace torvale {
@@ -189,6 +190,29 @@ TEST(RealChances, FollowWhatTheRaceMakesOfTheField) {
   for (int j = 1; j <= FIELD_SIZE; ++j)
     if (j != 6) sixFirst += gs.exactaChance[ExactaIndex(6, j)];
   EXPECT_NEAR(sixFirst, gs.winChance[6], 0.05);
+}
+
+// The runs of a card shared among 1, 2 and 7 threads give the very same
+// chances, to the last bit, on cards of every kind.
+TEST(RealChances, TheSameWhateverTheNumberOfThreads) {
+  Headless headless;
+  for (std::uint64_t card : {3u, 2024u, 90210u}) {
+    SCOPED_TRACE(::testing::Message() << "card " << card);
+    GameState alone = MakeRaceCard(card);
+    alone.track = Track::Real;
+    EstimateChances(alone);
+    for (int helpers : {1, 6}) {
+      SCOPED_TRACE(::testing::Message() << helpers + 1 << " threads");
+      const WorkHelpers shared(helpers);
+      GameState gs = MakeRaceCard(card);
+      gs.track = Track::Real;
+      EstimateChances(gs);
+      EXPECT_EQ(gs.winChance, alone.winChance);
+      EXPECT_EQ(gs.placeChance, alone.placeChance);
+      EXPECT_EQ(gs.showChance, alone.showChance);
+      EXPECT_EQ(gs.exactaChance, alone.exactaChance);
+    }
+  }
 }
 
 }  // namespace

@@ -505,5 +505,39 @@ TEST(NewDataCommand, HelpAndMistakenArguments) {
   EXPECT_EQ(Listing(scratch.path()), std::set<std::string>{}) << "nothing was written";
 }
 
+// A real-track history shares each card's estimate among the threads it is
+// given, and the set and its race log come out byte for byte the same.
+TEST(NewDataCommand, TheSameRealTrackSetWhateverTheNumberOfThreads) {
+  TempDataFolder scratch;
+  std::map<std::string, std::vector<std::uint8_t>> first;
+  std::vector<std::uint8_t> firstLog;
+  for (const char* threads : {"1", "2", "5"}) {
+    SCOPED_TRACE(::testing::Message() << threads << " threads");
+    const fs::path dir = scratch.path() / (std::string("threads") + threads);
+    const ToolRun run = RunTool(
+        "torvale-newdata",
+        {dir.string(), "--days", "2", "--seed", "31", "--track", "real", "--threads", threads},
+        scratch.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto set = SetBytes(dir);
+    const std::vector<std::uint8_t> log = FileBytes(dir / RACES_LOG);
+    ASSERT_FALSE(log.empty());
+    if (first.empty()) {
+      first = set;
+      firstLog = log;
+      continue;
+    }
+    EXPECT_EQ(set, first);
+    EXPECT_EQ(log, firstLog);
+  }
+  for (const char* wrong : {"0", "257", "all", ""}) {
+    const ToolRun run = RunTool(
+        "torvale-newdata", {(scratch.path() / "d").string(), "--threads", wrong}, scratch.path());
+    EXPECT_EQ(run.exitCode, 2) << wrong;
+    EXPECT_NE(run.err.find("number of threads 1..256"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Listing(scratch.path()).count("d"), 0u) << "nothing was written";
+}
+
 }  // namespace
 }  // namespace torvale

@@ -461,6 +461,25 @@ TEST(SimCommand, RacesTheFoldersTrackOrTheOneChosenAndComparesTheTwo) {
   EXPECT_EQ(Listing(realDir).count("TRACK.TXT"), 1u) << "the folder's choice is left as it was";
 }
 
+// A real-track run shorter than a block leaves all but one thread to share
+// the cards' chance estimates: the races and the report are those of one
+// thread.
+TEST(SimCommand, RealRacesOnSpareThreadsAreThoseOfOneThread) {
+  SmallSet set;
+  for (const char* csv : {"", "--csv"}) {
+    std::vector<std::string> args = {set.dir.string(), "--track", "real", "--races", "6",
+                                     "--seed",         "8"};
+    if (*csv) args.push_back(csv);
+    args.push_back("--threads=1");
+    const ToolRun one = RunTool("torvale-sim", args, set.scratch.path());
+    args.back() = "--threads=6";
+    const ToolRun six = RunTool("torvale-sim", args, set.scratch.path());
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    ASSERT_EQ(six.exitCode, 0) << six.err;
+    EXPECT_EQ(six.out, one.out) << csv;
+  }
+}
+
 TEST(SimCommand, MistakesAndAFolderWithoutASet) {
   TempDataFolder scratch;
   struct Case {
