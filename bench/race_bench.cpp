@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,32 +27,41 @@ namespace {
 
 constexpr std::uint64_t CARD_SEED = 2024;
 constexpr std::uint64_t RACE_SEED = 99;
+// Cards enough that no one card's horses, odds or incidents set the pace.
+constexpr std::size_t CARDS = 64;
+// The races each benchmark runs in turn, card k % CARDS with seed k, again
+// and again: both time the very same races, each with a seed of its own.
+constexpr std::uint64_t RACES = 4 * CARDS;
 
-// Every iteration runs the very same race, so its draws are the same too.
-std::uint64_t DrawsOfOneRace(const GameState& card, LateMoney lateMoney) {
-  GameState gs = card;
-  gs.rng.Seed(RACE_SEED);
-  const std::uint64_t before = gs.rng.drawCount();
-  SimulateRace(gs, lateMoney);
-  return gs.rng.drawCount() - before;
+std::vector<GameState> RaceCards() {
+  std::vector<GameState> cards;
+  for (std::size_t k = 0; k < CARDS; ++k)
+    cards.push_back(testing::MakeRaceCard(CARD_SEED + k));
+  return cards;
 }
 
-// Copies of a start made ready outside the timed part: a copy of the card's
-// 9 KB state and a fresh seed cost a good part of a race, and neither is
-// the race's work nor the draws'. The pool is small enough to stay in the
+// The starts of the races in turn: card k % CARDS with the k-th seed, so
+// that every race of a run is a new one.
+GameState& StartOf(const std::vector<GameState>& cards, std::uint64_t k, GameState& into) {
+  into = cards[k % CARDS];
+  into.rng.Seed(RACE_SEED + k);
+  return into;
+}
+
+// Copies of the starts made ready outside the timed part: a copy of the
+// card's 9 KB state and a fresh seed cost a good part of a race, and neither
+// is the race's work nor the draws'. The pool is small enough to stay in the
 // cache, and large enough that the pause to refill it weighs nothing.
-template <class T>
 class StartPool {
  public:
-  StartPool(const T& start, benchmark::State& state) : start_(start), state_(state) {}
+  StartPool(const std::vector<GameState>& cards, benchmark::State& state)
+      : cards_(cards), state_(state) {}
 
-  T& Next() {
+  GameState& Next() {
     if (next_ == pool_.size()) {
       state_.PauseTiming();
-      for (T& t : pool_) {
-        t = start_;
-        Reseed(t);
-      }
+      for (GameState& gs : pool_)
+        StartOf(cards_, started_++ % RACES, gs);
       next_ = 0;
       state_.ResumeTiming();
     }
@@ -59,50 +69,137 @@ class StartPool {
   }
 
  private:
-  static void Reseed(GameState& gs) { gs.rng.Seed(RACE_SEED); }
-  static void Reseed(RandomSource& rng) { rng.Seed(RACE_SEED); }
-
   static constexpr std::size_t SIZE = 32;
-  const T& start_;
+  const std::vector<GameState>& cards_;
   benchmark::State& state_;
-  std::array<T, SIZE> pool_{};
+  std::array<GameState, SIZE> pool_{};
   std::size_t next_ = SIZE;
+  std::uint64_t started_ = 0;
 };
 
 void HeadlessRace(benchmark::State& state, LateMoney lateMoney) {
-  const GameState card = testing::MakeRaceCard(CARD_SEED);
-  auto pool = std::make_unique<StartPool<GameState>>(card, state);
+  const std::vector<GameState> cards = RaceCards();
+  auto pool = std::make_unique<StartPool>(cards, state);
   std::uint64_t draws = 0;
   std::uint64_t allocated = 0;
   for (auto _ : state) {
     GameState& gs = pool->Next();
-    const std::uint64_t before = gs.rng.drawCount();
+    const std::uint64_t before = gs.rng.generatorDrawCount();
     const std::uint64_t allocatedBefore = testing::AllocationCount();
     benchmark::DoNotOptimize(SimulateRace(gs, lateMoney));
     allocated += testing::AllocationCount() - allocatedBefore;
-    draws = gs.rng.drawCount() - before;
+    draws += gs.rng.generatorDrawCount() - before;
     benchmark::DoNotOptimize(gs.finishOrder);
   }
-  state.counters["draws"] = static_cast<double>(draws);
+  state.counters["draws"] =
+      benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kAvgIterations);
   state.counters["allocs/race"] =
       benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
   state.counters["races/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The same number of draws from the same seeded generator, with nothing
-// else. The ranges are the race's typical ones.
+// x % n by multiplying, as the compiler divides by a constant (the round-up
+// method of Granlund and Montgomery, one multiplication and shifts): the
+// draws of a range that is a constant where the race draws it pay this.
+struct ConstantDivisor {
+  std::uint64_t n;
+  std::uint64_t magic;
+  int shift;
+
+  explicit ConstantDivisor(std::uint64_t d) : n(d) {
+    int bits = 0;  // the least with 2^bits >= d
+    while (bits < 64 && (std::uint64_t{1} << bits) < d)
+      ++bits;
+    const unsigned __int128 twoTo64 = static_cast<unsigned __int128>(1) << 64;
+    const unsigned __int128 over =
+        bits == 64 ? twoTo64 - d : (static_cast<unsigned __int128>(1) << bits) - d;
+    magic = static_cast<std::uint64_t>(twoTo64 * over / d) + 1;
+    shift = bits - 1;
+  }
+
+  std::uint64_t Mod(std::uint64_t x) const {
+    const auto t = static_cast<std::uint64_t>((static_cast<unsigned __int128>(magic) * x) >> 64);
+    return x - ((t + ((x - t) >> 1)) >> shift) * n;
+  }
+};
+
+// What the draws of one race are, taken from the race itself: the range of
+// each draw that reached the generator, the constant ones as divisors made
+// ready beforehand, the others as the race works them out.
+struct RaceDraws {
+  std::vector<ConstantDivisor> constant;
+  std::vector<std::uint64_t> worked;
+};
+
+RaceDraws DrawsOf(const GameState& start, LateMoney lateMoney) {
+  GameState gs = start;
+  std::vector<RandomSource::RecordedDraw> recorded;
+  gs.rng.RecordDraws(&recorded);
+  SimulateRace(gs, lateMoney);
+  gs.rng.RecordDraws(nullptr);
+  RaceDraws draws;
+  for (const RandomSource::RecordedDraw& d : recorded) {
+    if (d.constant) {
+      draws.constant.emplace_back(d.range);
+    } else {
+      draws.worked.push_back(d.range);
+    }
+  }
+  return draws;
+}
+
+// The same draws as the races of HeadlessRace, race for race, from the same
+// seeds and with the same ranges, with nothing else: each is a number from
+// the generator, reduced to its range by a multiplication when the race's
+// range is a constant and by a division when the race works it out (the
+// order of the two kinds within a race does not change what they cost).
+// Draws of a range of 1, which never reach the generator, are not made.
 void DrawsAlone(benchmark::State& state, LateMoney lateMoney) {
-  const GameState card = testing::MakeRaceCard(CARD_SEED);
-  const std::uint64_t draws = DrawsOfOneRace(card, lateMoney);
-  auto pool = std::make_unique<StartPool<RandomSource>>(card.rng, state);
+  const std::vector<GameState> cards = RaceCards();
+  std::vector<RaceDraws> races;
+  GameState start;
+  std::uint64_t total = 0;
+  std::uint64_t constants = 0;
+  for (std::uint64_t k = 0; k < RACES; ++k) {
+    races.push_back(DrawsOf(StartOf(cards, k, start), lateMoney));
+    total += races.back().constant.size() + races.back().worked.size();
+    constants += races.back().constant.size();
+  }
+  for (const RaceDraws& race : races) {
+    for (const ConstantDivisor& d : race.constant) {
+      for (std::uint64_t x : std::initializer_list<std::uint64_t>{
+               0, d.n - 1, d.n, ~std::uint64_t{0}, 0x9E3779B97F4A7C15ull}) {
+        if (d.Mod(x) != x % d.n) {
+          state.SkipWithError("a constant range is not reduced as a division would");
+          return;
+        }
+      }
+    }
+  }
+
+  std::vector<MersenneTwister64> pool(32, MersenneTwister64(0));
+  std::size_t next = pool.size();
+  std::uint64_t k = 0;
   for (auto _ : state) {
-    RandomSource& rng = pool->Next();
-    std::int64_t sum = 0;
-    for (std::uint64_t i = 0; i < draws; ++i)
-      sum += rng.Draw(16 + static_cast<std::int64_t>(i % 17));
+    if (next == pool.size()) {
+      state.PauseTiming();
+      for (MersenneTwister64& engine : pool)
+        engine.Seed(RACE_SEED + (k++ % RACES));
+      next = 0;
+      state.ResumeTiming();
+    }
+    MersenneTwister64& engine = pool[next];
+    const RaceDraws& race = races[(k - pool.size() + next) % RACES];
+    ++next;
+    std::uint64_t sum = 0;
+    for (const ConstantDivisor& d : race.constant)
+      sum += d.Mod(engine());
+    for (std::uint64_t n : race.worked)
+      sum += engine() % n;
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["draws"] = static_cast<double>(draws);
+  state.counters["draws"] = static_cast<double>(total) / RACES;
+  state.counters["constant"] = static_cast<double>(constants) / RACES;
 }
 
 // The real track's estimate of a card's chances: the card's race run some
