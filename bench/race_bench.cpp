@@ -1,6 +1,7 @@
-// What a headless race costs beyond its random numbers: one whole race
-// without a screen, beside a loop that only makes the same number of draws,
-// and the ratio of the two; and the real track's chance estimate, which runs
+// What a headless race costs beyond its random numbers: races without a
+// screen over many cards, beside the very same draws made alone (those that
+// reach the generator, with the races' own ranges), and the ratio of the
+// two; and the real track's chance estimate, which runs
 // a card's race thousands of times. The race is run with the late money of the
 // start, as the game runs it, and alone, as a tool whose tote is already
 // closed runs it. Heap allocations inside a race are counted as well.
@@ -11,10 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "race/allocation_counter.h"
@@ -98,62 +101,74 @@ void HeadlessRace(benchmark::State& state, LateMoney lateMoney) {
   state.counters["races/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// x % n by multiplying, as the compiler divides by a constant (the round-up
-// method of Granlund and Montgomery, one multiplication and shifts): the
-// draws of a range that is a constant where the race draws it pay this.
-struct ConstantDivisor {
-  std::uint64_t n;
-  std::uint64_t magic;
-  int shift;
+// The ranges up to 64, for those the race draws as constants where it draws
+// them (its spreads, its one-in-so-many chances, its incidents' lots): the
+// draws of each are made through the generator's own Draw with the constant
+// written out, as the race makes them.
+constexpr std::size_t CONSTANT_KINDS = 65;
 
-  explicit ConstantDivisor(std::uint64_t d) : n(d) {
-    int bits = 0;  // the least with 2^bits >= d
-    while (bits < 64 && (std::uint64_t{1} << bits) < d)
-      ++bits;
-    const unsigned __int128 twoTo64 = static_cast<unsigned __int128>(1) << 64;
-    const unsigned __int128 over =
-        bits == 64 ? twoTo64 - d : (static_cast<unsigned __int128>(1) << bits) - d;
-    magic = static_cast<std::uint64_t>(twoTo64 * over / d) + 1;
-    shift = bits - 1;
-  }
+template <std::size_t N>
+std::int64_t DrawConstant(RandomSource& rng, std::uint32_t times) {
+  std::int64_t sum = 0;
+  for (std::uint32_t i = 0; i < times; ++i)
+    sum += rng.Draw(static_cast<std::int64_t>(N));
+  return sum;
+}
 
-  std::uint64_t Mod(std::uint64_t x) const {
-    const auto t = static_cast<std::uint64_t>((static_cast<unsigned __int128>(magic) * x) >> 64);
-    return x - ((t + ((x - t) >> 1)) >> shift) * n;
-  }
-};
+using ConstantDrawer = std::int64_t (*)(RandomSource&, std::uint32_t);
+template <std::size_t... N>
+constexpr std::array<ConstantDrawer, CONSTANT_KINDS> Drawers(std::index_sequence<N...>) {
+  return {&DrawConstant<N>...};
+}
+constexpr std::array<ConstantDrawer, CONSTANT_KINDS> CONSTANT_DRAWERS =
+    Drawers(std::make_index_sequence<CONSTANT_KINDS>());
 
-// What the draws of one race are, taken from the race itself: the range of
-// each draw that reached the generator, the constant ones as divisors made
-// ready beforehand, the others as the race works them out.
+// What the draws of one race are, taken from the race itself: how many of
+// each constant range, and the ranges the race works out, in order.
 struct RaceDraws {
-  std::vector<ConstantDivisor> constant;
-  std::vector<std::uint64_t> worked;
+  std::vector<std::pair<ConstantDrawer, std::uint32_t>> constant;
+  std::vector<std::int64_t> worked;
+  std::uint64_t count = 0;
+  std::uint64_t constantCount = 0;
 };
 
-RaceDraws DrawsOf(const GameState& start, LateMoney lateMoney) {
+// Empty when the race draws a constant range above 64, which is then
+// `unknown`.
+std::optional<RaceDraws> DrawsOf(const GameState& start, LateMoney lateMoney,
+                                 std::uint64_t& unknown) {
   GameState gs = start;
   std::vector<RandomSource::RecordedDraw> recorded;
   gs.rng.RecordDraws(&recorded);
   SimulateRace(gs, lateMoney);
   gs.rng.RecordDraws(nullptr);
   RaceDraws draws;
+  std::array<std::uint32_t, CONSTANT_KINDS> times{};
   for (const RandomSource::RecordedDraw& d : recorded) {
-    if (d.constant) {
-      draws.constant.emplace_back(d.range);
-    } else {
-      draws.worked.push_back(d.range);
+    ++draws.count;
+    if (!d.constant) {
+      draws.worked.push_back(static_cast<std::int64_t>(d.range));
+      continue;
     }
+    if (d.range >= CONSTANT_KINDS) {
+      unknown = d.range;
+      return std::nullopt;
+    }
+    ++times[d.range];
+    ++draws.constantCount;
+  }
+  for (std::size_t k = 0; k < CONSTANT_KINDS; ++k) {
+    if (times[k] > 0) draws.constant.emplace_back(CONSTANT_DRAWERS[k], times[k]);
   }
   return draws;
 }
 
 // The same draws as the races of HeadlessRace, race for race, from the same
-// seeds and with the same ranges, with nothing else: each is a number from
-// the generator, reduced to its range by a multiplication when the race's
-// range is a constant and by a division when the race works it out (the
-// order of the two kinds within a race does not change what they cost).
-// Draws of a range of 1, which never reach the generator, are not made.
+// seeds and with the same ranges, through the same Draw, with nothing else:
+// a constant range of the race is a constant here too (the compiler then
+// divides by multiplying), a range the race works out is worked out here
+// (a division). Draws of a range of 1, which never reach the generator, are
+// not made. Within a race the draws of each constant range are made
+// together, which changes what they draw but not what they cost.
 void DrawsAlone(benchmark::State& state, LateMoney lateMoney) {
   const std::vector<GameState> cards = RaceCards();
   std::vector<RaceDraws> races;
@@ -161,41 +176,39 @@ void DrawsAlone(benchmark::State& state, LateMoney lateMoney) {
   std::uint64_t total = 0;
   std::uint64_t constants = 0;
   for (std::uint64_t k = 0; k < RACES; ++k) {
-    races.push_back(DrawsOf(StartOf(cards, k, start), lateMoney));
-    total += races.back().constant.size() + races.back().worked.size();
-    constants += races.back().constant.size();
-  }
-  for (const RaceDraws& race : races) {
-    for (const ConstantDivisor& d : race.constant) {
-      for (std::uint64_t x : std::initializer_list<std::uint64_t>{
-               0, d.n - 1, d.n, ~std::uint64_t{0}, 0x9E3779B97F4A7C15ull}) {
-        if (d.Mod(x) != x % d.n) {
-          state.SkipWithError("a constant range is not reduced as a division would");
-          return;
-        }
-      }
+    std::uint64_t unknown = 0;
+    std::optional<RaceDraws> draws = DrawsOf(StartOf(cards, k, start), lateMoney, unknown);
+    if (!draws) {
+      static std::string error;
+      error = "the race draws the constant range " + std::to_string(unknown) +
+              ", which is above the benchmark's constants";
+      state.SkipWithError(error.c_str());
+      return;
     }
+    total += draws->count;
+    constants += draws->constantCount;
+    races.push_back(std::move(*draws));
   }
 
-  std::vector<MersenneTwister64> pool(32, MersenneTwister64(0));
+  std::vector<RandomSource> pool(32);
   std::size_t next = pool.size();
   std::uint64_t k = 0;
   for (auto _ : state) {
     if (next == pool.size()) {
       state.PauseTiming();
-      for (MersenneTwister64& engine : pool)
-        engine.Seed(RACE_SEED + (k++ % RACES));
+      for (RandomSource& rng : pool)
+        rng.Seed(RACE_SEED + (k++ % RACES));
       next = 0;
       state.ResumeTiming();
     }
-    MersenneTwister64& engine = pool[next];
+    RandomSource& rng = pool[next];
     const RaceDraws& race = races[(k - pool.size() + next) % RACES];
     ++next;
-    std::uint64_t sum = 0;
-    for (const ConstantDivisor& d : race.constant)
-      sum += d.Mod(engine());
-    for (std::uint64_t n : race.worked)
-      sum += engine() % n;
+    std::int64_t sum = 0;
+    for (const auto& [draw, times] : race.constant)
+      sum += draw(rng, times);
+    for (std::int64_t n : race.worked)
+      sum += rng.Draw(n);
     benchmark::DoNotOptimize(sum);
   }
   state.counters["draws"] = static_cast<double>(total) / RACES;
