@@ -100,9 +100,13 @@ class RandomSource {
   // Inline, for the race draws millions of times a second: a range known
   // where it is drawn becomes a multiplication instead of a division.
   std::int64_t Draw(std::int64_t n) {
-    if (n > 1 && plain_) [[likely]] {
+    if (plain_) [[likely]] {
       ++drawCount_;
-      return FromGenerator(static_cast<std::uint64_t>(n));
+      if (n > 1) [[likely]]
+        return FromGenerator(static_cast<std::uint64_t>(n));
+      // A range of 1 or less: the race draws many a past drag of 1.
+      ++notFromGenerator_;
+      return 0;
     }
     return Unplain(n, __builtin_constant_p(n));
   }
