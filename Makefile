@@ -48,8 +48,10 @@ $(TEST_BUILD)/CMakeCache.txt:
 # the tests that keep a core busy, of which no more than JOBS run at once
 # (each holds one of the JOBS "cores" of a ctest resource). Meanwhile the
 # fuzz and release trees are built at a lower priority, on what the tests
-# leave idle (their output in $(TEST_BUILD)/other-trees.log), and their
-# tests run once the test tree's are done.
+# leave idle (that output in $(TEST_BUILD)/other-trees.log); once the tests
+# are done, that build is stopped and what is left of it is built at the
+# usual priority (a low priority on a machine busy with other work would
+# leave it waiting), and the two trees' tests run.
 E2E_SLOTS ?= 10
 CTEST_CORES = $(TEST_BUILD)/ctest-cores.json
 
@@ -57,12 +59,13 @@ test: $(TEST_BUILD)/CMakeCache.txt $(FUZZ_BUILD)/CMakeCache.txt $(RELEASE_BUILD)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %s}]}]}\n' \
 	  $(JOBS) > $(CTEST_CORES)
-	@nice -n 10 $(MAKE) --no-print-directory other-trees > $(TEST_BUILD)/other-trees.log 2>&1 & trees=$$!; \
-	status=0; \
+	@setsid nice -n 10 $(MAKE) --no-print-directory other-trees > $(TEST_BUILD)/other-trees.log 2>&1 & \
+	trees=$$!; status=0; \
 	(cd $(TEST_BUILD) && ctest --output-on-failure -j $$(($(JOBS) + $(E2E_SLOTS))) \
 	  --resource-spec-file $(abspath $(CTEST_CORES))) || status=$$?; \
-	if ! wait $$trees; then cat $(TEST_BUILD)/other-trees.log; echo "building the fuzz and release trees failed"; exit 1; fi; \
+	kill -TERM -$$trees 2>/dev/null; wait $$trees; \
 	exit $$status
+	@$(MAKE) --no-print-directory other-trees
 	@$(MAKE) --no-print-directory fuzz-test FUZZ_SECONDS=$(or $(FUZZ_SECONDS),3)
 	@$(MAKE) --no-print-directory test-release
 
