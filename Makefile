@@ -51,8 +51,9 @@ $(TEST_BUILD)/CMakeCache.txt:
 # leave idle (that output in $(TEST_BUILD)/other-trees.log); once the tests
 # are done, that build is stopped and what is left of it is built at the
 # usual priority (a low priority on a machine busy with other work would
-# leave it waiting), and the two trees' tests run.
-E2E_SLOTS ?= 10
+# leave it waiting), and the two trees' tests run. Ten scripts at once on
+# two busy cores made one wait for a screen longer than it allows.
+E2E_SLOTS ?= 6
 CTEST_CORES = $(TEST_BUILD)/ctest-cores.json
 
 test: $(TEST_BUILD)/CMakeCache.txt $(FUZZ_BUILD)/CMakeCache.txt $(RELEASE_BUILD)/CMakeCache.txt
