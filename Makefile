@@ -10,7 +10,7 @@ PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 DATA_DIR   ?= $(if $(XDG_DATA_HOME),$(XDG_DATA_HOME),$(HOME)/.local/share)/torvale
 
-.PHONY: all build play test test-release torture fuzz fuzz-test bench install format clean
+.PHONY: all build play test other-trees test-release torture fuzz fuzz-test bench install format clean
 
 all: build
 
@@ -54,11 +54,36 @@ $(TEST_BUILD)/CMakeCache.txt:
 	@scripts/check-deps.sh test --install
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON -DTORVALE_BENCH=ON
 
-test: $(TEST_BUILD)/CMakeCache.txt
+# The end-to-end scripts play the game in a terminal at its own pace and
+# mostly wait on the clock: they run in E2E_SLOTS slots of their own beside
+# the tests that keep a core busy, of which no more than JOBS run at once
+# (each holds one of the JOBS "cores" of a ctest resource). Meanwhile the
+# fuzz and release trees are built at a lower priority, on what the tests
+# leave idle (that output in $(TEST_BUILD)/other-trees.log); once the tests
+# are done, that build is stopped and what is left of it is built at the
+# usual priority (a low priority on a machine busy with other work would
+# leave it waiting), and the two trees' tests run. Ten scripts at once on
+# two busy cores made one wait for a screen longer than it allows.
+E2E_SLOTS ?= 6
+CTEST_CORES = $(TEST_BUILD)/ctest-cores.json
+
+test: $(TEST_BUILD)/CMakeCache.txt $(FUZZ_BUILD)/CMakeCache.txt $(RELEASE_BUILD)/CMakeCache.txt
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %s}]}]}\n' \
+	  $(JOBS) > $(CTEST_CORES)
+	@setsid nice -n 10 $(MAKE) --no-print-directory other-trees > $(TEST_BUILD)/other-trees.log 2>&1 & \
+	trees=$$!; status=0; \
+	(cd $(TEST_BUILD) && ctest --output-on-failure -j $$(($(JOBS) + $(E2E_SLOTS))) \
+	  --resource-spec-file $(abspath $(CTEST_CORES))) || status=$$?; \
+	kill -TERM -$$trees 2>/dev/null; wait $$trees; \
+	exit $$status
+	@$(MAKE) --no-print-directory other-trees
 	@$(MAKE) --no-print-directory fuzz-test FUZZ_SECONDS=$(or $(FUZZ_SECONDS),3)
 	@$(MAKE) --no-print-directory test-release
+
+other-trees: $(FUZZ_BUILD)/CMakeCache.txt $(RELEASE_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 # The unit tests once more, built as the optimiser builds a release (no
 # sanitizers, NDEBUG): a test that holds only because nothing was optimised

@@ -1,6 +1,7 @@
-// What a headless race costs beyond its random numbers: one whole race
-// without a screen, beside a loop that only makes the same number of draws,
-// and the ratio of the two; and the real track's chance estimate, which runs
+// What a headless race costs beyond its random numbers: races without a
+// screen over many cards, beside the very same draws made alone (those that
+// reach the generator, with the races' own ranges), and the ratio of the
+// two; and the real track's chance estimate, which runs
 // a card's race thousands of times. The race is run with the late money of the
 // start, as the game runs it, and alone, as a tool whose tote is already
 // closed runs it. Heap allocations inside a race are counted as well.
@@ -11,9 +12,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "race/allocation_counter.h"
@@ -26,32 +30,41 @@ namespace {
 
 constexpr std::uint64_t CARD_SEED = 2024;
 constexpr std::uint64_t RACE_SEED = 99;
+// Cards enough that no one card's horses, odds or incidents set the pace.
+constexpr std::size_t CARDS = 64;
+// The races each benchmark runs in turn, card k % CARDS with seed k, again
+// and again: both time the very same races, each with a seed of its own.
+constexpr std::uint64_t RACES = 4 * CARDS;
 
-// Every iteration runs the very same race, so its draws are the same too.
-std::uint64_t DrawsOfOneRace(const GameState& card, LateMoney lateMoney) {
-  GameState gs = card;
-  gs.rng.Seed(RACE_SEED);
-  const std::uint64_t before = gs.rng.drawCount();
-  SimulateRace(gs, lateMoney);
-  return gs.rng.drawCount() - before;
+std::vector<GameState> RaceCards() {
+  std::vector<GameState> cards;
+  for (std::size_t k = 0; k < CARDS; ++k)
+    cards.push_back(testing::MakeRaceCard(CARD_SEED + k));
+  return cards;
 }
 
-// Copies of a start made ready outside the timed part: a copy of the card's
-// 9 KB state and a fresh seed cost a good part of a race, and neither is
-// the race's work nor the draws'. The pool is small enough to stay in the
+// The starts of the races in turn: card k % CARDS with the k-th seed, so
+// that every race of a run is a new one.
+GameState& StartOf(const std::vector<GameState>& cards, std::uint64_t k, GameState& into) {
+  into = cards[k % CARDS];
+  into.rng.Seed(RACE_SEED + k);
+  return into;
+}
+
+// Copies of the starts made ready outside the timed part: a copy of the
+// card's 9 KB state and a fresh seed cost a good part of a race, and neither
+// is the race's work nor the draws'. The pool is small enough to stay in the
 // cache, and large enough that the pause to refill it weighs nothing.
-template <class T>
 class StartPool {
  public:
-  StartPool(const T& start, benchmark::State& state) : start_(start), state_(state) {}
+  StartPool(const std::vector<GameState>& cards, benchmark::State& state)
+      : cards_(cards), state_(state) {}
 
-  T& Next() {
+  GameState& Next() {
     if (next_ == pool_.size()) {
       state_.PauseTiming();
-      for (T& t : pool_) {
-        t = start_;
-        Reseed(t);
-      }
+      for (GameState& gs : pool_)
+        StartOf(cards_, started_++ % RACES, gs);
       next_ = 0;
       state_.ResumeTiming();
     }
@@ -59,50 +72,147 @@ class StartPool {
   }
 
  private:
-  static void Reseed(GameState& gs) { gs.rng.Seed(RACE_SEED); }
-  static void Reseed(RandomSource& rng) { rng.Seed(RACE_SEED); }
-
   static constexpr std::size_t SIZE = 32;
-  const T& start_;
+  const std::vector<GameState>& cards_;
   benchmark::State& state_;
-  std::array<T, SIZE> pool_{};
+  std::array<GameState, SIZE> pool_{};
   std::size_t next_ = SIZE;
+  std::uint64_t started_ = 0;
 };
 
 void HeadlessRace(benchmark::State& state, LateMoney lateMoney) {
-  const GameState card = testing::MakeRaceCard(CARD_SEED);
-  auto pool = std::make_unique<StartPool<GameState>>(card, state);
+  const std::vector<GameState> cards = RaceCards();
+  auto pool = std::make_unique<StartPool>(cards, state);
   std::uint64_t draws = 0;
   std::uint64_t allocated = 0;
   for (auto _ : state) {
     GameState& gs = pool->Next();
-    const std::uint64_t before = gs.rng.drawCount();
+    const std::uint64_t before = gs.rng.generatorDrawCount();
     const std::uint64_t allocatedBefore = testing::AllocationCount();
     benchmark::DoNotOptimize(SimulateRace(gs, lateMoney));
     allocated += testing::AllocationCount() - allocatedBefore;
-    draws = gs.rng.drawCount() - before;
+    draws += gs.rng.generatorDrawCount() - before;
     benchmark::DoNotOptimize(gs.finishOrder);
   }
-  state.counters["draws"] = static_cast<double>(draws);
+  state.counters["draws"] =
+      benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kAvgIterations);
   state.counters["allocs/race"] =
       benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
   state.counters["races/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The same number of draws from the same seeded generator, with nothing
-// else. The ranges are the race's typical ones.
+// The ranges up to 64, for those the race draws as constants where it draws
+// them (its spreads, its one-in-so-many chances, its incidents' lots): the
+// draws of each are made through the generator's own Draw with the constant
+// written out, as the race makes them.
+constexpr std::size_t CONSTANT_KINDS = 65;
+
+template <std::size_t N>
+std::int64_t DrawConstant(RandomSource& rng, std::uint32_t times) {
+  std::int64_t sum = 0;
+  for (std::uint32_t i = 0; i < times; ++i)
+    sum += rng.Draw(static_cast<std::int64_t>(N));
+  return sum;
+}
+
+using ConstantDrawer = std::int64_t (*)(RandomSource&, std::uint32_t);
+template <std::size_t... N>
+constexpr std::array<ConstantDrawer, CONSTANT_KINDS> Drawers(std::index_sequence<N...>) {
+  return {&DrawConstant<N>...};
+}
+constexpr std::array<ConstantDrawer, CONSTANT_KINDS> CONSTANT_DRAWERS =
+    Drawers(std::make_index_sequence<CONSTANT_KINDS>());
+
+// What the draws of one race are, taken from the race itself: how many of
+// each constant range, and the ranges the race works out, in order.
+struct RaceDraws {
+  std::vector<std::pair<ConstantDrawer, std::uint32_t>> constant;
+  std::vector<std::int64_t> worked;
+  std::uint64_t count = 0;
+  std::uint64_t constantCount = 0;
+};
+
+// Empty when the race draws a constant range above 64, which is then
+// `unknown`.
+std::optional<RaceDraws> DrawsOf(const GameState& start, LateMoney lateMoney,
+                                 std::uint64_t& unknown) {
+  GameState gs = start;
+  std::vector<RandomSource::RecordedDraw> recorded;
+  gs.rng.RecordDraws(&recorded);
+  SimulateRace(gs, lateMoney);
+  gs.rng.RecordDraws(nullptr);
+  RaceDraws draws;
+  std::array<std::uint32_t, CONSTANT_KINDS> times{};
+  for (const RandomSource::RecordedDraw& d : recorded) {
+    ++draws.count;
+    if (!d.constant) {
+      draws.worked.push_back(static_cast<std::int64_t>(d.range));
+      continue;
+    }
+    if (d.range >= CONSTANT_KINDS) {
+      unknown = d.range;
+      return std::nullopt;
+    }
+    ++times[d.range];
+    ++draws.constantCount;
+  }
+  for (std::size_t k = 0; k < CONSTANT_KINDS; ++k) {
+    if (times[k] > 0) draws.constant.emplace_back(CONSTANT_DRAWERS[k], times[k]);
+  }
+  return draws;
+}
+
+// The same draws as the races of HeadlessRace, race for race, from the same
+// seeds and with the same ranges, through the same Draw, with nothing else:
+// a constant range of the race is a constant here too (the compiler then
+// divides by multiplying), a range the race works out is worked out here
+// (a division). Draws of a range of 1, which never reach the generator, are
+// not made. Within a race the draws of each constant range are made
+// together, which changes what they draw but not what they cost.
 void DrawsAlone(benchmark::State& state, LateMoney lateMoney) {
-  const GameState card = testing::MakeRaceCard(CARD_SEED);
-  const std::uint64_t draws = DrawsOfOneRace(card, lateMoney);
-  auto pool = std::make_unique<StartPool<RandomSource>>(card.rng, state);
+  const std::vector<GameState> cards = RaceCards();
+  std::vector<RaceDraws> races;
+  GameState start;
+  std::uint64_t total = 0;
+  std::uint64_t constants = 0;
+  for (std::uint64_t k = 0; k < RACES; ++k) {
+    std::uint64_t unknown = 0;
+    std::optional<RaceDraws> draws = DrawsOf(StartOf(cards, k, start), lateMoney, unknown);
+    if (!draws) {
+      static std::string error;
+      error = "the race draws the constant range " + std::to_string(unknown) +
+              ", which is above the benchmark's constants";
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    total += draws->count;
+    constants += draws->constantCount;
+    races.push_back(std::move(*draws));
+  }
+
+  std::vector<RandomSource> pool(32);
+  std::size_t next = pool.size();
+  std::uint64_t k = 0;
   for (auto _ : state) {
-    RandomSource& rng = pool->Next();
+    if (next == pool.size()) {
+      state.PauseTiming();
+      for (RandomSource& rng : pool)
+        rng.Seed(RACE_SEED + (k++ % RACES));
+      next = 0;
+      state.ResumeTiming();
+    }
+    RandomSource& rng = pool[next];
+    const RaceDraws& race = races[(k - pool.size() + next) % RACES];
+    ++next;
     std::int64_t sum = 0;
-    for (std::uint64_t i = 0; i < draws; ++i)
-      sum += rng.Draw(16 + static_cast<std::int64_t>(i % 17));
+    for (const auto& [draw, times] : race.constant)
+      sum += draw(rng, times);
+    for (std::int64_t n : race.worked)
+      sum += rng.Draw(n);
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["draws"] = static_cast<double>(draws);
+  state.counters["draws"] = static_cast<double>(total) / RACES;
+  state.counters["constant"] = static_cast<double>(constants) / RACES;
 }
 
 // The real track's estimate of a card's chances: the card's race run some

@@ -13,6 +13,8 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <tuple>
+#include <vector>
 
 #include "data/file_access.h"
 #include "shell/fatal.h"
@@ -175,16 +177,34 @@ DataImages*& Images() {
   return images;
 }
 
-// The image a file name stands for, matched as a name in the folder is.
-DataFileImage& ImageOf(const std::string& name, const char* operation) {
+// The image a file name stands for, matched as a name in the folder is;
+// nullptr when there is none.
+DataFileImage* FindImage(const std::string& name) {
   DataImages& images = *Images();
   for (DataFileImage& image : images) {
-    if (image.name == name) return image;
+    if (image.name == name) return &image;
   }
   for (DataFileImage& image : images) {
-    if (SameIgnoringCase(image.name, name)) return image;
+    if (SameIgnoringCase(image.name, name)) return &image;
   }
+  return nullptr;
+}
+
+DataFileImage& ImageOf(const std::string& name, const char* operation) {
+  if (DataFileImage* image = FindImage(name)) return *image;
   FailFile(name + " (in memory)", operation, ENOENT, NoDataHint());
+}
+
+// The first byte of a record in its image.
+const std::uint8_t* ImageRecord(const char* name, int recordNo, std::size_t size) {
+  const DataFileImage& image = ImageOf(name, "open");
+  const std::size_t offset = static_cast<std::size_t>(recordNo) * size;
+  if (recordNo < 0 || image.bytes.size() < offset + size) {
+    throw FatalError("cannot read record " + std::to_string(recordNo) + " of " + name +
+                     " (in memory): the file is too short; it needs " +
+                     std::to_string(offset + size) + " bytes for that record.");
+  }
+  return image.bytes.data() + offset;
 }
 
 template <class Bytes>
@@ -192,14 +212,7 @@ Bytes ReadRecord(const char* name, int recordNo) {
   Bytes bytes{};
   const auto size = bytes.size();
   if (Images()) {
-    const DataFileImage& image = ImageOf(name, "open");
-    const std::size_t offset = static_cast<std::size_t>(recordNo) * size;
-    if (recordNo < 0 || image.bytes.size() < offset + size) {
-      throw FatalError("cannot read record " + std::to_string(recordNo) + " of " + name +
-                       " (in memory): the file is too short; it needs " +
-                       std::to_string(offset + size) + " bytes for that record.");
-    }
-    std::copy_n(image.bytes.begin() + static_cast<std::ptrdiff_t>(offset), size, bytes.begin());
+    std::copy_n(ImageRecord(name, recordNo, size), size, bytes.begin());
     return bytes;
   }
   RecordFile file(name, false);
@@ -221,6 +234,96 @@ void WriteRecord(const char* name, int recordNo, const Bytes& bytes) {
   RecordFile file(name, true);
   file.Write(recordNo, bytes.data(), static_cast<int>(bytes.size()));
   file.Close();
+}
+
+// The records of the images that every card reads, kept decoded, each
+// beside the bytes it was decoded from: a simulation draws its cards from
+// the same horses race after race, and decoding their records was half of
+// a card's set-up. A kept record serves a read only while its image holds
+// those very bytes, so an image changed by any means reads as it always
+// did; a write through the functions below keeps its record at once. Kept
+// when images come into use and on a write, never on a read, so threads
+// racing on one set of images only read them.
+template <class Record, class Bytes>
+class DecodedRecords {
+ public:
+  using Decode = Record (*)(const Bytes&, int recordNo);
+  explicit DecodedRecords(const char* name, Decode decode) : name_(name), decode_(decode) {}
+
+  Record Read(int recordNo) {
+    if (!Images()) return decode_(ReadRecord<Bytes>(name_, recordNo), recordNo);
+    const std::uint8_t* at = ImageRecord(name_, recordNo, std::tuple_size_v<Bytes>);
+    const auto n = static_cast<std::size_t>(recordNo);
+    if (n < kept_.size() && kept_[n] &&
+        std::equal(kept_[n]->bytes.begin(), kept_[n]->bytes.end(), at))
+      return kept_[n]->record;
+    Bytes bytes{};
+    std::copy_n(at, bytes.size(), bytes.begin());
+    return decode_(bytes, recordNo);
+  }
+
+  void Write(int recordNo, const Bytes& bytes) {
+    WriteRecord(name_, recordNo, bytes);
+    if (Images()) Keep(recordNo, bytes);
+  }
+
+  // Every whole record of the image, or nothing without one; a record that
+  // fails its checks is not kept, and its read fails as before.
+  void KeepAll() {
+    kept_.clear();
+    if (!Images()) return;
+    const DataFileImage* image = FindImage(name_);
+    if (image == nullptr) return;
+    const std::size_t size = std::tuple_size_v<Bytes>;
+    for (std::size_t n = 0; (n + 1) * size <= image->bytes.size(); ++n) {
+      Bytes bytes{};
+      std::copy_n(image->bytes.begin() + static_cast<std::ptrdiff_t>(n * size), size,
+                  bytes.begin());
+      Keep(static_cast<int>(n), bytes);
+    }
+  }
+
+ private:
+  struct Kept {
+    Bytes bytes;
+    Record record;
+  };
+
+  void Keep(int recordNo, const Bytes& bytes) {
+    const auto n = static_cast<std::size_t>(recordNo);
+    if (kept_.size() <= n) kept_.resize(n + 1);
+    kept_[n].reset();
+    try {
+      kept_[n] = Kept{bytes, decode_(bytes, recordNo)};
+    } catch (const FatalError&) {
+      // read afresh, and failed there, every time
+    }
+  }
+
+  const char* name_;
+  Decode decode_;
+  std::vector<std::optional<Kept>> kept_;
+};
+
+DecodedRecords<HorsePermanentRecord, HorsePermanentBytes>& HorsePermanents() {
+  static DecodedRecords<HorsePermanentRecord, HorsePermanentBytes> records(
+      HORSE_PERMANENT_FILE,
+      [](const HorsePermanentBytes& b, int) { return DecodeHorsePermanent(b); });
+  return records;
+}
+
+DecodedRecords<HorseRaceRecord, HorseRaceBytes>& HorseRaces() {
+  static DecodedRecords<HorseRaceRecord, HorseRaceBytes> records(
+      HORSE_RACE_FILE, [](const HorseRaceBytes& b, int recordNo) {
+        return Bounded(DecodeHorseRace(b), HORSE_RACE_FILE, recordNo);
+      });
+  return records;
+}
+
+DecodedRecords<JockeyRecord, JockeyBytes>& Jockeys() {
+  static DecodedRecords<JockeyRecord, JockeyBytes> records(
+      JOCKEY_FILE, [](const JockeyBytes& b, int) { return DecodeJockey(b); });
+  return records;
 }
 
 }  // namespace
@@ -281,17 +384,12 @@ void ReplaceWithTemporary(int fd, const std::filesystem::path& temp,
   if (rc != 0 && err != EINVAL) FailFile(Shown(folder), "flush the folder", err);
 }
 
-HorsePermanentRecord ReadHorsePermanent(int recordNo) {
-  return DecodeHorsePermanent(ReadRecord<HorsePermanentBytes>(HORSE_PERMANENT_FILE, recordNo));
-}
+HorsePermanentRecord ReadHorsePermanent(int recordNo) { return HorsePermanents().Read(recordNo); }
 
-HorseRaceRecord ReadHorseRace(int recordNo) {
-  return Bounded(DecodeHorseRace(ReadRecord<HorseRaceBytes>(HORSE_RACE_FILE, recordNo)),
-                 HORSE_RACE_FILE, recordNo);
-}
+HorseRaceRecord ReadHorseRace(int recordNo) { return HorseRaces().Read(recordNo); }
 
 void WriteHorseRace(int recordNo, const HorseRaceRecord& r) {
-  WriteRecord(HORSE_RACE_FILE, recordNo, EncodeHorseRace(r));
+  HorseRaces().Write(recordNo, EncodeHorseRace(r));
 }
 
 HorseCareerRecord ReadHorseCareer(int recordNo) {
@@ -303,12 +401,10 @@ void WriteHorseCareer(int recordNo, const HorseCareerRecord& r) {
   WriteRecord(HORSE_CAREER_FILE, recordNo, EncodeHorseCareer(r));
 }
 
-JockeyRecord ReadJockey(int recordNo) {
-  return DecodeJockey(ReadRecord<JockeyBytes>(JOCKEY_FILE, recordNo));
-}
+JockeyRecord ReadJockey(int recordNo) { return Jockeys().Read(recordNo); }
 
 void WriteJockey(int recordNo, const JockeyRecord& r) {
-  WriteRecord(JOCKEY_FILE, recordNo, EncodeJockey(r));
+  Jockeys().Write(recordNo, EncodeJockey(r));
 }
 
 PlayerRecord ReadPlayer(int recordNo) {
@@ -319,7 +415,12 @@ void WritePlayer(int recordNo, const PlayerRecord& r) {
   WriteRecord(PLAYER_FILE, recordNo, EncodePlayer(r));
 }
 
-void UseDataImages(DataImages* images) { Images() = images; }
+void UseDataImages(DataImages* images) {
+  Images() = images;
+  HorsePermanents().KeepAll();
+  HorseRaces().KeepAll();
+  Jockeys().KeepAll();
+}
 bool DataImagesInUse() { return Images() != nullptr; }
 
 void AppendToImage(const std::string& name, const std::string& header, const std::string& bytes) {

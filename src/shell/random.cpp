@@ -23,20 +23,34 @@ std::uint64_t RandomSource::ClockSeed() {
 
 void RandomSource::Script(std::initializer_list<std::int64_t> values) {
   scripted_.insert(scripted_.end(), values.begin(), values.end());
+  plain_ = scripted_.empty() && recording_ == nullptr;
 }
 
-std::int64_t RandomSource::ScriptedOrTrivial(std::int64_t n) {
+void RandomSource::RecordDraws(std::vector<RecordedDraw>* into) {
+  recording_ = into;
+  plain_ = scripted_.empty() && recording_ == nullptr;
+}
+
+std::int64_t RandomSource::Unplain(std::int64_t n, bool constant) {
   ++drawCount_;
   if (!scripted_.empty()) {
+    ++notFromGenerator_;
     std::int64_t v = scripted_.front();
     scripted_.pop_front();
+    plain_ = scripted_.empty() && recording_ == nullptr;
     if (n >= 1 && (v < 0 || v >= n)) {
       throw std::logic_error("scripted random draw " + std::to_string(v) +
                              " is outside the range 0.." + std::to_string(n - 1));
     }
     return n <= 1 ? 0 : v;
   }
-  return 0;  // n <= 1
+  if (n <= 1) {
+    ++notFromGenerator_;
+    return 0;
+  }
+  const auto range = static_cast<std::uint64_t>(n);
+  recording_->push_back({range, constant});
+  return FromGenerator(range);
 }
 
 std::int64_t RandomSource::Redraw(std::uint64_t x, std::uint64_t range) {

@@ -14,6 +14,7 @@
 #include <deque>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 namespace torvale {
 
@@ -85,31 +86,58 @@ class RandomSource {
   void Script(std::initializer_list<std::int64_t> values);
   bool ScriptEmpty() const { return scripted_.empty(); }
 
+  // For the benchmarks, which time the draws of a race without the race:
+  // while a list is given, every draw that reaches the generator adds its
+  // range to it, and whether that range was a constant where it was drawn
+  // (the compiler then divides by multiplying). The draws are the same;
+  // a copy of this source records into the same list. nullptr stops.
+  struct RecordedDraw {
+    std::uint64_t range;
+    bool constant;
+  };
+  void RecordDraws(std::vector<RecordedDraw>* into);
+
   // Inline, for the race draws millions of times a second: a range known
   // where it is drawn becomes a multiplication instead of a division.
   std::int64_t Draw(std::int64_t n) {
-    if (n > 1 && scripted_.empty()) [[likely]] {
+    if (plain_) [[likely]] {
       ++drawCount_;
-      const auto range = static_cast<std::uint64_t>(n);
-      const std::uint64_t x = engine_();
-      // The rejection limit below is never under 2^64 - range, so a value
-      // short of that is kept without working the limit out.
-      if (x <= UINT64_MAX - range) [[likely]]
-        return static_cast<std::int64_t>(x % range);
-      return Redraw(x, range);
+      if (n > 1) [[likely]]
+        return FromGenerator(static_cast<std::uint64_t>(n));
+      // A range of 1 or less: the race draws many a past drag of 1.
+      ++notFromGenerator_;
+      return 0;
     }
-    return ScriptedOrTrivial(n);
+    return Unplain(n, __builtin_constant_p(n));
   }
+  // Every draw, including those of a range of 1 or less and the scripted
+  // ones, which never reach the generator.
   std::uint64_t drawCount() const { return drawCount_; }
+  // The draws that reached the generator.
+  std::uint64_t generatorDrawCount() const { return drawCount_ - notFromGenerator_; }
 
  private:
+  std::int64_t FromGenerator(std::uint64_t range) {
+    const std::uint64_t x = engine_();
+    // The rejection limit below is never under 2^64 - range, so a value
+    // short of that is kept without working the limit out.
+    if (x <= UINT64_MAX - range) [[likely]]
+      return static_cast<std::int64_t>(x % range);
+    return Redraw(x, range);
+  }
   std::int64_t Redraw(std::uint64_t x, std::uint64_t range);
-  std::int64_t ScriptedOrTrivial(std::int64_t n);
+  // A draw with a script, a recording or a range of 1 or less.
+  std::int64_t Unplain(std::int64_t n, bool constant);
 
   MersenneTwister64 engine_{0x5EEDu};
+  // No script and no recording: a draw of a range above 1 is the
+  // generator's own, with nothing else to look at.
+  bool plain_ = true;
   std::deque<std::int64_t> scripted_;
+  std::vector<RecordedDraw>* recording_ = nullptr;
   std::optional<std::uint64_t> daySeed_;
   std::uint64_t drawCount_ = 0;
+  std::uint64_t notFromGenerator_ = 0;
 };
 
 }  // namespace torvale
