@@ -27,18 +27,18 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/grid_console.h"
-#include "platform/speaker.h"
 
 struct screen;  // curses' SCREEN
 
 namespace torvale {
+
+class Speaker;  // platform/speaker.h
 
 // The parts of the terminal backend that need no terminal, kept apart so
 // that they can be tested on their own.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/speaker.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_signals.h"
 #include "shell/fatal.h"
