@@ -11,11 +11,15 @@
 #include "data/track_choice.h"
 #include "game/game_cycle.h"
 #include "platform/day_recording.h"
+#include "platform/printer.h"
 #include "platform/terminal_console.h"
+#include "platform/terminal_sound.h"
 #include "settlement/settlement.h"
 #include "shell/commands.h"
 #include "shell/console.h"
 #include "shell/fatal.h"
+#include "shell/printer.h"
+#include "shell/sound.h"
 #include "shell/text.h"
 
 namespace {
@@ -236,35 +240,45 @@ int main(int argc, char** argv) {
     // Destroyed while a FatalError or an interruption unwinds, so the
     // terminal is itself again before the catch below says anything.
     TerminalConsole terminal;
-    std::optional<RecordingConsole> recorder;
-    std::optional<ReplayConsole> replay;
-    ConsoleBackend* backend = &terminal;
-    if (!recordPath.empty()) {
-      RecordingHeader header;
-      header.seed = *seed;
-      header.track = chosen;
-      header.fast = fast;
-      header.set = here;
-      if (lastRace != RACES_PER_DAY) header.lastRace = lastRace;
-      backend = &recorder.emplace(terminal, recordPath, header, SteadyDayClock());
-    } else if (recording) {
-      backend = &replay.emplace(terminal, std::move(*recording), replayPath, replayHurried,
-                                SteadyDayClock());
-    }
-    ScopedConsole console(*backend);
-    try {
-      code = RunGame(gs);
-    } catch (const ReplayStopped& stop) {
-      replayEnd = stop.message;
-      code = stop.exitCode;
-    }
-    if (recorder) recorder->DayEnded();
-    if (replay && replayEnd.empty()) {
-      replayEnd = replay->CheckEnded();
-      if (!replayEnd.empty()) {
-        code = 1;
-      } else {
-        replayEnd = "the replay of " + replayPath + " played the day to its end";
+    {
+      // The speaker is closed before the terminal is given back.
+      TerminalSound speaker(terminal);
+      PrinterFile printer;
+      std::optional<RecordingConsole> recorder;
+      std::optional<ReplayConsole> replay;
+      std::optional<ReplaySound> replaySound;
+      ConsoleBackend* backend = &terminal;
+      SoundBackend* sound = &speaker;
+      if (!recordPath.empty()) {
+        RecordingHeader header;
+        header.seed = *seed;
+        header.track = chosen;
+        header.fast = fast;
+        header.set = here;
+        if (lastRace != RACES_PER_DAY) header.lastRace = lastRace;
+        backend = &recorder.emplace(terminal, recordPath, header, SteadyDayClock());
+      } else if (recording) {
+        backend = &replay.emplace(terminal, std::move(*recording), replayPath, replayHurried,
+                                  SteadyDayClock());
+        sound = &replaySound.emplace(speaker, replayHurried);
+      }
+      ScopedConsole console(*backend);
+      ScopedSound installedSound(*sound);
+      ScopedPrinter installedPrinter(printer);
+      try {
+        code = RunGame(gs);
+      } catch (const ReplayStopped& stop) {
+        replayEnd = stop.message;
+        code = stop.exitCode;
+      }
+      if (recorder) recorder->DayEnded();
+      if (replay && replayEnd.empty()) {
+        replayEnd = replay->CheckEnded();
+        if (!replayEnd.empty()) {
+          code = 1;
+        } else {
+          replayEnd = "the replay of " + replayPath + " played the day to its end";
+        }
       }
     }
     // The last race's recording holds stop signals back until the files are

@@ -3,6 +3,7 @@
 
 #include "game/game_cycle.h"
 #include "shell/console.h"
+#include "shell/sound.h"
 #include "shell/track_picture.h"
 
 namespace torvale {

@@ -6,6 +6,7 @@
 #include "handicapping/handicapping_internal.h"
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "shell/printer.h"
 
 namespace torvale {
 

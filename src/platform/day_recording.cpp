@@ -539,17 +539,17 @@ int ReplayConsole::DelayUntilKeyPressed(int ms) {
 void ReplayConsole::Delay(int ms) { inner_.Delay(hurried_ ? 0 : ms); }
 
 // A hurried day would only click: it is shown without its sound.
-void ReplayConsole::Beep() {
+void ReplaySound::Beep() {
   if (!hurried_) inner_.Beep();
 }
-void ReplayConsole::Tone(int hz) {
+void ReplaySound::Tone(int hz) {
   if (!hurried_) inner_.Tone(hz);
 }
-void ReplayConsole::ToneOff() {
+void ReplaySound::ToneOff() {
   if (!hurried_) inner_.ToneOff();
 }
-void ReplayConsole::RestSpeaker() {
-  if (!hurried_) inner_.RestSpeaker();
+void ReplaySound::Rest() {
+  if (!hurried_) inner_.Rest();
 }
 
 std::string ReplayConsole::CheckEnded() const {

@@ -39,6 +39,7 @@
 
 #include "shell/console.h"
 #include "shell/output_file.h"
+#include "shell/sound.h"
 #include "shell/track.h"
 
 namespace torvale {
@@ -117,7 +118,8 @@ ParsedRecording ParseRecording(std::string_view text, std::string_view thisVersi
 Recording ReadRecordingFile(const std::string& path);
 
 // Passes every call to the backend beneath; the two below change only the
-// input calls (and a replay the waits and the sound).
+// input calls (and a replay the waits). The sound and the printer are
+// backends of their own, never laid over: a recording keeps the keys alone.
 class ForwardingConsole : public ConsoleBackend {
  public:
   explicit ForwardingConsole(ConsoleBackend& inner) : inner_(inner) {}
@@ -127,26 +129,16 @@ class ForwardingConsole : public ConsoleBackend {
   void Write(std::string_view text) override { inner_.Write(text); }
   void SetTextColor(int colour) override { inner_.SetTextColor(colour); }
   void SetBackground(int colour) override { inner_.SetBackground(colour); }
-  int WhereX() const override { return inner_.WhereX(); }
-  int WhereY() const override { return inner_.WhereY(); }
-  char ReadKey() override { return inner_.ReadKey(); }
-  bool KeyWaiting() override { return inner_.KeyWaiting(); }
-  void Delay(int ms) override { inner_.Delay(ms); }
-  void Beep() override { inner_.Beep(); }
-  void Tone(int hz) override { inner_.Tone(hz); }
-  void ToneOff() override { inner_.ToneOff(); }
-  void RestSpeaker() override { inner_.RestSpeaker(); }
-  bool SoundDeviceFound() override { return inner_.SoundDeviceFound(); }
+  Pen CurrentPen() const override { return inner_.CurrentPen(); }
   void SetCursorVisible(bool on) override { inner_.SetCursorVisible(on); }
-  void PrintLine(std::string_view text) override { inner_.PrintLine(text); }
-  void PrintFormFeed() override { inner_.PrintFormFeed(); }
-  void DropTypedAhead() override { inner_.DropTypedAhead(); }
-  bool KeyPressed() override { return inner_.KeyPressed(); }
-  int DelayUntilKeyPressed(int ms) override { return inner_.DelayUntilKeyPressed(ms); }
   void SaveScreen() override { inner_.SaveScreen(); }
   void RestoreScreen() override { inner_.RestoreScreen(); }
-  int TextColor() const override { return inner_.TextColor(); }
-  int Background() const override { return inner_.Background(); }
+  char ReadKey() override { return inner_.ReadKey(); }
+  bool KeyWaiting() override { return inner_.KeyWaiting(); }
+  bool KeyPressed() override { return inner_.KeyPressed(); }
+  void DropTypedAhead() override { inner_.DropTypedAhead(); }
+  void Delay(int ms) override { inner_.Delay(ms); }
+  int DelayUntilKeyPressed(int ms) override { return inner_.DelayUntilKeyPressed(ms); }
 
  protected:
   ConsoleBackend& inner_;
@@ -197,7 +189,8 @@ struct ReplayStopped {
 
 // Plays a recording back: every input call gets the recorded answer, at the
 // recorded time (the waits beneath sleep until then) or, hurried, at once,
-// each screen still shown on the way and no sound played. The keyboard
+// each screen still shown on the way (and no sound played: ReplaySound).
+// The keyboard
 // beneath gives the game nothing: what is pressed meanwhile is dropped. A
 // call the recording does not have next is ReplayStopped.
 class ReplayConsole : public ForwardingConsole {
@@ -211,10 +204,6 @@ class ReplayConsole : public ForwardingConsole {
   int DelayUntilKeyPressed(int ms) override;
   void DropTypedAhead() override {}
   void Delay(int ms) override;
-  void Beep() override;
-  void Tone(int hz) override;
-  void ToneOff() override;
-  void RestSpeaker() override;
 
   // After the game's own end: empty when the day and the recording ended
   // together, else what differed (every answer not used is a day that went
@@ -231,6 +220,23 @@ class ReplayConsole : public ForwardingConsole {
   bool hurried_;
   DayClock clock_;
   std::size_t next_ = 0;
+};
+
+// The sound of a replay: the sound beneath at the recorded pace; none at
+// all hurried, where it would only click. The device is still asked about
+// either way, so that every screen says of it what it said that day.
+class ReplaySound : public SoundBackend {
+ public:
+  ReplaySound(SoundBackend& inner, bool hurried) : inner_(inner), hurried_(hurried) {}
+  void Beep() override;
+  void Tone(int hz) override;
+  void ToneOff() override;
+  void Rest() override;
+  bool DeviceFound() override { return inner_.DeviceFound(); }
+
+ private:
+  SoundBackend& inner_;
+  bool hurried_;
 };
 
 }  // namespace torvale

@@ -32,13 +32,15 @@ class GridConsole : public ConsoleBackend {
   void Write(std::string_view text) override;
   void SetTextColor(int colour) override;
   void SetBackground(int colour) override;
-  int WhereX() const override { return now_.column; }
-  int WhereY() const override { return now_.row; }
+  Pen CurrentPen() const override {
+    return {now_.column, now_.row, textColour(), backgroundColour()};
+  }
   void SetCursorVisible(bool on) override { now_.cursorVisible = on; }
   void SaveScreen() override;
   void RestoreScreen() override;
-  int TextColor() const override { return textColour(); }
-  int Background() const override { return backgroundColour(); }
+
+  int WhereX() const { return now_.column; }
+  int WhereY() const { return now_.row; }
 
   const Cell& CellAt(int column, int row) const;
   bool cursorVisible() const { return now_.cursorVisible; }

@@ -19,22 +19,15 @@ class NullConsole : public ConsoleBackend {
   void Write(std::string_view) override {}
   void SetTextColor(int) override {}
   void SetBackground(int) override {}
-  int WhereX() const override { return column_; }
-  int WhereY() const override { return row_; }
+  Pen CurrentPen() const override { return {.column = column_, .row = row_}; }
+  void SetCursorVisible(bool) override {}
   // Nobody is at the keyboard. A headless run that asks a question is a
   // mistake in that run; answering it (with Enter, say) could loop for ever
   // on a question that wants another answer, so it fails at once instead.
   char ReadKey() override { throw NoKeyboard("a key"); }
   bool KeyWaiting() override { return false; }
-  std::string ReadLine(int) override { throw NoKeyboard("a typed line"); }
   TypedLine ReadTypedLine(int, std::string) override { throw NoKeyboard("a typed line"); }
   void Delay(int) override {}
-  void Beep() override {}
-  void Tone(int) override {}
-  void ToneOff() override {}
-  void SetCursorVisible(bool) override {}
-  void PrintLine(std::string_view) override {}
-  void PrintFormFeed() override {}
 
  private:
   static std::logic_error NoKeyboard(const char* what) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/data_folder.h"  // PrinterFilePath
+#include "shell/printer.h"
 
 namespace torvale {
 
@@ -20,5 +21,12 @@ namespace torvale {
 void PrintLineToFile(std::string_view text);
 // The end of a printed page: a form feed (character 12).
 void PrintFormFeedToFile();
+
+// The game's printer: the printer file.
+class PrinterFile : public PrinterBackend {
+ public:
+  void PrintLine(std::string_view text) override { PrintLineToFile(text); }
+  void FormFeed() override { PrintFormFeedToFile(); }
+};
 
 }  // namespace torvale

@@ -1,5 +1,5 @@
-// The terminal taken over through curses and given back whole; the bell,
-// the speaker and the printer file pass through it.
+// The terminal taken over through curses and given back whole, and its
+// bell.
 #include "platform/terminal_console.h"
 
 #include <langinfo.h>
@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/printer.h"
 #include "platform/terminal_signals.h"
 #include "shell/fatal.h"
 
@@ -109,7 +108,6 @@ TerminalConsole::TerminalConsole() {
   // starts (it starts at the first wake of the speaker, with stderr muted,
   // so that its device scan does not hold the title back).
   NoteSignalsIgnoredAtStart();
-  speaker_ = OpenSpeaker();
 
   for (int fd : {STDOUT_FILENO, STDIN_FILENO}) {
     if (::isatty(fd) && ::tcgetattr(fd, &shellModes) == 0) {
@@ -191,12 +189,7 @@ TerminalConsole::~TerminalConsole() { Restore(); }
 void TerminalConsole::Restore() {
   if (restored_) return;
   restored_ = true;
-  try {
-    if (speaker_) speaker_->Stop();
-  } catch (...) {
-    // Going away anyway; a speaker that cannot stop is stopped by the exit.
-  }
-  speaker_.reset();
+  speakerToRest_ = nullptr;
   RemoveSignalHandlers();
   if (screen_ != nullptr) {
     curs_set(1);
@@ -234,35 +227,6 @@ void TerminalConsole::EndLeavingLastScreen() {
   std::fflush(stdout);
 }
 
-// ---------------------------------------------------------------------------
-// Bell, speaker, cursor, printer
-// ---------------------------------------------------------------------------
-void TerminalConsole::Beep() { beep(); }
-
-void TerminalConsole::Tone(int hz) {
-  // The first tone after a rest waits while the woken device plays its
-  // silence, on the game's clock: a signal still ends the wait.
-  if (!speaker_->Playing() && speaker_->Wake()) {
-    constexpr int STEP_MS = 50;
-    for (int waited = 0; waited < SPEAKER_WAKE_LIMIT_MS; waited += STEP_MS) {
-      const int steady = speaker_->SteadyMs();
-      if (steady >= SPEAKER_LEAD_IN_MS) break;
-      Delay(std::min(STEP_MS, SPEAKER_LEAD_IN_MS - steady));
-    }
-  }
-  speaker_->Start(hz);
-}
-
-void TerminalConsole::ToneOff() { speaker_->Stop(); }
-
-void TerminalConsole::RestSpeaker() { speaker_->Rest(); }
-
-bool TerminalConsole::SoundDeviceFound() { return speaker_->Status() == SpeakerStatus::Ready; }
-
-void TerminalConsole::SetCursorVisible(bool on) { GridConsole::SetCursorVisible(on); }
-
-void TerminalConsole::PrintLine(std::string_view text) { PrintLineToFile(text); }
-
-void TerminalConsole::PrintFormFeed() { PrintFormFeedToFile(); }
+void TerminalConsole::Bell() { beep(); }
 
 }  // namespace torvale

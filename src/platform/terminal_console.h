@@ -27,18 +27,18 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/grid_console.h"
-#include "platform/speaker.h"
 
 struct screen;  // curses' SCREEN
 
 namespace torvale {
+
+class Speaker;  // platform/speaker.h
 
 // The parts of the terminal backend that need no terminal, kept apart so
 // that they can be tested on their own.
@@ -158,14 +158,13 @@ class TerminalConsole : public GridConsole {
   bool KeyWaiting() override;
   void Delay(int ms) override;
   int DelayUntilKeyPressed(int ms) override;
-  void Beep() override;
-  void Tone(int hz) override;
-  void ToneOff() override;
-  void RestSpeaker() override;
-  bool SoundDeviceFound() override;
-  void SetCursorVisible(bool on) override;
-  void PrintLine(std::string_view text) override;
-  void PrintFormFeed() override;
+
+  // The terminal's bell.
+  void Bell();
+  // The speaker that a wait for a key puts to rest, however a screen left
+  // it, so that a game waiting for its player costs no CPU; none when
+  // nullptr. The terminal's sound (TerminalSound) hands it its speaker.
+  void RestWhileWaiting(Speaker* speaker) { speakerToRest_ = speaker; }
 
   // After a day that ended normally: gives the terminal back and writes the
   // last screen (the standings with "GAME OVER") into it as plain text, so
@@ -214,7 +213,7 @@ class TerminalConsole : public GridConsole {
   void Restore();
 
   ::screen* screen_ = nullptr;
-  std::unique_ptr<Speaker> speaker_;
+  Speaker* speakerToRest_ = nullptr;
   std::bitset<SCREEN_ROWS + 1> dirtyRows_;
   std::bitset<256> pairsMade_;
   terminal::KeyDecoder keyboard_;

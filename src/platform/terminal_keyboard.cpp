@@ -9,6 +9,7 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/speaker.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_signals.h"
 #include "shell/fatal.h"
@@ -136,7 +137,7 @@ TerminalConsole::Input TerminalConsole::NextInput() {
     // The keys read before the keyboard's end are still the game's.
     if (keyboardEnded_) throw GameInterrupted{0};
     // However a screen left its speaker, a wait for a key costs no CPU.
-    if (speaker_->Playing()) speaker_->Rest();
+    if (speakerToRest_ != nullptr && speakerToRest_->Playing()) speakerToRest_->Rest();
     // What came may be no key at all (a byte that is no character in the
     // terminal's encoding is dropped): the wait goes on.
     AwaitInput(-1);

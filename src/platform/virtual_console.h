@@ -3,7 +3,9 @@
 // Keys and typed lines are queued beforehand; a read that finds the queue
 // empty throws ScriptExhausted, so a test fails with a message instead of
 // hanging. Delays add to a virtual clock instead of sleeping, and every tone
-// and printed line is logged with the clock time it happened at.
+// and printed line is logged with the clock time it happened at. It is the
+// console, the sound and the printer at once, for the tones are heard on
+// the console's clock: a test installs it as each of them.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "platform/grid_console.h"
+#include "shell/printer.h"
+#include "shell/sound.h"
 
 namespace torvale {
 
@@ -27,7 +31,7 @@ struct ToneEvent {
   int hz;  // 0 = tone off
 };
 
-class VirtualConsole : public GridConsole {
+class VirtualConsole : public GridConsole, public SoundBackend, public PrinterBackend {
  public:
   // Queue single keys ("1Y X": four key presses) or a typed line (its
   // characters and Enter).
@@ -56,15 +60,17 @@ class VirtualConsole : public GridConsole {
   bool KeyPressed() override { return typedAhead_ > 0; }
   int DelayUntilKeyPressed(int ms) override;
   void Delay(int ms) override;
+
   void Beep() override { ++beeps_; }
   void Tone(int hz) override { tones_.push_back({clockMs_, hz}); }
   void ToneOff() override { tones_.push_back({clockMs_, 0}); }
-  void RestSpeaker() override { speakerRests_.push_back(clockMs_); }
-  bool SoundDeviceFound() override { return soundDevice; }
+  void Rest() override { speakerRests_.push_back(clockMs_); }
+  bool DeviceFound() override { return soundDevice; }
   // A machine without a sound device, for the screens that say so.
   bool soundDevice = true;
+
   void PrintLine(std::string_view text) override { printed_.emplace_back(text); }
-  void PrintFormFeed() override { printed_.emplace_back("\f"); }
+  void FormFeed() override { printed_.emplace_back("\f"); }
 
   // The text of `length` cells from (column, row), as CP437 bytes.
   std::string TextAt(int column, int row, int length) const;

@@ -5,6 +5,7 @@
 #include "race/race.h"
 #include "race/race_internal.h"
 #include "shell/console.h"
+#include "shell/sound.h"
 
 namespace torvale {
 

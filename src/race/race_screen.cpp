@@ -12,6 +12,7 @@
 #include "race/race_internal.h"
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "shell/sound.h"
 #include "shell/track_picture.h"
 
 namespace torvale {

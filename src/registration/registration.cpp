@@ -13,6 +13,7 @@
 
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "shell/sound.h"
 #include "shell/text.h"
 
 namespace torvale {

@@ -6,6 +6,7 @@
 #include "settlement/settlement.h"
 #include "settlement/settlement_internal.h"
 #include "shell/console.h"
+#include "shell/printer.h"
 #include "tote/tote.h"
 
 namespace torvale {

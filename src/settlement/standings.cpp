@@ -6,6 +6,7 @@
 #include "settlement/settlement.h"
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "shell/sound.h"
 
 namespace torvale {
 

@@ -1,39 +1,18 @@
 // The console operations and the conventions every screen shares.
 #include "shell/console.h"
 
-#include <stdexcept>
 #include <utility>
 
 #include "shell/colours.h"
 #include "shell/cp437_text.h"
 #include "shell/data_folder.h"
 #include "shell/game_state.h"
+#include "shell/sound.h"
 #include "shell/text.h"
 
 namespace torvale {
 
-namespace {
-// One backend per thread: the game runs on one, but the simulator races on
-// many at once, each thread on a null console of its own.
-thread_local ConsoleBackend* current = nullptr;
-}  // namespace
-
-ScopedConsole::ScopedConsole(ConsoleBackend& backend) : previous_(current) { current = &backend; }
-ScopedConsole::~ScopedConsole() { current = previous_; }
-
-ConsoleBackend& Console() {
-  if (current == nullptr) throw std::logic_error("no console backend installed");
-  return *current;
-}
-
-std::string ConsoleBackend::ReadLine(int max) {
-  // A line with no way out: Escape and Back only go on typing.
-  TypedLine line;
-  do {
-    line = ReadTypedLine(max, std::move(line.text));
-  } while (line.end != FieldEnd::ENTER);
-  return line.text;
-}
+ConsoleBackend& Console() { return ScopedConsole::Installed("console backend"); }
 
 TypedLine ConsoleBackend::ReadTypedLine(int max, std::string text) {
   TypedLine line{std::move(text)};
@@ -50,9 +29,13 @@ TypedLine ConsoleBackend::ReadTypedLine(int max, std::string text) {
         return line;
       }
       line.text.pop_back();
-      GotoXY(WhereX() - 1, WhereY());
+      const auto back = [this] {
+        const Pen pen = CurrentPen();
+        GotoXY(pen.column - 1, pen.row);
+      };
+      back();
       Write(" ");
-      GotoXY(WhereX() - 1, WhereY());
+      back();
       continue;
     }
     if (c == KEY_SPECIAL || static_cast<unsigned char>(c) < 32) continue;
@@ -68,7 +51,7 @@ void GotoXY(int column, int row) { Console().GotoXY(column, row); }
 void Write(std::string_view text) { Console().Write(text); }
 void WriteLine(std::string_view text) {
   Console().Write(text);
-  int row = Console().WhereY();
+  const int row = Console().CurrentPen().row;
   Console().GotoXY(1, row < SCREEN_ROWS ? row + 1 : SCREEN_ROWS);
 }
 void WriteAt(int column, int row, std::string_view text) {
@@ -80,7 +63,14 @@ void SetBackground(int colour) { Console().SetBackground(colour); }
 char ReadKey() { return Console().ReadKey(); }
 bool KeyWaiting() { return Console().KeyWaiting(); }
 void DropTypedAhead() { Console().DropTypedAhead(); }
-std::string ReadLine(int max) { return Console().ReadLine(max); }
+std::string ReadLine(int max) {
+  // A line with no way out: Escape and Back only go on typing.
+  TypedLine line;
+  do {
+    line = Console().ReadTypedLine(max, std::move(line.text));
+  } while (line.end != FieldEnd::ENTER);
+  return line.text;
+}
 TypedLine ReadTypedLine(int max, std::string text) {
   return Console().ReadTypedLine(max, std::move(text));
 }
@@ -89,14 +79,7 @@ bool KeyPressed() { return Console().KeyPressed(); }
 int DelayUntilKeyPressed(int ms) { return Console().DelayUntilKeyPressed(ms); }
 void SaveScreen() { Console().SaveScreen(); }
 void RestoreScreen() { Console().RestoreScreen(); }
-void Beep() { Console().Beep(); }
-void Tone(int hz) { Console().Tone(hz); }
-void ToneOff() { Console().ToneOff(); }
-void RestSpeaker() { Console().RestSpeaker(); }
-bool SoundDeviceFound() { return Console().SoundDeviceFound(); }
 void SetCursorVisible(bool on) { Console().SetCursorVisible(on); }
-void PrintLine(std::string_view text) { Console().PrintLine(text); }
-void PrintFormFeed() { Console().PrintFormFeed(); }
 
 void InColour(const GameState& gs, int colour) {
   if (gs.colorMonitor == 'Y') SetTextColor(colour);
@@ -135,16 +118,12 @@ void DrawFrame(int left, int top, int right, int bottom) {
   WriteAt(left, bottom, BOTTOM_LEFT + line + BOTTOM_RIGHT);
 }
 
-KeepPen::KeepPen()
-    : column_(Console().WhereX()),
-      row_(Console().WhereY()),
-      colour_(Console().TextColor()),
-      background_(Console().Background()) {}
+KeepPen::KeepPen() : pen_(Console().CurrentPen()) {}
 
 KeepPen::~KeepPen() {
-  SetTextColor(colour_);
-  SetBackground(background_);
-  GotoXY(column_, row_);
+  SetTextColor(pen_.colour);
+  SetBackground(pen_.background);
+  GotoXY(pen_.column, pen_.row);
 }
 
 void ClearRows1to8() {
@@ -226,7 +205,7 @@ TypedLine ReadFieldOrLeave(int column, int row, int width, std::string_view text
 void ShowFieldKeys(const GameState& gs) {
   // In passing: the dialog goes on in its own colour, and a monochrome
   // screen sees no colour set.
-  const int pen = Console().TextColor();
+  const int pen = Console().CurrentPen().colour;
   InColour(gs, colour::LABEL);
   WriteAt(FIELD_KEYS_COLUMN, SCREEN_ROWS, FIELD_KEYS);
   InColour(gs, pen);

@@ -1,5 +1,5 @@
-// The console: one 80x25 text screen, the keyboard, the speaker and the
-// printer, as every screen of the game sees them.
+// The console: one 80x25 text screen, the keyboard and the clock, as every
+// screen of the game sees them.
 //
 // Game code calls the free functions below and never talks to a terminal, a
 // clock or a file descriptor itself. Behind them sits one backend: the real
@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "shell/scoped_backend.h"
 
 namespace torvale {
 
@@ -39,48 +41,58 @@ struct TypedLine {
   FieldEnd end = FieldEnd::ENTER;
 };
 
+// Where writing goes on and in which colours.
+struct Pen {
+  int column = 1;
+  int row = 1;
+  int colour = 14;
+  int background = 0;
+};
+
+// A screen of cells written as text at a cursor, a keyboard and a clock:
+// all that a backend is. Sound and printing have backends of their own
+// (shell/sound.h, shell/printer.h).
 class ConsoleBackend {
  public:
   virtual ~ConsoleBackend() = default;
+
+  // The screen.
   virtual void ClearScreen() = 0;
   virtual void ClearToEol() = 0;
   virtual void GotoXY(int column, int row) = 0;
   virtual void Write(std::string_view text) = 0;
   virtual void SetTextColor(int colour) = 0;
   virtual void SetBackground(int colour) = 0;
-  virtual int WhereX() const = 0;
-  virtual int WhereY() const = 0;
+  virtual Pen CurrentPen() const = 0;
+  virtual void SetCursorVisible(bool on) = 0;
+  // Keeps the whole screen (cells, cursor, colours) for RestoreScreen to
+  // put back as it was, so that a page shown over a screen can go again
+  // without that screen being drawn anew. One screen is kept at a time.
+  virtual void SaveScreen() {}
+  virtual void RestoreScreen() {}
+
+  // The keyboard.
   virtual char ReadKey() = 0;
   virtual bool KeyWaiting() = 0;
-  // A typed field: keys read one by one (ReadKey) and echoed where typed,
-  // Backspace erasing, up to Enter; at most `max` characters are taken and
-  // the rest are not echoed, so a field's brackets stay intact. Every
-  // screen backend edits a line alike, and a backend laid over another
-  // (a recording) sees each key of it.
-  virtual std::string ReadLine(int max);
-  // The same line, ended by Escape or by Backspace on an empty line as well
-  // as by Enter; `text` is already typed and echoed before the cursor and
-  // can be erased. ReadLine is this one that goes on past Escape and Back.
-  virtual TypedLine ReadTypedLine(int max, std::string text);
-  virtual void Delay(int ms) = 0;
-  virtual void Beep() = 0;
-  virtual void Tone(int hz) = 0;
-  virtual void ToneOff() = 0;
-  virtual void RestSpeaker() {}
-  // Whether a tone would be heard: false where no sound device could be
-  // found or opened, so that nobody waits through a silent tune.
-  virtual bool SoundDeviceFound() { return true; }
-  virtual void SetCursorVisible(bool on) = 0;
-  virtual void PrintLine(std::string_view text) = 0;
-  virtual void PrintFormFeed() = 0;
+  // A key pressed while no screen asked for one (during a race, say) is
+  // waiting to be read. At a real keyboard that is any key not yet read.
+  virtual bool KeyPressed() { return KeyWaiting(); }
   // Forgets the keys that were pressed and not read yet.
   virtual void DropTypedAhead() {
     while (KeyWaiting())
       ReadKey();
   }
-  // A key pressed while no screen asked for one (during a race, say) is
-  // waiting to be read. At a real keyboard that is any key not yet read.
-  virtual bool KeyPressed() { return KeyWaiting(); }
+  // A typed field: keys read one by one (ReadKey) and echoed where typed,
+  // Backspace erasing, up to Enter, Escape, or Backspace on an empty line;
+  // `text` is already typed and echoed before the cursor and can be
+  // erased. At most `max` characters are taken and the rest are not
+  // echoed, so a field's brackets stay intact. Every screen backend edits
+  // a line alike, and a backend laid over another (a recording) sees each
+  // key of it.
+  virtual TypedLine ReadTypedLine(int max, std::string text);
+
+  // The clock.
+  virtual void Delay(int ms) = 0;
   // Waits `ms`, or only until such a key is pressed (at once when one is
   // waiting already); gives the milliseconds waited. The key is left for
   // ReadKey.
@@ -89,30 +101,13 @@ class ConsoleBackend {
     Delay(ms);
     return ms;
   }
-  // Keeps the whole screen (cells, cursor, colours) for RestoreScreen to
-  // put back as it was, so that a page shown over a screen can go again
-  // without that screen being drawn anew. One screen is kept at a time.
-  virtual void SaveScreen() {}
-  virtual void RestoreScreen() {}
-  // The pen: the colours writing goes on in.
-  virtual int TextColor() const { return 14; }
-  virtual int Background() const { return 0; }
 };
 
 // Installs a backend for the life of the object and puts the previous one
-// (or none) back when it ends, so a test, a tool or the program can never
-// leave a dead backend behind. The program installs one before the game
-// starts; a console call with none installed is a logic_error.
-class ScopedConsole {
- public:
-  explicit ScopedConsole(ConsoleBackend& backend);
-  ~ScopedConsole();
-  ScopedConsole(const ScopedConsole&) = delete;
-  ScopedConsole& operator=(const ScopedConsole&) = delete;
-
- private:
-  ConsoleBackend* previous_;
-};
+// (or none) back when it ends (shell/scoped_backend.h). The program
+// installs one before the game starts; a console call with none installed
+// is a logic_error.
+using ScopedConsole = ScopedBackend<ConsoleBackend>;
 
 // The backend in use.
 ConsoleBackend& Console();
@@ -129,6 +124,7 @@ void SetBackground(int colour);
 char ReadKey();
 bool KeyWaiting();
 void DropTypedAhead();
+// The typed line of ReadTypedLine that goes on past Escape and Back.
 std::string ReadLine(int max);
 TypedLine ReadTypedLine(int max, std::string text = {});
 void Delay(int ms);
@@ -136,18 +132,7 @@ bool KeyPressed();
 int DelayUntilKeyPressed(int ms);
 void SaveScreen();
 void RestoreScreen();
-void Beep();
-// The first tone after the speaker's rest starts the sound device and waits
-// a moment while it plays silence, so that the note is heard whole; the
-// device then runs until RestSpeaker, to be called once a scene's last tone
-// is over (a wait for a key rests it anyway).
-void Tone(int hz);
-void ToneOff();
-void RestSpeaker();
-bool SoundDeviceFound();
 void SetCursorVisible(bool on);
-void PrintLine(std::string_view text);
-void PrintFormFeed();
 
 // "In colour n": set only on a colour monitor, so that a monochrome screen
 // keeps the last colours that were set always.
@@ -170,7 +155,7 @@ class KeepPen {
   KeepPen& operator=(const KeepPen&) = delete;
 
  private:
-  int column_, row_, colour_, background_;
+  Pen pen_;
 };
 
 void ClearRows1to8();

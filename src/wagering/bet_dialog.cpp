@@ -6,6 +6,7 @@
 
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "shell/sound.h"
 #include "shell/text.h"
 #include "wagering/wagering.h"
 

@@ -6,6 +6,7 @@
 #include "handicapping/handicapping.h"
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "shell/sound.h"
 #include "tote/tote.h"
 #include "wagering/wagering.h"
 

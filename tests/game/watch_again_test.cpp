@@ -63,7 +63,7 @@ Day PlayDay(const fs::path& folder, const Files& set, const std::string& atResul
     day.keys += "XWW1\r2\rY*" + atResults + (race == 1 ? firstRaceAlso : "") + "XX*";
 
   VirtualConsole screen;
-  ScopedConsole installed(screen);
+  testing::ScopedScreen installed(screen);
   screen.Keys(day.keys);
   screen.onKeyRead = [&] {
     day.reads.push_back(ScreenCells(screen));

@@ -13,10 +13,13 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/virtual_console.h"
 #include "shell/fatal.h"
 #include "shell/file_ops.h"
+#include "shell/printer.h"
+#include "shell/sound.h"
 #include "support/test_support.h"
 
 namespace torvale {
@@ -359,6 +362,52 @@ TEST(DayRecording, TheRecordingGoesInPlaceOnlyWithItsHeadingAndKeepsTheModeOfThe
       fileops::Disarm();
       EXPECT_EQ(testing::FileText(path), "keep me\n");
       EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+    }
+  }
+}
+
+// The recording lays over the keys and the waits alone: what is heard and
+// printed meanwhile goes to the sound and the printer, and leaves no line.
+TEST(DayRecording, TheSoundAndThePrinterPassTheRecordingByAndLeaveNoLineInIt) {
+  testing::TempDataFolder folder;
+  const std::string path = (folder.path() / "keys.rec").string();
+  VirtualConsole screen;
+  screen.Keys("A");
+  {
+    RecordingConsole recorder(screen, path, RecordingHeader{}, [] { return 0; });
+    testing::ScopedScreen installed(recorder, screen, screen);
+    Tone(440);
+    ToneOff();
+    Beep();
+    PrintLine("RACE 1");
+    PrintFormFeed();
+    EXPECT_EQ(ReadKey(), 'A');
+  }
+  EXPECT_EQ(testing::FileText(path), RecordingHeaderText(RecordingHeader{}) + "1 0 key A\n");
+  EXPECT_EQ(screen.tones().size(), 2u);
+  EXPECT_EQ(screen.beeps(), 1);
+  EXPECT_EQ(screen.printed(), (std::vector<std::string>{"RACE 1", "\f"}));
+}
+
+// A replay at the recorded pace sounds as the day did; hurried it is
+// silent, yet the device is asked about as that day asked, so the setup
+// screen and the bugle's waits are the day's own.
+TEST(DayRecording, AReplaysSoundIsTheSoundBeneathAtItsPaceAndSilentHurried) {
+  for (const bool hurried : {false, true}) {
+    for (const bool device : {false, true}) {
+      SCOPED_TRACE(std::string(hurried ? "hurried" : "paced") + (device ? "" : ", no device"));
+      VirtualConsole beneath;
+      beneath.soundDevice = device;
+      ReplaySound sound(beneath, hurried);
+      ScopedSound installed(sound);
+      Beep();
+      Tone(440);
+      ToneOff();
+      RestSpeaker();
+      EXPECT_EQ(SoundDeviceFound(), device);
+      EXPECT_EQ(beneath.beeps(), hurried ? 0 : 1);
+      EXPECT_EQ(beneath.tones().size(), hurried ? 0u : 2u);
+      EXPECT_EQ(beneath.speakerRests().size(), hurried ? 0u : 1u);
     }
   }
 }

@@ -12,6 +12,8 @@
 #include "race/race_fixture.h"
 #include "race/race_internal.h"
 #include "shell/console.h"
+#include "shell/printer.h"
+#include "shell/sound.h"
 #include "support/test_support.h"
 #include "tote/tote.h"
 
@@ -96,9 +98,9 @@ TEST_P(TenThousandCards, AllRunToASoundResult) {
 
 INSTANTIATE_TEST_SUITE_P(HeadlessRace, TenThousandCards, ::testing::Range(0, SHARDS));
 
-// A console that stops the program at its first use: a headless race must
-// never get that far.
-class AbortingConsole : public ConsoleBackend {
+// A console, a sound and a printer that stop the program at their first
+// use: a headless race must never get that far.
+class AbortingConsole : public ConsoleBackend, public SoundBackend, public PrinterBackend {
  public:
   void ClearScreen() override { Abort("ClearScreen"); }
   void ClearToEol() override { Abort("ClearToEol"); }
@@ -106,18 +108,17 @@ class AbortingConsole : public ConsoleBackend {
   void Write(std::string_view) override { Abort("Write"); }
   void SetTextColor(int) override { Abort("SetTextColor"); }
   void SetBackground(int) override { Abort("SetBackground"); }
-  int WhereX() const override { Abort("WhereX"); }
-  int WhereY() const override { Abort("WhereY"); }
+  Pen CurrentPen() const override { Abort("CurrentPen"); }
   char ReadKey() override { Abort("ReadKey"); }
   bool KeyWaiting() override { Abort("KeyWaiting"); }
-  std::string ReadLine(int) override { Abort("ReadLine"); }
+  TypedLine ReadTypedLine(int, std::string) override { Abort("ReadTypedLine"); }
   void Delay(int) override { Abort("Delay"); }
   void Beep() override { Abort("Beep"); }
   void Tone(int) override { Abort("Tone"); }
   void ToneOff() override { Abort("ToneOff"); }
   void SetCursorVisible(bool) override { Abort("SetCursorVisible"); }
   void PrintLine(std::string_view) override { Abort("PrintLine"); }
-  void PrintFormFeed() override { Abort("PrintFormFeed"); }
+  void FormFeed() override { Abort("FormFeed"); }
 
  private:
   [[noreturn]] static void Abort(const char* call) {
@@ -129,6 +130,8 @@ class AbortingConsole : public ConsoleBackend {
 TEST(HeadlessRace, NeverCallsTheConsole) {
   AbortingConsole console;
   ScopedConsole installed(console);
+  ScopedSound installedSound(console);
+  ScopedPrinter installedPrinter(console);
   // Cards enough for every incident: slow breaks, lost jockeys, photos of
   // every kind, inquiries upheld and not.
   std::set<int> photoKinds;

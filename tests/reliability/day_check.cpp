@@ -26,6 +26,7 @@
 #include "shell/data_folder.h"
 #include "shell/fatal.h"
 #include "shell/file_ops.h"
+#include "support/test_support.h"
 
 namespace torvale::testing {
 
@@ -262,7 +263,7 @@ ChildEnd RunDayInChild(const std::function<void()>& arm, const char* initials, l
     std::string message;
     {
       VirtualConsole screen;
-      ScopedConsole installed(screen);
+      testing::ScopedScreen installed(screen);
       ScriptDay(screen, initials);
       arm();
       try {

@@ -50,7 +50,7 @@ class IoFaultTest : public ::testing::Test {
     std::array<int, fileops::OP_COUNT> calls{};
     {
       VirtualConsole screen;
-      ScopedConsole installed(screen);
+      testing::ScopedScreen installed(screen);
       testing::ScriptDay(screen, "IOF");
       fileops::Disarm();
       testing::NextStart();

@@ -97,7 +97,7 @@ struct GameResult {
 GameResult PlayMonkeyGame(unsigned seed) {
   GameResult result;
   VirtualConsole screen;
-  ScopedConsole installed(screen);
+  testing::ScopedScreen installed(screen);
   Monkey monkey(seed);
   GameState gs;
   constexpr long WILD_KEYS = 4000;

@@ -104,7 +104,7 @@ DayPlayed RecordDay(const Season& start, const std::string& path,
   header.seed = SEED;
   {
     RecordingConsole recorder(screen, path, header, [&] { return screen.clockMs(); });
-    ScopedConsole installed(recorder);
+    testing::ScopedScreen installed(recorder, screen, screen);
     GameState gs;
     gs.rng.FixDaySeed(SEED);
     try {
@@ -154,7 +154,9 @@ DayPlayed ReplayDay(const Season& start, const std::string& path, bool hurried,
   WatchedReplay replay(screen, std::move(recording), hurried, day);
   std::optional<RecordingConsole> again;
   if (!rerecord.empty()) again.emplace(replay, rerecord, header, [&] { return screen.clockMs(); });
-  ScopedConsole installed(again ? static_cast<ConsoleBackend&>(*again) : replay);
+  ReplaySound sound(screen, hurried);
+  testing::ScopedScreen installed(again ? static_cast<ConsoleBackend&>(*again) : replay, sound,
+                                  screen);
   GameState gs;
   gs.rng.FixDaySeed(header.seed);
   try {
@@ -265,7 +267,7 @@ TEST_F(RecordedDayTest, AFailedWriteOfTheRecordingStopsTheGameNamingTheFile) {
   const std::string path = Path("day.rec");
   const std::string message = testing::FatalMessage([&] {
     RecordingConsole recorder(screen, path, RecordingHeader{}, [] { return 0; });
-    ScopedConsole installed(recorder);
+    testing::ScopedScreen installed(recorder, screen, screen);
     fileops::ArmFault(fileops::Op::Write, 1, ENOSPC);
     GameState gs;
     RunGame(gs);

@@ -23,7 +23,7 @@ struct DayPlayed {
 DayPlayed PlaySeededDay(const Season& start, Track track, std::uint64_t seed) {
   start.Restore();
   VirtualConsole screen;
-  ScopedConsole installed(screen);
+  testing::ScopedScreen installed(screen);
   testing::ScriptDay(screen, "SEE");
   DayPlayed day;
   screen.onKeyRead = [&] {

@@ -32,7 +32,7 @@ End RegisterTornAt(const char* keysAfterInitials, const char* initials, int writ
   const pid_t child = ::fork();
   if (child == 0) {
     VirtualConsole screen;
-    ScopedConsole installed(screen);
+    testing::ScopedScreen installed(screen);
     screen.Line("1").Line(initials).Keys(keysAfterInitials);
     testing::NextStart();
     GameState gs;

@@ -209,7 +209,7 @@ TEST_F(ResultsScreenTest, VShowsTheRaceAgainAndTheResultsComeBackJustAsTheyWere)
     RaceRun run = RunOnTheCard(colorMonitor);
     GameState& gs = run.gs;
     VirtualConsole fresh;
-    ScopedConsole installed(fresh);
+    testing::ScopedScreen installed(fresh);
     WriteAt(1, 5, "what the race screen left");
     const std::uint64_t draws = gs.rng.drawCount();
 

@@ -15,17 +15,35 @@
 #include "platform/virtual_console.h"
 #include "shell/console.h"
 #include "shell/game_state.h"
+#include "shell/printer.h"
+#include "shell/sound.h"
 #include "support/game_setup.h"
 
 namespace torvale::testing {
 
-// Installs a fresh virtual screen as the console for the life of the object.
+// A virtual screen installed as the console, the sound and the printer for
+// the life of the object. A backend laid over it (a recording, a replay)
+// may stand in for it as the console or the sound.
+class ScopedScreen {
+ public:
+  explicit ScopedScreen(VirtualConsole& screen) : ScopedScreen(screen, screen, screen) {}
+  ScopedScreen(ConsoleBackend& console, SoundBackend& sound, VirtualConsole& screen)
+      : console_(console), sound_(sound), printer_(screen) {}
+
+ private:
+  ScopedConsole console_;
+  ScopedSound sound_;
+  ScopedPrinter printer_;
+};
+
+// Installs a fresh virtual screen as the console, the sound and the printer
+// for the life of the object.
 class ScreenTest {
  public:
   VirtualConsole screen;
 
  private:
-  ScopedConsole installed_{screen};
+  ScopedScreen installed_{screen};
 };
 
 // A temporary folder, made the data folder for the life of the object.

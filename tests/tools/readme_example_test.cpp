@@ -52,7 +52,7 @@ TEST(ReadmeExample, ReadsTheLogsOfADayAndAgreesWithThePlayerFile) {
   testing::WriteTestDataSet(3, 19);
   {
     VirtualConsole screen;
-    ScopedConsole installed(screen);
+    testing::ScopedScreen installed(screen);
     screen.Keys(" 2nX").Line("1").Line("PYT").Keys(" X");
     for (int race = 1; race <= RACES_PER_DAY; ++race)
       screen.Keys("XWW").Line("1").Line("2").Keys("Y*XX*");
