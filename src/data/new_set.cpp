@@ -3,6 +3,7 @@
 #include "data/new_set.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -367,10 +369,54 @@ bool LeftOverOfAnOldSet(const std::string& name) {
   return SameIgnoringCase(name, journal::JOURNAL_FILE);
 }
 
-StreamedLogs::StreamedLogs() { SendLogsTo(this); }
+namespace {
+
+// The new files of the logs while the days are run, for a stop signal to
+// remove before it ends the run: nothing of it is then left in the folder.
+// Fixed when each is made, read by the handler alone.
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction stopActions[std::size(STOP_SIGNALS)];
+char streamedPaths[2][4096];
+volatile sig_atomic_t streamedCount = 0;
+
+extern "C" void RemoveStreamedAndStop(int sig) {
+  for (sig_atomic_t i = 0; i < streamedCount; ++i)
+    ::unlink(streamedPaths[i]);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void Forget() { streamedCount = 0; }
+
+void RemoveOnStop(const fs::path& path) {
+  const std::string& text = path.native();
+  const sig_atomic_t n = streamedCount;
+  if (n >= static_cast<sig_atomic_t>(std::size(streamedPaths)) ||
+      text.size() >= sizeof streamedPaths[0]) {
+    return;  // left for the next start to remove
+  }
+  std::copy(text.begin(), text.end(), streamedPaths[n]);
+  streamedPaths[n][text.size()] = '\0';
+  streamedCount = n + 1;
+}
+
+}  // namespace
+
+StreamedLogs::StreamedLogs() {
+  SendLogsTo(this);
+  Forget();
+  struct sigaction action {};
+  action.sa_handler = RemoveStreamedAndStop;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+    ::sigaction(STOP_SIGNALS[i], &action, &stopActions[i]);
+}
 
 StreamedLogs::~StreamedLogs() {
   SendLogsTo(nullptr);
+  for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+    ::sigaction(STOP_SIGNALS[i], &stopActions[i], nullptr);
+  Forget();
   for (const Log& log : logs_) {
     if (log.fd >= 0) ::close(log.fd);
     if (!listed_) ::unlink(log.path.c_str());
@@ -391,7 +437,10 @@ void StreamedLogs::Append(const std::string& name, const std::string& header,
 }
 
 void StreamedLogs::WriteOut(Log& log) {
-  if (log.fd < 0) log.fd = CreateNewFile(log.path);
+  if (log.fd < 0) {
+    RemoveOnStop(log.path);
+    log.fd = CreateNewFile(log.path);
+  }
   const int fd = std::exchange(log.fd, -1);
   WriteAndClose(fd, log.path, Bytes(log.pending), log.pending.size(), false);
   log.fd = fd;
@@ -446,7 +495,10 @@ void PutInPlace(const DataImages& images, StreamedLogs* logs) {
   WriteWhole(list, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   FlushFolder(folder);
   written.Listed();
-  if (logs != nullptr) logs->listed_ = true;
+  if (logs != nullptr) {
+    logs->listed_ = true;
+    Forget();  // the list names them now
+  }
   Stepped();
   Apply(plan, list);
 }

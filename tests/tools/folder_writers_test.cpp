@@ -458,8 +458,8 @@ TEST(NewDataHistory, TheLogWrittenAsTheDaysGoIsTheLogRacedInMemory) {
 // Stopped while the days are run (right after the first part of its log is
 // written): a game does not start meanwhile, the log's new file is the only
 // thing the command has added, and after a kill the next start leaves the
-// old set as it was with nothing else; a write that fails removes the new
-// file itself.
+// old set as it was with nothing else; a stop signal or a write that fails
+// removes the new file itself.
 TEST(NewDataHistory, StoppedWhileTheDaysAreRunTheOldSetStaysWhole) {
   TempDataFolder scratch;
   const fs::path dir = Season(scratch, 3);
@@ -488,6 +488,16 @@ TEST(NewDataHistory, StoppedWhileTheDaysAreRunTheOldSetStaysWhole) {
   EXPECT_TRUE(BytesOfAll(dir) == oldSet) << Listing(dir).size() << " names";
 
   if (!fileops::HooksBuilt()) return;
+  // Ctrl-C, SIGTERM, SIGHUP: the run ends by the signal, its new file gone.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    ::setenv("TORVALE_KILL_AFTER_WRITE", ("1:" + std::to_string(signal)).c_str(), 1);
+    const ToolRun stopped =
+        RunTool("torvale-newdata", {folder, "--force", "--days", days}, scratch.path());
+    ::unsetenv("TORVALE_KILL_AFTER_WRITE");
+    EXPECT_EQ(stopped.exitCode, 128 + signal) << stopped.err;
+    EXPECT_TRUE(BytesOfAll(dir) == oldSet) << Listing(dir).size() << " names";
+  }
   ::setenv("TORVALE_FAULT", "write:1:28", 1);  // ENOSPC
   const ToolRun failed =
       RunTool("torvale-newdata", {folder, "--force", "--days", days}, scratch.path());
