@@ -11,6 +11,7 @@
 
 #include "command_line.h"
 #include "data/data_files.h"
+#include "data/new_set.h"
 #include "data/track_choice.h"
 #include "newdata_set.h"
 #include "shell/commands.h"
@@ -125,11 +126,14 @@ int main(int argc, char** argv) {
                                              .count());
     RandomSource rng;
     rng.Seed(seed);
-    // Refused before the days are run rather than after.
-    newdata::RefuseBusyFolder();
+    // The folder is held from before the first day until the new set is in
+    // place: the history's log is written into it as the days are run.
+    newdata::MakeDataFolder();
+    const FolderLock lock = LockDataFolder(FolderWriter::NewData);
     newdata::RefuseExistingSet(options.force);
     const Track track = options.track ? *options.track : ReadTrackChoice();
     DataImages images = newdata::EncodeDataSet(newdata::BuildDataSet(rng));
+    newset::StreamedLogs logs;
     std::int16_t nextDay = 1;
     if (options.days > 0) {
       // A history is raced day after day; the runs of one card's estimate
@@ -146,7 +150,7 @@ int main(int argc, char** argv) {
       const std::string word = std::string(TrackName(track)) + "\n";
       images.push_back({TRACK_FILE, std::vector<std::uint8_t>(word.begin(), word.end())});
     }
-    newdata::WriteDataImages(images, options.force);
+    newset::PutInPlace(images, &logs);
     std::printf(
         "Wrote a data set to %s (seed %llu): %d horses, %d jockeys, %d free player records,\n"
         "%d racing days run; the next day to play is day %d.\nPlay with: cd %s && %s\n",

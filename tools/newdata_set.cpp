@@ -309,9 +309,14 @@ std::vector<std::filesystem::path> ExistingDataFiles() {
   return found;
 }
 
-void RefuseBusyFolder() {
+void MakeDataFolder() {
+  const std::filesystem::path folder = DataFolder();
   std::error_code ec;
-  if (std::filesystem::is_directory(DataFolder(), ec)) LockDataFolder(FolderWriter::NewData);
+  std::filesystem::create_directories(folder, ec);
+  if (ec) throw FatalError("cannot create the folder " + Shown(folder) + ": " + ec.message());
+  if (!std::filesystem::is_directory(folder, ec)) {
+    throw FatalError("cannot write into " + Shown(folder) + ": it is not a folder");
+  }
 }
 
 void RefuseExistingSet(bool replace) {
@@ -330,14 +335,7 @@ void WriteDataSet(const DataSet& set, bool replace) {
 }
 
 void WriteDataImages(const DataImages& images, bool replace) {
-  const std::filesystem::path folder = DataFolder();
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) throw FatalError("cannot create the folder " + Shown(folder) + ": " + ec.message());
-  if (!std::filesystem::is_directory(folder, ec)) {
-    throw FatalError("cannot write into " + Shown(folder) + ": it is not a folder");
-  }
-
+  MakeDataFolder();
   // Held until the new set is in place: no game starts on half of it, and
   // none plays on while its set is replaced.
   const FolderLock lock = LockDataFolder(FolderWriter::NewData);

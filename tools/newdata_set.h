@@ -59,9 +59,9 @@ DataImages EncodeDataSet(const DataSet& set);
 // differing only in case counts).
 std::vector<std::filesystem::path> ExistingDataFiles();
 
-// A FatalError while a game (or another run) holds the data folder's lock;
-// nothing when the folder is not there yet.
-void RefuseBusyFolder();
+// Makes the data folder (and its parents) when it is not there; a
+// FatalError when it cannot be made or is no folder.
+void MakeDataFolder();
 
 // A FatalError naming the data files already in the data folder, unless
 // there are none or replace is true.
@@ -88,7 +88,8 @@ void WriteDataImages(const DataImages& images, bool replace);
 // Plays `days` racing days on the set held in images, from day 1, with the
 // game's own races and post-race updates: the horses get their past lines
 // and careers, the jockeys their mounts, the settings the next day to play,
-// and the images the race log of those days (races.csv; no ticket was sold).
+// and the images the race log of those days (races.csv; no ticket was sold),
+// or the log sink when one is set (SendLogsTo).
 // `afterDay` is told of every day done. The days are raced under the rules
 // of `track`. Leaves the data folder untouched. Returns the day the
 // settings now hold.

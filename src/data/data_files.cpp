@@ -423,7 +423,20 @@ void UseDataImages(DataImages* images) {
 }
 bool DataImagesInUse() { return Images() != nullptr; }
 
+namespace {
+LogSink*& Sink() {
+  static LogSink* sink = nullptr;
+  return sink;
+}
+}  // namespace
+
+void SendLogsTo(LogSink* sink) { Sink() = sink; }
+
 void AppendToImage(const std::string& name, const std::string& header, const std::string& bytes) {
+  if (Sink() != nullptr) {
+    Sink()->Append(name, header, bytes);
+    return;
+  }
   DataImages& images = *Images();
   auto image = std::find_if(images.begin(), images.end(),
                             [&](const DataFileImage& i) { return SameIgnoringCase(i.name, name); });

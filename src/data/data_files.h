@@ -238,7 +238,19 @@ void UseDataImages(DataImages* images);
 bool DataImagesInUse();
 // Adds bytes at the end of the image of a log (the race log), making the
 // image, with `header` first, when there is none yet.
+// While a sink is set, those bytes go to it instead, for it to write out:
+// a long history then holds none of its log in memory.
 void AppendToImage(const std::string& name, const std::string& header, const std::string& bytes);
+class LogSink {
+ public:
+  virtual void Append(const std::string& name, const std::string& header,
+                      const std::string& bytes) = 0;
+
+ protected:
+  ~LogSink() = default;
+};
+// nullptr goes back to the images.
+void SendLogsTo(LogSink* sink);
 // The six files of the data folder, read whole, in the order of the names
 // above (settings first).
 DataImages ReadDataImages();

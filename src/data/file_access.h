@@ -18,9 +18,11 @@
 namespace torvale::files {
 
 // FNV-1a in 64 bits: what tells whole bytes from cut or other ones, where
-// a file says what it was written for or what another holds.
-inline std::uint64_t Digest(const std::uint8_t* bytes, std::size_t n) {
-  std::uint64_t h = 14695981039346656037ull;
+// a file says what it was written for or what another holds. A file
+// written in parts is digested part after part, each from the digest so far.
+constexpr std::uint64_t DIGEST_START = 14695981039346656037ull;
+inline std::uint64_t Digest(const std::uint8_t* bytes, std::size_t n,
+                            std::uint64_t h = DIGEST_START) {
   for (std::size_t i = 0; i < n; ++i) {
     h ^= bytes[i];
     h *= 1099511628211ull;

@@ -3,6 +3,7 @@
 #include "data/new_set.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +12,11 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "data/data_files.h"
 #include "data/file_access.h"
@@ -27,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using files::Digest;
+using files::DIGEST_START;
 using files::Shown;
 
 // The list's first line, and the word of its closing line.
@@ -286,11 +290,12 @@ std::vector<std::string> NamesWhere(Keep keep) {
 }
 
 // The new files of a stopped run, and a list that was cut: the old set
-// stays as it was.
-void Undo() {
+// stays as it was. The new files of this run, `kept`, stay.
+void Undo(const std::vector<std::string>& kept = {}) {
   const fs::path& folder = DataFolder();
-  for (const std::string& name :
-       NamesWhere([](const std::string& n) { return IsNewDataTempName(n) || IsList(n); })) {
+  for (const std::string& name : NamesWhere([&](const std::string& n) {
+         return (IsNewDataTempName(n) || IsList(n)) && std::ranges::find(kept, n) == kept.end();
+       })) {
     Remove(folder / name);
   }
   // A folder under the list's name is no list either: it goes if it is
@@ -316,18 +321,37 @@ class NewFiles {
   std::vector<fs::path> paths_;
 };
 
-void WriteWhole(const fs::path& path, const std::uint8_t* bytes, std::size_t size) {
+int CreateNewFile(const fs::path& path) {
   const int fd = fileops::CreateFreshFile(path.c_str());
   // A folder that takes no new file is the usual cause; name the folder.
   if (fd < 0) FailFile(Shown(path.parent_path()), "create files in the folder", errno);
+  return fd;
+}
+
+// Of a new file whose descriptor is `fd`: written (when there is more),
+// flushed, closed; or a FatalError, the descriptor closed.
+void WriteAndClose(int fd, const fs::path& path, const std::uint8_t* bytes, std::size_t size,
+                   bool close) {
   const auto fail = [&](const char* operation) {
     const int err = errno;
     ::close(fd);
     FailFile(Shown(path), operation, err);
   };
-  if (fileops::WriteAll(fd, bytes, size) != 0) fail("write");
+  if (size > 0 && fileops::WriteAll(fd, bytes, size) != 0) fail("write");
+  if (!close) return;
   if (fileops::Fsync(fd) != 0 && errno != EINVAL) fail("flush");
   if (::close(fd) != 0) FailFile(Shown(path), "close", errno);
+}
+
+void WriteWhole(const fs::path& path, const std::uint8_t* bytes, std::size_t size) {
+  WriteAndClose(CreateNewFile(path), path, bytes, size, true);
+}
+
+// Lines are written out once this much of them waits.
+constexpr std::size_t LOG_PART = std::size_t{64} << 10;
+
+const std::uint8_t* Bytes(const std::string& s) {
+  return reinterpret_cast<const std::uint8_t*>(s.data());
 }
 
 }  // namespace
@@ -345,13 +369,98 @@ bool LeftOverOfAnOldSet(const std::string& name) {
   return SameIgnoringCase(name, journal::JOURNAL_FILE);
 }
 
-void PutInPlace(const DataImages& images) {
+namespace {
+
+// The new files of the logs while the days are run, for a stop signal to
+// remove before it ends the run: nothing of it is then left in the folder.
+// Fixed when each is made, read by the handler alone.
+constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction stopActions[std::size(STOP_SIGNALS)];
+char streamedPaths[2][4096];
+volatile sig_atomic_t streamedCount = 0;
+
+extern "C" void RemoveStreamedAndStop(int sig) {
+  for (sig_atomic_t i = 0; i < streamedCount; ++i)
+    ::unlink(streamedPaths[i]);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void Forget() { streamedCount = 0; }
+
+void RemoveOnStop(const fs::path& path) {
+  const std::string& text = path.native();
+  const sig_atomic_t n = streamedCount;
+  if (n >= static_cast<sig_atomic_t>(std::size(streamedPaths)) ||
+      text.size() >= sizeof streamedPaths[0]) {
+    return;  // left for the next start to remove
+  }
+  std::copy(text.begin(), text.end(), streamedPaths[n]);
+  streamedPaths[n][text.size()] = '\0';
+  streamedCount = n + 1;
+}
+
+}  // namespace
+
+StreamedLogs::StreamedLogs() {
+  SendLogsTo(this);
+  Forget();
+  struct sigaction action {};
+  action.sa_handler = RemoveStreamedAndStop;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+    ::sigaction(STOP_SIGNALS[i], &action, &stopActions[i]);
+}
+
+StreamedLogs::~StreamedLogs() {
+  SendLogsTo(nullptr);
+  for (std::size_t i = 0; i < std::size(STOP_SIGNALS); ++i)
+    ::sigaction(STOP_SIGNALS[i], &stopActions[i], nullptr);
+  Forget();
+  for (const Log& log : logs_) {
+    if (log.fd >= 0) ::close(log.fd);
+    if (!listed_) ::unlink(log.path.c_str());
+  }
+}
+
+void StreamedLogs::Append(const std::string& name, const std::string& header,
+                          const std::string& bytes) {
+  auto log =
+      std::ranges::find_if(logs_, [&](const Log& l) { return SameIgnoringCase(l.name, name); });
+  if (log == logs_.end()) {
+    logs_.push_back({name, DataFolder() / NewDataTempName(name), -1, header, DIGEST_START});
+    log = logs_.end() - 1;
+    log->pending.reserve(LOG_PART + bytes.size());
+  }
+  log->pending += bytes;
+  if (log->pending.size() >= LOG_PART) WriteOut(*log);
+}
+
+void StreamedLogs::WriteOut(Log& log) {
+  if (log.fd < 0) {
+    RemoveOnStop(log.path);
+    log.fd = CreateNewFile(log.path);
+  }
+  const int fd = std::exchange(log.fd, -1);
+  WriteAndClose(fd, log.path, Bytes(log.pending), log.pending.size(), false);
+  log.fd = fd;
+  log.digest = Digest(Bytes(log.pending), log.pending.size(), log.digest);
+  log.pending.clear();
+}
+
+void PutInPlace(const DataImages& images, StreamedLogs* logs) {
   const fs::path& folder = DataFolder();
   // A Ctrl-C from here on waits: the new set is then in place whole.
   StopSignalsHeld held;
   // What a run that could not be finished left goes first; it was neither
-  // the old set nor the new one.
-  Undo();
+  // the old set nor the new one. This run's logs are already in the folder.
+  std::vector<std::string> streamed;
+  if (logs != nullptr) {
+    for (const StreamedLogs::Log& log : logs->logs_)
+      streamed.push_back(log.path.filename().string());
+  }
+  Undo(streamed);
+  std::vector<StreamedLogs::Log> none;
 
   NewFiles written;
   Plan plan;
@@ -363,6 +472,13 @@ void PutInPlace(const DataImages& images) {
     // An existing file keeps the spelling it has.
     plan.renames.push_back({temp, DataFilePath(image.name).filename().string(),
                             Digest(image.bytes.data(), image.bytes.size())});
+  }
+  for (StreamedLogs::Log& log : streamed.empty() ? none : logs->logs_) {
+    logs->WriteOut(log);
+    WriteAndClose(std::exchange(log.fd, -1), log.path, nullptr, 0, true);
+    Stepped();
+    plan.renames.push_back(
+        {log.path.filename().string(), DataFilePath(log.name).filename().string(), log.digest});
   }
   const auto own = [&](const std::string& name) {
     return std::ranges::any_of(plan.renames,
@@ -379,6 +495,10 @@ void PutInPlace(const DataImages& images) {
   WriteWhole(list, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   FlushFolder(folder);
   written.Listed();
+  if (logs != nullptr) {
+    logs->listed_ = true;
+    Forget();  // the list names them now
+  }
   Stepped();
   Apply(plan, list);
 }

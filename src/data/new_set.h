@@ -12,11 +12,46 @@
 // left everything the next start needs to finish it.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "data/data_files.h"
 
 namespace torvale::newset {
+
+// The race logs of a set raced in memory, written as the days are run to
+// their new files in the data folder (whose lock the caller holds from
+// before the first day to the end of PutInPlace) instead of being held:
+// a history of any length then takes the same memory. The lines go out in
+// parts of a few dozen kilobytes, so a short history writes its log once,
+// when it is put in place. From construction to destruction every log line
+// comes here (SendLogsTo); what was not put in place is removed at the end,
+// and what a killed run leaves is a new file the next start removes.
+class StreamedLogs final : public LogSink {
+ public:
+  StreamedLogs();
+  ~StreamedLogs();
+  StreamedLogs(const StreamedLogs&) = delete;
+  StreamedLogs& operator=(const StreamedLogs&) = delete;
+
+  void Append(const std::string& name, const std::string& header,
+              const std::string& bytes) override;
+
+ private:
+  friend void PutInPlace(const DataImages& images, StreamedLogs* logs);
+  struct Log {
+    std::string name;  // as the game spells it
+    std::filesystem::path path;
+    int fd = -1;
+    std::string pending;       // lines not yet written out
+    std::uint64_t digest = 0;  // of what was written out
+  };
+  void WriteOut(Log& log);
+  std::vector<Log> logs_;
+  bool listed_ = false;  // the list of the new set names them
+};
 
 // Puts the files of a new set in place in the data folder, whose lock the
 // caller holds, as said above: each under its name as the game spells it,
@@ -24,8 +59,9 @@ namespace torvale::newset {
 // has. Ctrl-C, SIGTERM and SIGHUP wait until it is done. A failure
 // before the list is whole removes the new files and leaves the old set as
 // it was; one after it leaves the list for the next start to finish. Every
-// failure is a FatalError naming the file and the operation.
-void PutInPlace(const DataImages& images);
+// failure is a FatalError naming the file and the operation. The logs that
+// were streamed to the folder go in with the images.
+void PutInPlace(const DataImages& images, StreamedLogs* logs = nullptr);
 
 // What the old season leaves in a folder that a new set does not keep:
 // its journal, its logs, the temporary files of a rewrite or of a new set

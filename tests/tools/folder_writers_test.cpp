@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/data_files.h"
+#include "data/track_choice.h"
 #include "newdata_set.h"
 #include "shell/fatal.h"
 #include "shell/file_ops.h"
@@ -104,27 +105,35 @@ TEST(NewDataBesideAGame, RefusesWhileAGameHoldsTheFolderAndWritesNothing) {
   }
 }
 
-TEST(NewDataBesideAGame, AGameDoesNotStartWhileTheCommandWrites) {
-  TempDataFolder scratch;
-  const fs::path dir = Season(scratch, 3);
-
-  // The command stopped in the middle of writing its files: it stops
-  // itself right after its first write.
+// torvale-newdata started on `folder` with `days`, stopped (SIGSTOP) right
+// after its first write; -1 when it ended instead.
+pid_t NewDataStoppedAfterItsFirstWrite(const std::string& folder, const std::string& days) {
   const std::string tool = testing::ToolPath("torvale-newdata").string();
-  const std::string folder = dir.string();
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("TORVALE_KILL_AFTER_WRITE", ("1:" + std::to_string(SIGSTOP)).c_str(), 1);
     const int quiet = ::open("/dev/null", O_WRONLY);
     ::dup2(quiet, 1);
     ::dup2(quiet, 2);
-    ::execl(tool.c_str(), tool.c_str(), folder.c_str(), "--force", "--days", "0", "--seed", "9",
-            static_cast<char*>(nullptr));
+    ::execl(tool.c_str(), tool.c_str(), folder.c_str(), "--force", "--days", days.c_str(), "--seed",
+            "9", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
-  ASSERT_TRUE(WIFSTOPPED(status)) << "the command ended: " << status;
+  if (::waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) return -1;
+  return pid;
+}
+
+TEST(NewDataBesideAGame, AGameDoesNotStartWhileTheCommandWrites) {
+  TempDataFolder scratch;
+  const fs::path dir = Season(scratch, 3);
+
+  // The command stopped in the middle of writing its files: it stops
+  // itself right after its first write.
+  const std::string folder = dir.string();
+  const pid_t pid = NewDataStoppedAfterItsFirstWrite(folder, "0");
+  ASSERT_GT(pid, 0) << "the command ended";
+  int status = 0;
 
   const std::string message = FatalMessage([] { LockDataFolder(); });
   EXPECT_TRUE(Has(message, "torvale-newdata is writing a new data set in " + folder)) << message;
@@ -403,6 +412,100 @@ TEST(NewDataStopped, AfterAnyWriteTheFolderIsTheOldSetOrTheNewOneWhole) {
       EXPECT_EQ(stops, 8);
     }
   }
+}
+
+// --- The history's log written as the days are run ---------------------------
+
+// Long enough that its log (some ten kilobytes a day) goes to the folder in
+// parts while the days are run, not only when the set is put in place.
+constexpr int STREAMED_DAYS = 12;
+
+// The set as the same seed raced in memory gives it: the command that
+// writes its log out as it goes writes the same bytes.
+TEST(NewDataHistory, TheLogWrittenAsTheDaysGoIsTheLogRacedInMemory) {
+  struct Case {
+    Track track;
+    int days;
+  };
+  for (const Case c : {Case{Track::Classic, 0}, Case{Track::Classic, 1},
+                       Case{Track::Classic, STREAMED_DAYS}, Case{Track::Real, 1}}) {
+    const std::string track(TrackName(c.track));
+    SCOPED_TRACE(track + " track, " + std::to_string(c.days) + " days");
+    TempDataFolder scratch;
+    const fs::path dir = Season(scratch, 0);
+    RandomSource rng;
+    rng.Seed(5);
+    DataImages images = newdata::EncodeDataSet(newdata::BuildDataSet(rng));
+    if (c.days > 0) newdata::PlayHistory(images, c.days, rng, {}, c.track);
+    AllBytes expected;
+    for (const DataFileImage& image : images)
+      expected[image.name] = image.bytes;
+    if (c.track == Track::Real) {
+      const std::string word = track + "\n";
+      expected[TRACK_FILE].assign(word.begin(), word.end());
+    }
+    ASSERT_EQ(expected.contains(RACES_LOG), c.days > 0);
+
+    const ToolRun run = RunTool("torvale-newdata",
+                                {dir.string(), "--seed", "5", "--days", std::to_string(c.days),
+                                 "--track", track, "--threads", "1"},
+                                scratch.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(BytesOfAll(dir) == expected) << testing::Listing(dir).size() << " names";
+  }
+}
+
+// Stopped while the days are run (right after the first part of its log is
+// written): a game does not start meanwhile, the log's new file is the only
+// thing the command has added, and after a kill the next start leaves the
+// old set as it was with nothing else; a stop signal or a write that fails
+// removes the new file itself.
+TEST(NewDataHistory, StoppedWhileTheDaysAreRunTheOldSetStaysWhole) {
+  TempDataFolder scratch;
+  const fs::path dir = Season(scratch, 3);
+  std::ofstream(dir / RACES_LOG) << "the old season's races\n";
+  const AllBytes oldSet = BytesOfAll(dir);
+  const std::string folder = dir.string();
+  const std::string days = std::to_string(STREAMED_DAYS);
+
+  const pid_t pid = NewDataStoppedAfterItsFirstWrite(folder, days);
+  ASSERT_GT(pid, 0) << "the command ended";
+  int status = 0;
+  const std::string message = FatalMessage([] { LockDataFolder(); });
+  EXPECT_TRUE(Has(message, "torvale-newdata is writing a new data set in " + folder)) << message;
+  std::set<std::string> names = Listing(dir);
+  for (const auto& [name, bytes] : oldSet)
+    names.erase(name);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(IsNewDataTempName(*names.begin())) << *names.begin();
+  EXPECT_LT(FileBytes(dir / *names.begin()).size(), STREAMED_DAYS * 10000u) << "a part only";
+  ::kill(pid, SIGKILL);
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(BytesOfAll(dir) != oldSet);
+
+  const ToolRun next = RunTool("torvale-players", {folder}, scratch.path());
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_TRUE(BytesOfAll(dir) == oldSet) << Listing(dir).size() << " names";
+
+  if (!fileops::HooksBuilt()) return;
+  // Ctrl-C, SIGTERM, SIGHUP: the run ends by the signal, its new file gone.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    ::setenv("TORVALE_KILL_AFTER_WRITE", ("1:" + std::to_string(signal)).c_str(), 1);
+    const ToolRun stopped =
+        RunTool("torvale-newdata", {folder, "--force", "--days", days}, scratch.path());
+    ::unsetenv("TORVALE_KILL_AFTER_WRITE");
+    EXPECT_EQ(stopped.exitCode, 128 + signal) << stopped.err;
+    EXPECT_TRUE(BytesOfAll(dir) == oldSet) << Listing(dir).size() << " names";
+  }
+  ::setenv("TORVALE_FAULT", "write:1:28", 1);  // ENOSPC
+  const ToolRun failed =
+      RunTool("torvale-newdata", {folder, "--force", "--days", days}, scratch.path());
+  ::unsetenv("TORVALE_FAULT");
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_TRUE(Has(failed.err, "write")) << failed.err;
+  EXPECT_TRUE(Has(failed.err, ".races.csv.newdata-")) << failed.err;
+  EXPECT_TRUE(BytesOfAll(dir) == oldSet) << Listing(dir).size() << " names";
 }
 
 }  // namespace
