@@ -141,8 +141,9 @@ void UpdateRealMarket(GameState& gs) {
   const double rate = gs.wpsPayoutRate;
   const double xrate = gs.exactaPayoutRate;
   if (gs.bettingClosed == 1) {
-    // The sharp money bets the chances; the place, show and exacta crowds
-    // follow the win board as it now stands.
+    // The sharp money bets the chances, each pool its own: the place money
+    // the chance to run first or second, the show money the first three, the
+    // exacta money each pair's.
     Spread(gs.winPool, gs.winPoolNet, rate, Shares(gs, gs.winChance, FIELD_SIZE, LATE), FIELD_SIZE,
            LATE_SHARE * Sum(gs.winPool, FIELD_SIZE));
     Spread(gs.placePool, gs.placePoolNet, rate, Shares(gs, gs.placeChance, FIELD_SIZE, LATE),

@@ -136,6 +136,135 @@ TEST(RealDrive, OnlyTheLastThreeRallyAndNeverPastTheirGround) {
   }
 }
 
+// The rally is measured on the field as it stood when the drive began: it
+// makes up its share of the ground the horse was behind then, on top of
+// whatever its own drive gave or took, and whatever the leader found first.
+// The draws are staged: the leader, then six horses a tenth apart, then the
+// horse at the back (post 8) forty lengths behind the leader. Each horse
+// draws its day, then how much; a horse among the last three then draws
+// whether it rallies and by how much.
+TEST(RealDrive, TheRallyMakesUpTheGroundBehindAtTheStartOfTheDrive) {
+  constexpr std::int64_t FADES = RACE_OF_ITS_LIFE + FINDS_MORE;  // a usual day
+  constexpr std::int64_t FINDS = RACE_OF_ITS_LIFE;
+  constexpr std::int64_t NOTHING_LEFT = PER_MILLE - 1;
+  constexpr std::int64_t RALLIES_NOW = 0;
+  constexpr std::int64_t NO_RALLY = RALLIES;
+  constexpr int GAP = 400;
+  struct Case {
+    const char* what;
+    std::array<std::int64_t, 2> leader;  // its day and how much
+    std::array<std::int64_t, 4> back;    // day, how much, rally, per cent over RALLY_LEAST
+    int change;                          // of post 8's progress, in tenths
+  };
+  const Case cases[] = {
+      {"faded, then rallied all its ground", {FADES, 0}, {FADES, 15, RALLIES_NOW, 30}, -15 + GAP},
+      {"had nothing left, then rallied the least",
+       {FADES, 0},
+       {NOTHING_LEFT, 80, RALLIES_NOW, 0},
+       -80 + GAP * RALLY_LEAST / 100},
+      {"found more, then rallied the most",
+       {FADES, 0},
+       {FINDS, 40, RALLIES_NOW, RALLY_MOST - RALLY_LEAST},
+       40 + GAP * RALLY_MOST / 100},
+      {"ran the race of its life, then rallied",
+       {FADES, 0},
+       {0, 150, RALLIES_NOW, 10},
+       150 + GAP * (RALLY_LEAST + 10) / 100},
+      {"faded and did not rally", {FADES, 0}, {FADES, 15, NO_RALLY, -1}, -15},
+      {"rallied after the leader found more", {FINDS, 60}, {FADES, 15, RALLIES_NOW, 30}, -15 + GAP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameState gs = MakePlainCard();
+    gs.track = Track::Real;
+    RaceState race = RaceAt(DRIVE_SEGMENT, {5400, 5390, 5380, 5370, 5360, 5350, 5340, 5400 - GAP});
+    gs.rng.Script({c.leader[0], c.leader[1]});
+    for (int h = 2; h <= 5; ++h)
+      gs.rng.Script({FADES, 0});
+    for (int h = 6; h <= 7; ++h)
+      gs.rng.Script({FADES, 0, NO_RALLY});
+    gs.rng.Script({c.back[0], c.back[1], c.back[2]});
+    if (c.back[2] == RALLIES_NOW) gs.rng.Script({c.back[3]});
+    RunRealSegment(gs, race, DRIVE_SEGMENT);
+    EXPECT_TRUE(gs.rng.ScriptEmpty()) << "every staged draw was drawn";
+    EXPECT_EQ(race.progress[8] - (5400 - GAP), c.change);
+    EXPECT_EQ(race.progress[1], 5400 + (c.leader[0] == FINDS ? c.leader[1] : 0));
+  }
+}
+
+// What a horse heads in the exacta is what it wins: the runs count each of
+// its wins once among its pairs, and where a pair leans on the win chances it
+// leans on the first horse's chance times the second's among those left, so
+// a horse's pairs add up to its win chance, as the win pool and the exacta
+// pool tell the same story. Within what the unseen wins give a horse that
+// never won in the runs (a quarter of a win in 1700 runs and more).
+TEST(RealChances, ThePairsAHorseHeadsAddUpToItsWinChance) {
+  struct Case {
+    const char* what;
+    std::uint64_t seed;
+    int strong;  // a post given far better figures, or 0
+  };
+  const Case cases[] = {{"an open field", 2024, 0}, {"a field with a strong favourite", 77, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless headless;
+    GameState gs = MakeRaceCard(c.seed);
+    gs.track = Track::Real;
+    if (c.strong != 0) {
+      for (int s = 1; s <= 6; ++s)
+        gs.segFigure[s][c.strong] = static_cast<std::int16_t>(gs.segFigure[s][c.strong] + 20);
+    }
+    EstimateChances(gs);
+    for (int i = 1; i <= FIELD_SIZE; ++i) {
+      double heads = 0;
+      for (int j = 1; j <= FIELD_SIZE; ++j)
+        if (j != i) heads += gs.exactaChance[ExactaIndex(i, j)];
+      EXPECT_NEAR(heads, gs.winChance[i], 0.0015) << "post " << i;
+    }
+  }
+}
+
+// The estimate's stream is the card's own: a card that differs in its day,
+// its race, or any post's horse, weight or jockey is another card, run on a
+// stream of its own.
+TEST(RealChances, EveryPartOfTheCardMovesItsSeed) {
+  const GameState card = MakeRaceCard(2024);
+  struct Case {
+    const char* what;
+    void (*change)(GameState&, int post);
+  };
+  const Case cases[] = {
+      {"the day", [](GameState& gs, int) { ++gs.dayNumber; }},
+      {"the race", [](GameState& gs, int) { ++gs.raceNumber; }},
+      {"the horse", [](GameState& gs, int post) { ++gs.horseRecordNo[post]; }},
+      {"the weight", [](GameState& gs, int post) { ++gs.weightCarried[post]; }},
+      {"the jockey", [](GameState& gs, int post) { ++gs.jockeyRecordNo[post]; }},
+  };
+  for (const Case& c : cases) {
+    for (int post = 1; post <= FIELD_SIZE; ++post) {
+      GameState other = card;
+      c.change(other, post);
+      EXPECT_NE(CardSeed(other), CardSeed(card)) << c.what << " of post " << post;
+    }
+  }
+}
+
+// A pound the race cannot feel still makes another card: the drive charges
+// the nearest whole of half the pounds over 108, three tenths for 113 and for
+// 114 alike, so the two cards run the same races on the same stream; their
+// estimates differ only because each card has its own.
+TEST(RealChances, AWeightTheRaceCannotFeelStillGetsAnEstimateOfItsOwn) {
+  Headless headless;
+  GameState lighter = MakeRaceCard(2024);
+  lighter.track = Track::Real;
+  lighter.weightCarried[3] = 113;
+  GameState heavier = lighter;
+  heavier.weightCarried[3] = 114;
+  EstimateChances(lighter);
+  EstimateChances(heavier);
+  EXPECT_NE(lighter.winChance, heavier.winChance);
+}
+
 TEST(RealChances, LeaveTheDaysDrawsAloneAndAreTheSameForTheSameCard) {
   Headless headless;
   GameState gs = MakeRaceCard(2024);

@@ -43,48 +43,60 @@ double Quantile(std::vector<double> v, double p) {
   return v[std::max<std::size_t>(k, 1) - 1];
 }
 
-// The targets of real racing, each within its band over the 24 sets
-// of 10,000 races; the bands here are wider by about three standard errors
-// of a sample of this size, so that they hold the rules, not the seed.
-TEST(RealTrackRaces, TheMarketAndTheRacesAsAtARealTrack) {
-  if (!OPTIMISED) GTEST_SKIP() << "the chance estimate of every card is for the optimised tree";
+// What the real track makes of `races` races on a data set of its own, on
+// a fixed seed: the figures the targets of real racing are measured on.
+struct Figures {
+  int photos = 0, byFive = 0, byTen = 0;
+  std::array<int, FIELD_SIZE + 1> winsFrom{};
+  std::array<double, BAND_FROM.size()> starts{}, returned{}, wins{};
+  double favouriteReturned = 0;
+  std::vector<double> winPays, exactaPays;
+};
+
+Figures RaceTheRealTrack(long races) {
   testing::TempDataFolder folder;
   RandomSource rng;
   rng.Seed(19);
   DataImages images = newdata::EncodeDataSet(newdata::BuildDataSet(rng));
   UseDataImages(&images);
-  constexpr long RACES = 24 * world::BLOCK_RACES;  // 5400
-  std::vector<world::RaceSample> samples(static_cast<std::size_t>(RACES));
+  std::vector<world::RaceSample> samples(static_cast<std::size_t>(races));
   world::RunRacesInBlocks(
-      RACES, 23, 4, Track::Real,
+      races, 23, 4, Track::Real,
       [&](const world::RacePlace& at, const GameState& gs, const RaceRecord& race) {
         samples[static_cast<std::size_t>(at.race)] = world::SampleRace(gs, race);
       },
       [](int) {});
   UseDataImages(nullptr);
 
-  int photos = 0, byFive = 0, byTen = 0;
-  std::array<int, FIELD_SIZE + 1> winsFrom{};
-  std::array<double, BAND_FROM.size()> starts{}, returned{}, wins{};
-  double favouriteReturned = 0;
-  std::vector<double> winPays, exactaPays;
+  Figures f;
   for (const world::RaceSample& s : samples) {
-    photos += s.photo;
-    ++winsFrom[static_cast<std::size_t>(s.winner)];
-    byTen += s.marginTenths >= 100;
-    byFive += s.marginTenths >= 50 && s.marginTenths < 100;
+    f.photos += s.photo;
+    ++f.winsFrom[static_cast<std::size_t>(s.winner)];
+    f.byTen += s.marginTenths >= 100;
+    f.byFive += s.marginTenths >= 50 && s.marginTenths < 100;
     for (int h = 1; h <= FIELD_SIZE; ++h) {
       const auto b = static_cast<std::size_t>(BandOf(s.odds[h]));
-      starts[b] += 1;
+      f.starts[b] += 1;
       if (h == s.winner) {
-        wins[b] += 1;
-        returned[b] += s.winPayoff;
+        f.wins[b] += 1;
+        f.returned[b] += s.winPayoff;
       }
     }
-    if (s.favourite == s.winner) favouriteReturned += s.winPayoff;
-    winPays.push_back(s.winPayoff);
-    exactaPays.push_back(s.exactaPayoff);
+    if (s.favourite == s.winner) f.favouriteReturned += s.winPayoff;
+    f.winPays.push_back(s.winPayoff);
+    f.exactaPays.push_back(s.exactaPayoff);
   }
+  return f;
+}
+
+// The targets of real racing, each within its band over the 24 sets
+// of 10,000 races; the bands here are wider by about three standard errors
+// of a sample of this size, so that they hold the rules, not the seed.
+TEST(RealTrackRaces, TheMarketAndTheRacesAsAtARealTrack) {
+  if (!OPTIMISED) GTEST_SKIP() << "the chance estimate of every card is for the optimised tree";
+  constexpr long RACES = 24 * world::BLOCK_RACES;  // 5400
+  const auto [photos, byFive, byTen, winsFrom, starts, returned, wins, favouriteReturned, winPays,
+              exactaPays] = RaceTheRealTrack(RACES);
   const double races = RACES;
   // Flat $2 bets, cents returned per dollar over the dollar.
   const auto cents = [](double paid, double bets) { return 100 * (paid / (2 * bets) - 1); };
@@ -122,6 +134,39 @@ TEST(RealTrackRaces, TheMarketAndTheRacesAsAtARealTrack) {
   EXPECT_LT(byTen, races * 3.6 / 100);
   EXPECT_GT(byFive, races * 5.8 / 100);
   EXPECT_LT(byFive, races * 13.2 / 100);
+}
+
+// The same figures from twelve days of racing, so that the sanitized tree
+// runs the real track's cards, market and races too, in seconds: bands
+// wide enough for a sample of 108 races (each holds the figure over 300 run
+// seeds by some four standard errors). The board's bands and the 99th
+// percentiles are left to the full run: in a sample this small their noise
+// is many times their targets' width.
+TEST(RealTrackRaces, TwelveDaysOfTheMarketAndTheRaces) {
+  constexpr long RACES = 12 * RACES_PER_DAY;
+  const Figures f = RaceTheRealTrack(RACES);
+  const double races = RACES;
+
+  // Every band of the board has its horses, long shots among them.
+  for (std::size_t b = 0; b < BAND_FROM.size(); ++b)
+    EXPECT_GT(f.starts[b], 0) << "from " << BAND_FROM[b] << "-1";
+  // $2 win median $8 to $10; $5 exacta median $60 to $120.
+  EXPECT_GT(Quantile(f.winPays, 0.5), 7.0);
+  EXPECT_LT(Quantile(f.winPays, 0.5), 11.5);
+  EXPECT_GT(Quantile(f.exactaPays, 0.5), 55);
+  EXPECT_LT(Quantile(f.exactaPays, 0.5), 160);
+  // A photo in 8 to 15% of races (the classic rule calls one in 41 to 46%),
+  // no post winning more than 15% or less than 10%, 10 lengths or more 1 to
+  // 3%, 5 to 9.9 lengths 7 to 12%.
+  EXPECT_GT(f.photos, races * 2.0 / 100);
+  EXPECT_LT(f.photos, races * 25.0 / 100);
+  for (int post = 1; post <= FIELD_SIZE; ++post) {
+    EXPECT_GT(f.winsFrom[static_cast<std::size_t>(post)], races * 1.0 / 100) << "post " << post;
+    EXPECT_LT(f.winsFrom[static_cast<std::size_t>(post)], races * 30.0 / 100) << "post " << post;
+  }
+  EXPECT_LT(f.byTen, races * 11.0 / 100);
+  EXPECT_GT(f.byFive, 0);
+  EXPECT_LT(f.byFive, races * 22.0 / 100);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "support/game_setup.h"
@@ -103,6 +104,59 @@ TEST(RealMarket, PoolsAndNetPoolsAgreeAndTheMorningLineIsTheOpeningBoard) {
   for (int h = 1; h <= FIELD_SIZE; ++h)
     late += gs.winPool[h];
   EXPECT_NEAR(late / after, 1.8, 0.001);
+}
+
+// The late money at the start bets each pool by its own chances: the place
+// money by each horse's chance to run first or second, the show money by its
+// chance to be in the first three, not by its chance to win. In this field
+// the likeliest to place and to show (post 2, seldom out of the first three)
+// is not the likeliest winner (post 1, who wins or runs nowhere), and the
+// order of the place and show chances is not the win order. Over many cards,
+// so that the crowd's opinion of the long shots averages out.
+TEST(RealMarket, TheLatePlaceAndShowMoneyBetsThePlaceAndShowChances) {
+  struct Case {
+    const char* pool;
+    PerHorse<double> GameState::*money;
+    PerHorse<double> GameState::*chance;
+    std::array<double, FIELD_SIZE> chances;
+  };
+  const Case cases[] = {
+      {"place",
+       &GameState::placePool,
+       &GameState::placeChance,
+       {0.30, 0.75, 0.20, 0.45, 0.10, 0.15, 0.03, 0.02}},
+      {"show",
+       &GameState::showPool,
+       &GameState::showChance,
+       {0.30, 0.90, 0.23, 0.65, 0.11, 0.45, 0.17, 0.08}},
+  };
+  constexpr int CARDS = 200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pool);
+    const auto chanceOf = [&](int h) { return c.chances[static_cast<std::size_t>(h - 1)]; };
+    PerHorse<double> late{};
+    for (int n = 0; n < CARDS; ++n) {
+      GameState gs = KnownChances(500 + n);
+      for (int h = 1; h <= FIELD_SIZE; ++h)
+        (gs.*c.chance)[h] = chanceOf(h);
+      SeedTotePools(gs);
+      gs.bettingClosed = 1;
+      const PerHorse<double> before = gs.*c.money;
+      UpdateTotePools(gs);
+      double added = 0;
+      for (int h = 1; h <= FIELD_SIZE; ++h)
+        added += (gs.*c.money)[h] - before[h];
+      for (int h = 1; h <= FIELD_SIZE; ++h)
+        late[h] += ((gs.*c.money)[h] - before[h]) / added / CARDS;
+    }
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      for (int k = 1; k <= FIELD_SIZE; ++k) {
+        if (chanceOf(h) > chanceOf(k)) {
+          EXPECT_GT(late[h], late[k]) << "post " << h << " over post " << k;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
