@@ -13,7 +13,6 @@
 #include <future>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/virtual_console.h"
 #include "shell/fatal.h"
@@ -165,14 +164,22 @@ TEST(DayRecording, TheHeadingNamesTheSetAndTheDayAndAReplayElsewhereIsToldWhatDi
     RecordedSet here;
     std::string says;  // empty: the same set at the same point
   };
+  // Built field by field: GCC 12 takes the braced form inside the table for
+  // an uninitialised string.
+  const auto set = [](std::uint64_t digest, int day, const char* settings) {
+    RecordedSet made;
+    made.digest = digest;
+    made.day = day;
+    made.settings = settings;
+    return made;
+  };
   const Case cases[] = {
       {"the same", SET, ""},
-      {"another set", {0x0123456789abcdeeull, 31, "1f00595959"}, "on another data set"},
-      {"another set at another day", {1, 32, "2000595959"}, "on another data set"},
-      {"a day further on",
-       {SET.digest, 32, "2000595959"},
+      {"another set", set(0x0123456789abcdeeull, 31, "1f00595959"), "on another data set"},
+      {"another set at another day", set(1, 32, "2000595959"), "on another data set"},
+      {"a day further on", set(SET.digest, 32, "2000595959"),
        "at the start of day 31 of this set, and the set is at day 32 now"},
-      {"sound turned off", {SET.digest, 31, "1f00594e59"}, "with other settings"},
+      {"sound turned off", set(SET.digest, 31, "1f00594e59"), "with other settings"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
