@@ -103,23 +103,23 @@ void ShowDaySummary(const GameState& gs, const DayStart& start, int racesRun) {
     return std::string(result > 0 ? "Won" : result < 0 ? "Lost" : "Even");
   });
   WriteRow(gs, 8, "  Day's Result",
-           [&](int p) { return Money(DayResult(gs, p, racesRun), money::PLAYER_COLUMN); });
+           [&](int p) { return Money(DayResult(gs, p, racesRun), money::AMOUNT); });
   WriteRow(gs, 10, "Best Race", [&](int p) {
     const int best = BestRace(gs, p, racesRun);
     return best == 0 ? std::string("None") : "Race # " + Num(best);
   });
   WriteRow(gs, 11, "  Its Result", [&](int p) {
     const int best = BestRace(gs, p, racesRun);
-    return best == 0 ? std::string() : Money(gs.raceProfit[p][best], money::PLAYER_COLUMN);
+    return best == 0 ? std::string() : Money(gs.raceProfit[p][best], money::AMOUNT);
   });
   WriteRow(gs, 13, "Borrowed Today",
-           [&](int p) { return Money(gs.borrowed[p] - start.borrowed[p], money::PLAYER_COLUMN); });
+           [&](int p) { return Money(gs.borrowed[p] - start.borrowed[p], money::AMOUNT); });
   WriteRow(gs, 14, "Borrowed In All",
-           [&](int p) { return Money(BorrowedShown(gs, p), money::PLAYER_COLUMN); });
-  WriteRow(gs, 16, "Bankroll", [&](int p) { return Money(gs.bankroll[p], money::PLAYER_COLUMN); });
+           [&](int p) { return Money(BorrowedShown(gs, p), money::AMOUNT); });
+  WriteRow(gs, 16, "Bankroll", [&](int p) { return Money(gs.bankroll[p], money::AMOUNT); });
   InColour(gs, colour::HEADING);
   WriteRow(gs, 17, "SEASON EARNINGS",
-           [&](int p) { return Money(NetEarnings(gs, p), money::PLAYER_COLUMN); });
+           [&](int p) { return Money(NetEarnings(gs, p), money::AMOUNT); });
 
   InColour(gs, colour::LABEL);
   WriteRow(gs, 19, "Place Today", [&](int p) {

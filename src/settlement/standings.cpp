@@ -27,7 +27,7 @@ template <class Value>
 void WriteFigureRow(const GameState& gs, int row, std::string_view label, Value value) {
   WriteAt(1, row, label);
   for (int p = 1; p <= gs.playerCount; ++p)
-    WriteAt(PlayerColumn(p), row, Money(value(p), money::PLAYER_COLUMN));
+    WriteAt(PlayerColumn(p), row, Money(value(p), money::AMOUNT));
 }
 
 void DrawStandings(const GameState& gs) {

@@ -105,8 +105,9 @@ std::string Money(double amount, MoneyFormat format);
 namespace money {
 inline constexpr MoneyFormat FIGURE{"$", 0, Cents::Shown};          // in a sentence: $250.00
 inline constexpr MoneyFormat WHOLE_FIGURE{"$", 0, Cents::Rounded};  // in a sentence: $1000
-inline constexpr MoneyFormat PLAYER_COLUMN{"$", 9, Cents::Shown};   // standings, day summary
-inline constexpr MoneyFormat PAYOFF{"$ ", 5, Cents::Shown};         // a $2 ticket's payoff
+inline constexpr MoneyFormat AMOUNT{"$", 9, Cents::Shown};   // standings, day summary, cashing
+inline constexpr MoneyFormat STAKE{"$", 7, Cents::Shown};    // a ticket reviewed
+inline constexpr MoneyFormat PAYOFF{"$ ", 5, Cents::Shown};  // a $2 ticket's payoff
 inline constexpr MoneyFormat EXACTA_PAYOFF{"$ ", 6, Cents::Shown};
 inline constexpr MoneyFormat NEW_PLAYER{"$ ", 7, Cents::Shown};  // registration's new player
 inline constexpr MoneyFormat POOL{"", 5, Cents::Rounded};        // a horse's pool

@@ -58,8 +58,8 @@ TEST(MoneyText, EveryScreensWidth) {
       {250.0, money::FIGURE, "$250.00"},
       {1.0, money::FIGURE, "$1.00"},
       {1000.0, money::WHOLE_FIGURE, "$1000"},
-      {-42.5, money::PLAYER_COLUMN, "$   -42.50"},
-      {1234567.891, money::PLAYER_COLUMN, "$1234567.89"},  // wider when it must be
+      {-42.5, money::AMOUNT, "$   -42.50"},
+      {1234567.891, money::AMOUNT, "$1234567.89"},  // wider when it must be
       {4.2, money::PAYOFF, "$  4.20"},
       {123.45, money::EXACTA_PAYOFF, "$ 123.45"},
       {1000.0, money::NEW_PLAYER, "$ 1000.00"},
