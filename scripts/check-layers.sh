@@ -8,19 +8,22 @@
 #   rank the headers that folder exposes (all of shell/, the chief header of
 #   a subsystem, nothing of platform/); the top rank (game/) sees every
 #   header below it. A chief header includes nothing of its own folder, for
-#   the layers above see it alone. The files that compute (listed below)
-#   never reach the console, not even through another header.
+#   the layers above see it alone. The files that compute (the list of
+#   src/computes.txt, which the build reads too) never reach the console,
+#   not even through another header.
 #
 #   scripts/check-layers.sh [SOURCE_ROOT]     (default: the repository)
 #
-# The table is always this repository's, whatever tree is checked.
+# The tables are always this repository's, whatever tree is checked.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-$here}
 src="$root/src"
 table="$here/src/layers.txt"
+computes_list="$here/src/computes.txt"
 [ -d "$src" ] || { echo "check-layers: no src/ in $root" >&2; exit 2; }
 [ -r "$table" ] || { echo "check-layers: no layer table $table" >&2; exit 2; }
+[ -r "$computes_list" ] || { echo "check-layers: no list of the files that compute $computes_list" >&2; exit 2; }
 
 declare -A rank exposes
 top=0
@@ -31,14 +34,10 @@ while read -r folder r what _; do
   [ "$r" -gt "$top" ] && top=$r
 done <"$table"
 
-# The files that compute and never draw (a simulation step computes and
-# records; a screen shows what was computed): neither they nor any header
-# they include reaches shell/console.h. A folder stands for all its files.
-pure="data/ tote/odds.cpp tote/pools.cpp race/race_engine.cpp race/segments.cpp
-  race/incidents.cpp race/race_call.cpp settlement/payoffs.cpp
-  settlement/post_race_update.cpp settlement/journal.cpp settlement/race_log.cpp
-  handicapping/career_averages.cpp shell/cp437_text.cpp
-  shell/text.cpp shell/random.cpp shell/work_share.cpp race/real_chances.cpp"
+# The files that compute and never draw, as the build compiles them (from a
+# tree without the console): neither they nor any header they include
+# reaches shell/console.h. A folder stands for all its files.
+pure=$(sed -n 's/^\([a-z][^[:space:]#]*\).*/\1/p' "$computes_list")
 CONSOLE=shell/console.h
 
 is_pure() {  # is_pure REL

@@ -16,8 +16,6 @@ namespace {
 // The players' columns of the standings, so that the two screens read alike.
 int PlayerColumn(int p) { return 20 + 15 * (p - 1); }
 
-std::string Dollars(double amount) { return "$" + Real(amount, 9, 2); }
-
 std::string Ordinal(int n) {
   static constexpr std::string_view SUFFIX[] = {"th", "st", "nd", "rd"};
   const int last = n % 10;
@@ -104,21 +102,24 @@ void ShowDaySummary(const GameState& gs, const DayStart& start, int racesRun) {
     const double result = DayResult(gs, p, racesRun);
     return std::string(result > 0 ? "Won" : result < 0 ? "Lost" : "Even");
   });
-  WriteRow(gs, 8, "  Day's Result", [&](int p) { return Dollars(DayResult(gs, p, racesRun)); });
+  WriteRow(gs, 8, "  Day's Result",
+           [&](int p) { return Money(DayResult(gs, p, racesRun), money::AMOUNT); });
   WriteRow(gs, 10, "Best Race", [&](int p) {
     const int best = BestRace(gs, p, racesRun);
     return best == 0 ? std::string("None") : "Race # " + Num(best);
   });
   WriteRow(gs, 11, "  Its Result", [&](int p) {
     const int best = BestRace(gs, p, racesRun);
-    return best == 0 ? std::string() : Dollars(gs.raceProfit[p][best]);
+    return best == 0 ? std::string() : Money(gs.raceProfit[p][best], money::AMOUNT);
   });
   WriteRow(gs, 13, "Borrowed Today",
-           [&](int p) { return Dollars(gs.borrowed[p] - start.borrowed[p]); });
-  WriteRow(gs, 14, "Borrowed In All", [&](int p) { return Dollars(BorrowedShown(gs, p)); });
-  WriteRow(gs, 16, "Bankroll", [&](int p) { return Dollars(gs.bankroll[p]); });
+           [&](int p) { return Money(gs.borrowed[p] - start.borrowed[p], money::AMOUNT); });
+  WriteRow(gs, 14, "Borrowed In All",
+           [&](int p) { return Money(BorrowedShown(gs, p), money::AMOUNT); });
+  WriteRow(gs, 16, "Bankroll", [&](int p) { return Money(gs.bankroll[p], money::AMOUNT); });
   InColour(gs, colour::HEADING);
-  WriteRow(gs, 17, "SEASON EARNINGS", [&](int p) { return Dollars(NetEarnings(gs, p)); });
+  WriteRow(gs, 17, "SEASON EARNINGS",
+           [&](int p) { return Money(NetEarnings(gs, p), money::AMOUNT); });
 
   InColour(gs, colour::LABEL);
   WriteRow(gs, 19, "Place Today", [&](int p) {

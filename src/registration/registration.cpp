@@ -117,9 +117,11 @@ bool UseNewPlayer(GameState& gs, int p, PlayerRecord& working) {
   InColour(gs, colour::HEADING);
   WriteAt(20, 7, "Player Not Found In DataBase...NEW PLAYER");
   InColour(gs, colour::LABEL);
-  WriteAt(3, 9, "Current Bankroll         $ 1000.00");
-  WriteAt(3, 10, "Current Amount Borrowed  $    0.00");
-  WriteAt(3, 11, "Current Net Earnings     $    0.00");
+  // What the stake makes of a new player: lent the whole of it, he has
+  // borrowed nothing beyond it and earned nothing yet.
+  WriteAt(3, 9, "Current Bankroll         " + Money(STARTING_STAKE, money::NEW_PLAYER));
+  WriteAt(3, 10, "Current Amount Borrowed  " + Money(0.0, money::NEW_PLAYER));
+  WriteAt(3, 11, "Current Net Earnings     " + Money(0.0, money::NEW_PLAYER));
   gs.bankroll[p] = gs.borrowed[p] = STARTING_STAKE;
   working = PlayerRecord{};
   working.initials = gs.playerInitials[p];

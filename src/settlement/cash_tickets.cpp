@@ -87,20 +87,19 @@ double Returned(const GameState& gs, const Ticket& t) {
   return TicketReturn(gs, t.kind, t.first, t.second, t.stake);
 }
 
-std::string Amount(double value) { return Real(value, 9, 2); }
-
 std::string TicketText(const Ticket& t) {
   switch (t.kind) {
     case TicketKind::Exacta:
-      return "EXACTA     " + Num(t.first) + " & " + Num(t.second) + "    $" + Amount(t.stake);
+      return "EXACTA     " + Num(t.first) + " & " + Num(t.second) + "    " +
+             Money(t.stake, money::AMOUNT);
     case TicketKind::Win:
-      return "WIN          " + Num(t.first) + "      $" + Amount(t.stake);
+      return "WIN          " + Num(t.first) + "      " + Money(t.stake, money::AMOUNT);
     case TicketKind::Place:
-      return "PLACE        " + Num(t.first) + "      $" + Amount(t.stake);
+      return "PLACE        " + Num(t.first) + "      " + Money(t.stake, money::AMOUNT);
     case TicketKind::Show:
       break;
   }
-  return "SHOW         " + Num(t.first) + "      $" + Amount(t.stake);
+  return "SHOW         " + Num(t.first) + "      " + Money(t.stake, money::AMOUNT);
 }
 
 void ShowPlayerTickets(GameState& gs, int p) {
@@ -116,7 +115,7 @@ void ShowPlayerTickets(GameState& gs, int p) {
   GotoXY(1, 1);
   InColour(gs, colour::TITLE);
   WriteLine("CASH YOUR TICKETS...     PLAYER # " + Num(p) + ".  " + gs.playerInitials[p].str() +
-            "     Starting BankRoll $" + Amount(gs.raceStartBankroll[p]));
+            "     Starting BankRoll " + Money(gs.raceStartBankroll[p], money::AMOUNT));
   WriteLine("");
   InColour(gs, colour::LABEL);
   WriteLine("BET TYPE   TICKET   BET AMOUNT   WON/LOST   AMOUNT WON");
@@ -126,31 +125,31 @@ void ShowPlayerTickets(GameState& gs, int p) {
     const double back = Returned(gs, t);
     if (back > 0) {
       InColour(gs, colour::HEADING);
-      WriteLine("    WON        $" + Amount(back));
+      WriteLine("    WON        " + Money(back, money::AMOUNT));
     } else {
       WriteLine("        LOST");
     }
   });
   WriteLine("");
   InColour(gs, colour::LABEL);
-  WriteLine("     Amount Wagered $" + Amount(wagered) + "    Amount Won $" +
-            Amount(gs.amountWon[p]) + "    PROFIT $" + Amount(profit));
+  WriteLine("     Amount Wagered " + Money(wagered, money::AMOUNT) + "    Amount Won " +
+            Money(gs.amountWon[p], money::AMOUNT) + "    PROFIT " + Money(profit, money::AMOUNT));
   WriteLine("");
   InColour(gs, colour::HEADING);
-  WriteLine("                                                 Current Bankroll $" +
-            Amount(gs.bankrollBeforeAdjust[p]));
+  WriteLine("                                                 Current Bankroll " +
+            Money(gs.bankrollBeforeAdjust[p], money::AMOUNT));
   const double before = gs.bankrollBeforeAdjust[p];
   const double owedBefore = gs.borrowedBeforeAdjust[p];
   if (before < BANKROLL_FLOOR) {
     WriteLine("");
-    WriteLine("                                    Adjusting Current Bankroll To $" +
-              Amount(BANKROLL_FLOOR));
+    WriteLine("                                    Adjusting Current Bankroll To " +
+              Money(BANKROLL_FLOOR, money::AMOUNT));
   }
   if (before > BANKROLL_FLOOR && owedBefore > STARTING_STAKE) {
     WriteLine("");
-    WriteLine("    Amount Borrowed $" + Amount(owedBefore - STARTING_STAKE) +
-              "      Adjusting Current Bankroll To $" +
-              Amount(AdjustBankroll(before, owedBefore).bankroll));
+    WriteLine("    Amount Borrowed " + Money(owedBefore - STARTING_STAKE, money::AMOUNT) +
+              "      Adjusting Current Bankroll To " +
+              Money(AdjustBankroll(before, owedBefore).bankroll, money::AMOUNT));
   }
   gs.currentPlayer = static_cast<std::int16_t>(p < gs.playerCount ? p + 1 : 1);
 }

@@ -31,9 +31,6 @@ int AskResultCopies(const GameState& gs) {
   }
 }
 
-std::string Money(double amount) { return "$ " + Real(amount, 5, 2); }
-std::string Dollars(double amount, int width) { return Real(amount, width, 0); }
-
 std::string ProgramHalf(const GameState& gs, int h) {
   return Num(h) + "  " + gs.horseName[h] + "  " + gs.morningLineText[h] + "  " +
          Num(gs.careerStarts[h]) + " = " + Num(gs.careerWins[h]) + " " + Num(gs.careerPlaces[h]) +
@@ -41,9 +38,9 @@ std::string ProgramHalf(const GameState& gs, int h) {
 }
 
 std::string PoolLine(const char* label, double net, const PerHorse<double>& pool) {
-  std::string s = std::string(label) + Dollars(net, 6) + "   ";
+  std::string s = std::string(label) + Money(net, money::POOL_TOTAL) + "   ";
   for (int h = 1; h <= FIELD_SIZE; ++h)
-    s += Dollars(pool[h], 5) + "  ";
+    s += Money(pool[h], money::POOL) + "  ";
   return s;
 }
 
@@ -89,7 +86,7 @@ std::vector<std::string> ResultPage(const GameState& gs) {
   line(PoolLine("WIN    ", gs.winPoolNet, gs.winPool));
   line(PoolLine("PLACE  ", gs.placePoolNet, gs.placePool));
   line(PoolLine("SHOW   ", gs.showPoolNet, gs.showPool));
-  line("EXACTA " + Dollars(gs.exactaPoolNet, 6));
+  line("EXACTA " + Money(gs.exactaPoolNet, money::POOL_TOTAL));
   line("");
 
   line("Probable $5.00 Exacta Payoffs");
@@ -107,15 +104,16 @@ std::vector<std::string> ResultPage(const GameState& gs) {
     order += Num(gs.finishOrder[pos]) + " ";
   line(order);
   line("");
-  line("WIN     " + Num(a) + "  " + Money(gs.winPayoff) + "  " + Money(gs.placePayoffFirst) + "  " +
-       Money(gs.showPayoffFirst) + "   " + gs.horseNameTrim[a] + " is the winner" +
-       gs.callPhrase[a]);
-  line("PLACE   " + Num(b) + "           " + Money(gs.placePayoffSecond) + "  " +
-       Money(gs.showPayoffSecond) + "   " + gs.horseNameTrim[b] + " is second" + gs.callPhrase[b]);
-  line("SHOW    " + Num(c) + "                    " + Money(gs.showPayoffThird) + "   " +
-       gs.horseNameTrim[c] + " is third" + gs.callPhrase[c]);
-  line("EXACTA  " + Num(a) + "  &  " + Num(b) + "     " + Money(gs.exactaPayoff) + "           " +
-       gs.horseNameTrim[d] + " is fourth");
+  line("WIN     " + Num(a) + "  " + Money(gs.winPayoff, money::PAYOFF) + "  " +
+       Money(gs.placePayoffFirst, money::PAYOFF) + "  " + Money(gs.showPayoffFirst, money::PAYOFF) +
+       "   " + gs.horseNameTrim[a] + " is the winner" + gs.callPhrase[a]);
+  line("PLACE   " + Num(b) + "           " + Money(gs.placePayoffSecond, money::PAYOFF) + "  " +
+       Money(gs.showPayoffSecond, money::PAYOFF) + "   " + gs.horseNameTrim[b] + " is second" +
+       gs.callPhrase[b]);
+  line("SHOW    " + Num(c) + "                    " + Money(gs.showPayoffThird, money::PAYOFF) +
+       "   " + gs.horseNameTrim[c] + " is third" + gs.callPhrase[c]);
+  line("EXACTA  " + Num(a) + "  &  " + Num(b) + "     " + Money(gs.exactaPayoff, money::PAYOFF) +
+       "           " + gs.horseNameTrim[d] + " is fourth");
   line("");
   line("Winning Time:  " + gs.halfMileTime[a] + "  " + gs.stretchTime[a] + "  " +
        gs.winningTime[a]);

@@ -23,8 +23,6 @@ constexpr int RESULTS_BAR_CURSOR = 46;
 constexpr std::string_view WATCH_AGAIN = " <V> Watch Race Again ";
 constexpr int WATCH_AGAIN_ROW = 24;
 
-std::string Dollars(double amount, int width) { return "$ " + Real(amount, width, 2); }
-
 void WriteIn(const GameState& gs, int colour, std::string_view text) {
   InColour(gs, colour);
   Write(text);
@@ -39,7 +37,7 @@ void WriteLabelAndHorse(const GameState& gs, int row, std::string_view label, in
 
 void WritePayoff(const GameState& gs, int column, int row, double amount) {
   GotoXY(column, row);
-  WriteIn(gs, colour::TEXT, Dollars(amount, 5));
+  WriteIn(gs, colour::TEXT, Money(amount, money::PAYOFF));
 }
 
 void WriteFinisher(const GameState& gs, int row, int horse, std::string_view says,
@@ -112,7 +110,7 @@ void DrawResultsScreen(GameState& gs) {
   WriteIn(gs, colour::LIGHT_CYAN, Num(a));
   WriteIn(gs, colour::HEADING, "  &  ");
   WriteIn(gs, colour::LIGHT_CYAN, Num(b));
-  WriteIn(gs, colour::TEXT, "      " + Dollars(gs.exactaPayoff, 6));
+  WriteIn(gs, colour::TEXT, "      " + Money(gs.exactaPayoff, money::EXACTA_PAYOFF));
 
   WriteFinisher(gs, 15, a, " wins", gs.callPhrase[a]);
   WriteFinisher(gs, 17, b, " is second", gs.callPhrase[b]);

@@ -24,13 +24,11 @@ constexpr int STANDINGS_BAR_CURSOR = 57;
 
 int PlayerColumn(int p) { return 20 + 15 * (p - 1); }
 
-std::string Dollars(double amount) { return "$" + Real(amount, 9, 2); }
-
 template <class Value>
 void WriteFigureRow(const GameState& gs, int row, std::string_view label, Value value) {
   WriteAt(1, row, label);
   for (int p = 1; p <= gs.playerCount; ++p)
-    WriteAt(PlayerColumn(p), row, Dollars(value(p)));
+    WriteAt(PlayerColumn(p), row, Money(value(p), money::AMOUNT));
 }
 
 void DrawStandings(const GameState& gs) {

@@ -53,4 +53,9 @@ std::string Real(double value, int width, int decimals) {
   return buffer;
 }
 
+std::string Money(double amount, MoneyFormat format) {
+  const int decimals = format.cents == Cents::Shown ? 2 : 0;
+  return std::string(format.mark) + Real(amount, format.width, decimals);
+}
+
 }  // namespace torvale

@@ -89,6 +89,31 @@ std::string Num(long long value);
 std::string Num(long long value, int width);
 std::string Real(double value, int width, int decimals);
 
+// Money, written one way for every screen, printout and report: the amount
+// right-aligned in `width` columns (wider when it needs it, so 0 writes it
+// as it falls in a sentence), after the mark the screen sets before it, in
+// dollars and cents or rounded to whole dollars (halves away from zero).
+enum class Cents : bool { Rounded, Shown };
+struct MoneyFormat {
+  std::string_view mark;
+  int width;
+  Cents cents;
+};
+std::string Money(double amount, MoneyFormat format);
+
+// The widths the screens need.
+namespace money {
+inline constexpr MoneyFormat FIGURE{"$", 0, Cents::Shown};          // in a sentence: $250.00
+inline constexpr MoneyFormat WHOLE_FIGURE{"$", 0, Cents::Rounded};  // in a sentence: $1000
+inline constexpr MoneyFormat AMOUNT{"$", 9, Cents::Shown};   // standings, day summary, cashing
+inline constexpr MoneyFormat STAKE{"$", 7, Cents::Shown};    // a ticket reviewed
+inline constexpr MoneyFormat PAYOFF{"$ ", 5, Cents::Shown};  // a $2 ticket's payoff
+inline constexpr MoneyFormat EXACTA_PAYOFF{"$ ", 6, Cents::Shown};
+inline constexpr MoneyFormat NEW_PLAYER{"$ ", 7, Cents::Shown};  // registration's new player
+inline constexpr MoneyFormat POOL{"", 5, Cents::Rounded};        // a horse's pool
+inline constexpr MoneyFormat POOL_TOTAL{"", 6, Cents::Rounded};  // a pool's total
+}  // namespace money
+
 // The text without the blanks before and after it.
 constexpr std::string_view TrimBlanks(std::string_view s) {
   const std::size_t first = s.find_first_not_of(' ');

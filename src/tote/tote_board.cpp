@@ -8,12 +8,6 @@
 
 namespace torvale {
 
-namespace {
-
-std::string Dollars(double amount, int width) { return Num(Nearest(amount), width); }
-
-}  // namespace
-
 void ShowToteBoard(GameState& gs) {
   ClearScreen();
   InColour(gs, colour::TITLE);
@@ -38,9 +32,9 @@ void ShowToteBoard(GameState& gs) {
   double showTotal = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const int column = 24 + 7 * (h - 1);
-    WriteAt(column, 4, Dollars(gs.winPool[h], 5));
-    WriteAt(column, 5, Dollars(gs.placePool[h], 5));
-    WriteAt(column, 6, Dollars(gs.showPool[h], 5));
+    WriteAt(column, 4, Money(gs.winPool[h], money::POOL));
+    WriteAt(column, 5, Money(gs.placePool[h], money::POOL));
+    WriteAt(column, 6, Money(gs.showPool[h], money::POOL));
     winTotal += gs.winPool[h];
     placeTotal += gs.placePool[h];
     showTotal += gs.showPool[h];
@@ -48,10 +42,10 @@ void ShowToteBoard(GameState& gs) {
   double exactaTotal = 0;
   for (int c = 1; c <= EXACTA_PAIRS; ++c)
     exactaTotal += gs.exactaPool[c];
-  WriteAt(14, 4, Dollars(winTotal, 6));
-  WriteAt(14, 5, Dollars(placeTotal, 6));
-  WriteAt(14, 6, Dollars(showTotal, 6));
-  WriteAt(14, 7, Dollars(exactaTotal, 6));
+  WriteAt(14, 4, Money(winTotal, money::POOL_TOTAL));
+  WriteAt(14, 5, Money(placeTotal, money::POOL_TOTAL));
+  WriteAt(14, 6, Money(showTotal, money::POOL_TOTAL));
+  WriteAt(14, 7, Money(exactaTotal, money::POOL_TOTAL));
 
   ClearRows13to25();
   InColour(gs, colour::HEADING);

@@ -15,8 +15,6 @@ namespace torvale {
 
 namespace {
 
-std::string Stake(double amount) { return "$" + Real(amount, 7, 2); }
-
 using StraightHorses = Table<PerPlayer<std::int16_t>, STRAIGHT_SLOTS>;
 using StraightAmounts = Table<PerPlayer<double>, STRAIGHT_SLOTS>;
 
@@ -61,10 +59,10 @@ double StakeOf(const GameState& gs, int p, const Listed& t) {
 std::string TicketLine(const GameState& gs, int p, const Listed& t) {
   if (t.kind == nullptr) {
     return "EXACTA     " + Num(gs.exactaTicketFirst[t.slot][p]) + " & " +
-           Num(gs.exactaTicketSecond[t.slot][p]) + "    " + Stake(StakeOf(gs, p, t));
+           Num(gs.exactaTicketSecond[t.slot][p]) + "    " + Money(StakeOf(gs, p, t), money::STAKE);
   }
   return std::string(t.kind->label) + Num((gs.*t.kind->horse)[t.slot][p]) + "      " +
-         Stake(StakeOf(gs, p, t));
+         Money(StakeOf(gs, p, t), money::STAKE);
 }
 
 // The exactas left close up from slot 1, as if bought in their order, so

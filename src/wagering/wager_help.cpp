@@ -1,7 +1,9 @@
 // The wager menu's help page: every bet with what it pays and what it
 // costs, the limits on tickets and money, and the menu's keys.
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/colours.h"
 #include "shell/console.h"
@@ -15,42 +17,55 @@ struct HelpLine {
   int column;
   int row;
   int colour;
-  std::string_view text;
+  std::string text;
 };
 
 constexpr int HEAD = colour::LABEL;
 constexpr int TEXT = colour::TEXT;
 
-// The figures here are the game's own: the stakes of the bet checks, the
-// ticket slots, the dollar of overdraft and the $250 floor of the loans.
-// clang-format off
-constexpr auto HELP = std::to_array<HelpLine>({
+std::string StakeRange(int minimum) {
+  return "Stake " + Money(minimum, money::WHOLE_FIGURE) + " to " +
+         Money(MAX_STAKE, money::WHOLE_FIGURE) + " a ticket.";
+}
+
+// The figures here are the game's own, written from the constants the bets
+// are checked and settled by: the stakes, the ticket slots, the overdraft
+// and the floor of the loans.
+std::vector<HelpLine> HelpLines() {
+  const std::string floor = Money(BANKROLL_FLOOR, money::FIGURE);
+  const std::string exactas = Num(EXACTA_SLOTS);
+  const std::string straights = Num(STRAIGHT_SLOTS);
+  // clang-format off
+  return {
     {30, 1, colour::HEADING, "HOW TO BET AT TORVALE"},
     {1, 3, HEAD, "WIN"},    {8, 3, TEXT, "the horse must finish 1st"},
     {36, 3, HEAD, "PLACE"}, {42, 3, TEXT, "1st or 2nd"},
     {55, 3, HEAD, "SHOW"},  {60, 3, TEXT, "1st, 2nd or 3rd"},
     {8, 4, TEXT, "Each is paid from its own pool, at the payoff of a $2 ticket."},
     // rows 5 to 7: the combinations (BETS)
-    {8, 8, TEXT, "Stake $2 to $1000 a ticket. A combination: its first key, then its second."},
+    {8, 8, TEXT, StakeRange(MIN_STAKE) + " A combination: its first key, then its second."},
     {1, 9, HEAD, "EXACTA"},
     {8, 9, TEXT, "the 1st and the 2nd horse in that order, at the payoff of a $5"},
-    {8, 10, TEXT, "ticket. Stake $5 to $1000 a ticket."},
+    {8, 10, TEXT, "ticket. " + StakeRange(MIN_EXACTA_STAKE)},
     // rows 11 to 15: the exacta's kinds (BETS)
     {1, 16, HEAD, "FIELDS"},
     {10, 16, TEXT, "Refused as typed. <Esc> leaves a bet, <Backspace> the field before."},
     {1, 17, HEAD, "TICKETS"},
-    {10, 17, TEXT, "Each player, each race: 2 win, 2 place, 2 show and 7 exacta."},
-    {10, 18, TEXT, "A wheel takes all 7: it comes first. At <R> a ticket can be cancelled."},
+    {10, 17, TEXT, "Each player, each race: " + straights + " win, " + straights + " place, " +
+                    straights + " show and " + exactas + " exacta."},
+    {10, 18, TEXT, "A wheel takes all " + exactas + ": it comes first. At <R> a ticket can be cancelled."},
     {1, 19, HEAD, "MONEY"},
-    {10, 19, TEXT, "A bet may cost up to $1.00 more than your bankroll. After the race"},
-    {10, 20, TEXT, "a bankroll under $250.00 is made up to $250.00 with a loan, and money"},
-    {10, 21, TEXT, "above $250.00 pays the loans back first."},
+    {10, 19, TEXT, "A bet may cost up to " + Money(OVERDRAFT_ALLOWED, money::FIGURE) +
+                    " more than your bankroll. After the race"},
+    {10, 20, TEXT, "a bankroll under " + floor + " is made up to " + floor + " with a loan, and money"},
+    {10, 21, TEXT, "above " + floor + " pays the loans back first."},
     {1, 22, HEAD, "KEYS"},
     {10, 22, TEXT, "<E> <W> <P> <S> bet  <R> review bets  <N> next player  <O> fresh odds"},
     {10, 23, TEXT, "<F> racing form & data files  <T> tote board  <?> or <H> this help"},
     {10, 24, TEXT, "<*> begins the race once every player has had a turn"},
-});
-// clang-format on
+  };
+  // clang-format on
+}
 
 // The keyed bets in three columns: the keys, what the bet covers and the
 // tickets it takes. A row without keys goes on with the bet above it.
@@ -95,12 +110,13 @@ void ShowWagerHelp(GameState& gs) {
   SetTextColor(colour::TEXT);
   SetBackground(colour::SCREEN);
   ClearScreen();
-  for (const HelpLine& line : HELP)
+  for (const HelpLine& line : HelpLines())
     WriteHelpLine(gs, line);
   for (const BetLine& bet : BETS) {
-    if (!bet.keys.empty()) WriteHelpLine(gs, {KEYS_COLUMN, bet.row, HEAD, bet.keys});
-    WriteHelpLine(gs, {COVERS_COLUMN, bet.row, TEXT, bet.covers});
-    if (!bet.tickets.empty()) WriteHelpLine(gs, {TICKETS_COLUMN, bet.row, TEXT, bet.tickets});
+    if (!bet.keys.empty()) WriteHelpLine(gs, {KEYS_COLUMN, bet.row, HEAD, std::string(bet.keys)});
+    WriteHelpLine(gs, {COVERS_COLUMN, bet.row, TEXT, std::string(bet.covers)});
+    if (!bet.tickets.empty())
+      WriteHelpLine(gs, {TICKETS_COLUMN, bet.row, TEXT, std::string(bet.tickets)});
   }
   const char key = gs.screen.key;
   ReadKeyBar(gs, HELP_BAR, HELP_BAR_CURSOR);

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "shell/game_state.h"  // Nearest, as the tote board rounded its pools
 #include "shell/table.h"
 
 namespace torvale {
@@ -42,6 +44,38 @@ TEST(NumberText, WidthsAndDecimals) {
   EXPECT_EQ(Real(2.25, 4, 1), " 2.3");  // halves away from zero
   EXPECT_EQ(Real(-0.001, 5, 2), " 0.00");
   EXPECT_EQ(Real(123456.789, 5, 2), "123456.79");
+}
+
+// Each screen's money as it was written before the screens shared one
+// formatter: the mark, the width, cents or whole dollars rounded.
+TEST(MoneyText, EveryScreensWidth) {
+  struct Case {
+    double amount;
+    MoneyFormat format;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {250.0, money::FIGURE, "$250.00"},
+      {1.0, money::FIGURE, "$1.00"},
+      {1000.0, money::WHOLE_FIGURE, "$1000"},
+      {-42.5, money::AMOUNT, "$   -42.50"},
+      {1234567.891, money::AMOUNT, "$1234567.89"},  // wider when it must be
+      {4.2, money::PAYOFF, "$  4.20"},
+      {123.45, money::EXACTA_PAYOFF, "$ 123.45"},
+      {1000.0, money::NEW_PLAYER, "$ 1000.00"},
+      {0.0, money::NEW_PLAYER, "$    0.00"},
+      {2.5, money::POOL, "    3"},  // halves away from zero
+      {0.4, money::POOL, "    0"},
+      {123456.5, money::POOL_TOTAL, "123457"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Money(c.amount, c.format), c.text) << c.amount;
+}
+
+// The pools were written as whole numbers by Nearest: the same text.
+TEST(MoneyText, WholeDollarsAreTheNearestWholeNumber) {
+  for (double amount = 0.0; amount < 3000.0; amount += 0.25)
+    EXPECT_EQ(Money(amount, money::POOL), Num(Nearest(amount), 5)) << amount;
 }
 
 // Real writes the usual numbers from their whole number of hundredths (or

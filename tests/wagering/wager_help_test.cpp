@@ -1,6 +1,7 @@
 // The help page of the wager menu.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,19 @@ TEST(WagerHelp, TellsEveryBetWhatItPaysAndCostsTheLimitsAndTheKeys) {
   RunBettingStage(gs);
   ASSERT_FALSE(page.empty());
   EXPECT_FALSE(cursorShown);
+  // The figures as the game's constants hold them, so that the page and
+  // this test follow a change of any of them.
+  const auto dollars = [](double amount) { return "$" + std::to_string(static_cast<int>(amount)); };
+  const auto cents = [](double amount) {
+    char text[32];
+    std::snprintf(text, sizeof text, "$%.2f", amount);
+    return std::string(text);
+  };
+  const auto stakes = [&](int minimum) {
+    return "Stake " + dollars(minimum) + " to " + dollars(MAX_STAKE) + " a ticket.";
+  };
+  const std::string straights = std::to_string(STRAIGHT_SLOTS);
+  const std::string exactas = std::to_string(EXACTA_SLOTS);
   const std::vector<std::string> told = {
       "WIN    the horse must finish 1st",
       "PLACE 1st or 2nd",
@@ -51,18 +65,20 @@ TEST(WagerHelp, TellsEveryBetWhatItPaysAndCostsTheLimitsAndTheKeys) {
       "WIN, PLACE & SHOW on one horse",
       "3 tickets = 3 x stake",
       "PLACE & SHOW on one horse",
-      "Stake $2 to $1000 a ticket.",
+      stakes(MIN_STAKE),
       "the 1st and the 2nd horse in that order, at the payoff of a $5",
-      "Stake $5 to $1000 a ticket.",
+      stakes(MIN_EXACTA_STAKE),
       "<S> SINGLE",
       "<B> BOX",
       "6 tickets = 6 x stake",
       "<W> WHEEL",
       "7 tickets = 7 x stake",
       "W: H1 wins, any other 2nd.   P: any other wins, H1 2nd.",
-      "2 win, 2 place, 2 show and 7 exacta",
-      "up to $1.00 more than your bankroll",
-      "made up to $250.00 with a loan",
+      straights + " win, " + straights + " place, " + straights + " show and " + exactas +
+          " exacta",
+      "A wheel takes all " + exactas + ":",
+      "up to " + cents(OVERDRAFT_ALLOWED) + " more than your bankroll",
+      "made up to " + cents(BANKROLL_FLOOR) + " with a loan",
       "<O> fresh odds",
       "<?> or <H> this help",
       "<*> begins the race",
