@@ -17,6 +17,7 @@
 #include "shell/commands.h"
 #include "shell/fatal.h"
 #include "shell/random.h"
+#include "shell/track_rules.h"
 #include "shell/work_share.h"
 
 namespace {
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     if (options.days > 0) {
       // A history is raced day after day; the runs of one card's estimate
       // are what the cores can share.
-      const WorkHelpers helpers(track == Track::Real ? options.threads - 1 : 0);
+      const WorkHelpers helpers(RulesFor(track).publicBetsChances ? options.threads - 1 : 0);
       tools::ProgressBar bar("racing day by day", options.days);
       nextDay = newdata::PlayHistory(
           images, options.days, rng, [&](int day) { bar.Advance(day); }, track);

@@ -12,6 +12,7 @@
 #include "data/data_files.h"
 #include "game/game_cycle.h"
 #include "headless_day.h"
+#include "shell/track_rules.h"
 #include "shell/work_share.h"
 
 namespace torvale::world {
@@ -138,7 +139,7 @@ void RunRacesInBlocks(
   // A thread for each block at most; the threads no block needs help with
   // the real track's chance estimates instead.
   const int racers = static_cast<int>(std::min<long>(threads, blocks));
-  const WorkHelpers helpers(track == Track::Real ? threads - racers : 0);
+  const WorkHelpers helpers(RulesFor(track).publicBetsChances ? threads - racers : 0);
   std::vector<std::thread> pool;
   for (int t = 1; t < racers; ++t)
     pool.emplace_back(work, t);

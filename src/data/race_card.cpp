@@ -8,6 +8,7 @@
 #include "data/data_files.h"
 #include "data/real_card.h"
 #include "shell/ranking.h"
+#include "shell/track_rules.h"
 
 namespace torvale {
 
@@ -83,7 +84,7 @@ void DrawField(GameState& gs) {
   for (int h = 1; h <= FIELD_SIZE; ++h)
     gs.horseRecordNo[h] = NO_HORSE;
   ++gs.raceNumber;
-  if (gs.track == Track::Real) {
+  if (RulesFor(gs.track).fieldByClass) {
     DrawRealField(gs);
   } else {
     const auto band = static_cast<int>(Random(gs, 16));
@@ -101,7 +102,7 @@ void DrawField(GameState& gs) {
       ++i;
     }
   }
-  if (gs.track == Track::Real) DrawPostsByLot(gs);
+  if (RulesFor(gs.track).postsByLot) DrawPostsByLot(gs);
   for (int h = 1; h <= FIELD_SIZE; ++h)
     gs.usedHorses[gs.usedHorseCount + h] = gs.horseRecordNo[h];
   gs.usedHorseCount = static_cast<std::int16_t>(gs.usedHorseCount + FIELD_SIZE);

@@ -9,6 +9,7 @@
 #include "registration/registration.h"
 #include "settlement/settlement.h"
 #include "shell/console.h"
+#include "shell/track_rules.h"
 #include "tote/tote.h"
 #include "wagering/wagering.h"
 
@@ -50,7 +51,7 @@ void SetUpRaceCard(GameState& gs) {
   AssignJockeys(gs);
   SetRaceClass(gs);
   // The real public bets the chances; they are known before the pools open.
-  if (gs.track == Track::Real) EstimateChances(gs);
+  if (RulesFor(gs.track).publicBetsChances) EstimateChances(gs);
   gs.consensusDone = 0;
   SeedTotePools(gs);
   ResetBetTables(gs);

@@ -5,6 +5,7 @@
 #include "shell/console.h"
 #include "shell/sound.h"
 #include "shell/track_picture.h"
+#include "shell/track_rules.h"
 
 namespace torvale {
 
@@ -42,10 +43,10 @@ void ShowTitle(GameState&) {
 void RunSetup(GameState& gs) {
   ClearScreen();
   WriteAt(32, 1, "SET UP PROGRAM");
-  // A classic day's screen stays as it always was; only the real track is
-  // named, on the row below the two settings.
-  if (gs.track == Track::Real)
-    WriteAt(7, 7, "Racing On The Real Track (torvale --track classic To Leave)");
+  // A classic day's screen stays as it always was; another track may name
+  // itself, on the row below the two settings.
+  const std::string_view banner = RulesFor(gs.track).setupBanner;
+  if (!banner.empty()) WriteAt(7, 7, banner);
   // So is a short card, on the row below.
   if (gs.lastRace < RACES_PER_DAY)
     WriteAt(7, 9,

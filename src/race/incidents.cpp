@@ -5,7 +5,7 @@
 
 #include "race/race.h"
 #include "race/race_internal.h"
-#include "race/real_rules.h"
+#include "shell/track_rules.h"
 
 namespace torvale {
 
@@ -16,9 +16,6 @@ constexpr int CLIPPED_HEELS_LOSS = 5;  // half a length
 constexpr int INQUIRY_PLACE = 4;       // where a disqualified horse is placed
 
 int Draw1To(GameState& gs, int n) { return static_cast<int>(Random(gs, n)) + 1; }
-
-// The classic stewards look at any two of the first five within two tenths.
-constexpr PhotoRules CLASSIC_PHOTO = {2, 5};
 
 // Everything the photo knows while it judges.
 struct Photo {
@@ -108,7 +105,7 @@ void CheckLostJockey(GameState& gs, RaceState& race) {
 }
 
 void JudgePhoto(GameState& gs, RaceState& race) {
-  Photo photo{gs, race, gs.finishOrder[1], gs.track == Track::Real ? REAL_PHOTO : CLASSIC_PHOTO};
+  Photo photo{gs, race, gs.finishOrder[1], RulesFor(gs.track).photo};
   PhotoRecord& seen = race.record.photo;
   seen = PhotoRecord{};
   seen.standing = gs.finishOrder;

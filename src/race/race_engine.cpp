@@ -12,6 +12,7 @@
 #include "race/race_internal.h"
 #include "race/real_rules.h"
 #include "shell/ranking.h"
+#include "shell/track_rules.h"
 #include "tote/tote.h"
 
 namespace torvale {
@@ -127,7 +128,7 @@ void DecideRace(GameState& gs, RaceState& race) {
   for (int c = 2; c <= CALLS; ++c) {
     race.callIndex = c;
     RunSegment(gs, race, c);
-    if (gs.track == Track::Real) RunRealSegment(gs, race, c);
+    if (RulesFor(gs.track).driveComesApart) RunRealSegment(gs, race, c);
     if (JockeyCanBeLostBefore(c)) CheckLostJockey(gs, race);
     RankField(gs, race);
     if (c == CALLS) break;  // the FINISH call is recorded by the final pass

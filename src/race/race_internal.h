@@ -78,13 +78,8 @@ void CallMovers(GameState& gs, RaceState& race);
 void CallRace(GameState& gs, RaceState& race, int c);
 
 // --- Incidents -----------------------------------------------------------
-// When the stewards call for a photo: two horses placed next to each other
-// no further apart than `within` tenths, the one behind no further back
-// than `lastPosition`.
-struct PhotoRules {
-  int within;
-  int lastPosition;
-};
+// When the stewards call for a photo is the track's PhotoRules
+// (shell/track_rules.h).
 void BreakSlowly(GameState& gs, RaceState& race);
 void CheckLostJockey(GameState& gs, RaceState& race);
 void JudgePhoto(GameState& gs, RaceState& race);

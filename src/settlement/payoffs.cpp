@@ -1,6 +1,7 @@
 // The official payoffs: what a $2 win, place or show ticket and a $5 exacta
 // ticket on the first two return, from the final odds and pools.
 #include "settlement/settlement.h"
+#include "shell/track_rules.h"
 #include "tote/tote.h"
 
 namespace torvale {
@@ -10,10 +11,8 @@ namespace {
 // Odds below a tenth are lifted to it before the rounding, so a pool that
 // is short of the money on the winners still pays its minimum.
 constexpr double MIN_ODDS = 0.1;
-// The exacta's ceiling, also before the rounding: $999.50 for $5. The real
-// track pays what its pool gives, as real tracks do, up to $9999.50.
-constexpr double MAX_EXACTA_ODDS = 198.9;
-constexpr double REAL_MAX_EXACTA_ODDS = 1998.9;
+// The exacta's ceiling, also before the rounding, is the track's
+// (shell/track_rules.h).
 
 double TwoDollarPayoff(double x) {
   if (x < MIN_ODDS) x = MIN_ODDS;
@@ -44,7 +43,7 @@ void ComputePayoffs(GameState& gs) {
   const int k = ExactaIndex(a, b);
   double x = (gs.exactaPoolNet - gs.exactaPool[k]) / gs.exactaPool[k];
   if (x < MIN_ODDS) x = MIN_ODDS;
-  const double most = gs.track == Track::Real ? REAL_MAX_EXACTA_ODDS : MAX_EXACTA_ODDS;
+  const double most = RulesFor(gs.track).maxExactaOdds;
   if (x > most) x = most;
   gs.exactaPayoff = 5 * RoundToTenth(x) + 5;
 }

@@ -14,7 +14,7 @@
 #include "shell/random.h"
 #include "shell/table.h"
 #include "shell/text.h"
-#include "shell/track.h"
+#include "shell/track_rules.h"
 
 namespace torvale {
 
@@ -57,7 +57,7 @@ struct GameState {
   std::int16_t consensusDone = 0;
   double wpsPayoutRate = 0.0;     // 0.8 once the setup screen is left
   double exactaPayoutRate = 0.0;  // 0.75 once the setup screen is left
-  Track track = Track::Classic;   // the rules of the folder being raced
+  Track track = Track::Classic;   // the folder's track; its rules are RulesFor(track)
   RandomSource rng;
 
   // --- Players -----------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "shell/track_rules.h"
 #include "tote/real_market.h"
 #include "tote/tote.h"
 
@@ -69,7 +70,7 @@ void SeedHorsePools(GameState& gs, int h, double m) {
 }
 
 void SeedTotePools(GameState& gs) {
-  if (gs.track == Track::Real) {
+  if (RulesFor(gs.track).publicBetsChances) {
     SeedRealMarket(gs);
     return;
   }
@@ -108,7 +109,7 @@ void SeedTotePools(GameState& gs) {
 }
 
 void UpdateTotePools(GameState& gs) {
-  if (gs.track == Track::Real) {
+  if (RulesFor(gs.track).publicBetsChances) {
     UpdateRealMarket(gs);
     return;
   }
