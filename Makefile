@@ -55,25 +55,26 @@ $(TEST_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON -DTORVALE_BENCH=ON
 
 # The end-to-end scripts play the game in a terminal at its own pace and
-# mostly wait on the clock: they run from their own folder of the test tree,
-# E2E_SLOTS at a time (their output in $(TEST_BUILD)/e2e.log, shown once they
-# are done), beside the other tests, which keep a core busy and run JOBS at a
-# time. Meanwhile the fuzz and release trees are built at a lower priority,
-# on what the tests leave idle (that output in $(TEST_BUILD)/other-trees.log);
-# once the tests are done, that build is stopped and what is left of it is
-# built at the usual priority (a low priority on a machine busy with other
-# work would leave it waiting), and the two trees' tests run. Ten scripts at
-# once on two busy cores made one wait for a screen longer than it allows.
+# mostly wait on the clock: they run in E2E_SLOTS slots of their own beside
+# the tests that keep a core busy, of which no more than JOBS run at once
+# (each holds one of the JOBS "cores" of a ctest resource). Meanwhile the
+# fuzz and release trees are built at a lower priority, on what the tests
+# leave idle (that output in $(TEST_BUILD)/other-trees.log); once the tests
+# are done, that build is stopped and what is left of it is built at the
+# usual priority (a low priority on a machine busy with other work would
+# leave it waiting), and the two trees' tests run. Ten scripts at once on
+# two busy cores made one wait for a screen longer than it allows.
 E2E_SLOTS ?= 6
+CTEST_CORES = $(TEST_BUILD)/ctest-cores.json
 
 test: $(TEST_BUILD)/CMakeCache.txt $(FUZZ_BUILD)/CMakeCache.txt $(RELEASE_BUILD)/CMakeCache.txt
 	cmake --build $(TEST_BUILD) -j $(JOBS)
+	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %s}]}]}\n' \
+	  $(JOBS) > $(CTEST_CORES)
 	@setsid nice -n 10 $(MAKE) --no-print-directory other-trees > $(TEST_BUILD)/other-trees.log 2>&1 & \
 	trees=$$!; status=0; \
-	(cd $(TEST_BUILD)/tests/e2e && ctest --output-on-failure -j $(E2E_SLOTS)) \
-	  > $(TEST_BUILD)/e2e.log 2>&1 & e2e=$$!; \
-	(cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e) || status=$$?; \
-	wait $$e2e || status=$$?; cat $(TEST_BUILD)/e2e.log; \
+	(cd $(TEST_BUILD) && ctest --output-on-failure -j $$(($(JOBS) + $(E2E_SLOTS))) \
+	  --resource-spec-file $(abspath $(CTEST_CORES))) || status=$$?; \
 	kill -TERM -$$trees 2>/dev/null; wait $$trees; \
 	exit $$status
 	@$(MAKE) --no-print-directory other-trees
