@@ -1,7 +1,7 @@
 // GameState: everything the game knows during a run.
 //
-// One GameState is created at start and handed by reference to every stage;
-// stages talk to each other only through it and through the data files.
+// One GameState is created at start; stages talk to each other only through
+// its parts and through the data files.
 // Tables are 1-based and named as the stages name them: winPool[h],
 // ppCallPos[c][r][h] (call c, past race r, horse h), bankroll[p].
 // Integers are 16-bit, as in the record files; money, odds and pools are
@@ -39,28 +39,40 @@ struct ScreenScratch {
   bool raceHurried = false;           // race screen: its waits a quarter as long (F)
 };
 
-struct GameState {
-  ScreenScratch screen;
+// The game's state, in parts with one job each. A stage's functions take
+// the parts they read (as const) and the parts they change, so a signature
+// says what a stage touches; the few entry points that run a whole stage
+// take the GameState, which is all the parts at once and converts to any of
+// them. The stage that writes each part is named above it; where more than
+// one must, the comment says who owns it and why.
 
-  // --- The day -----------------------------------------------------------
-  std::int16_t dayNumber = 0;             // 1..99, the day being played
-  std::int16_t raceNumber = 0;            // 0 before race 1; 9 ends the day
+// What the set-up screen and the command line chose. Written by game/, once
+// a day; the sound key on any screen turns soundOn off and on.
+struct Settings {
   char colorMonitor = ' ';                // 'Y' on a colour monitor
   char soundOn = ' ';                     // 'Y' while sound is on
   bool hurryEveryRace = false;            // every race starts hurried (torvale --fast)
   std::int16_t lastRace = RACES_PER_DAY;  // the day ends after it (torvale --races N)
-  std::int16_t playerCount = 0;
-  std::int16_t currentPlayer = 0;
-  char raceClass = ' ';                // 'A'..'E'
-  Table<std::int16_t, 72> usedHorses;  // horses carded today, in order
-  std::int16_t usedHorseCount = 0;
-  std::int16_t consensusDone = 0;
-  double wpsPayoutRate = 0.0;     // 0.8 once the setup screen is left
-  double exactaPayoutRate = 0.0;  // 0.75 once the setup screen is left
-  Track track = Track::Classic;   // the folder's track; its rules are RulesFor(track)
-  RandomSource rng;
+  double wpsPayoutRate = 0.0;             // 0.8 once the setup screen is left
+  double exactaPayoutRate = 0.0;          // 0.75 once the setup screen is left
+  Track track = Track::Classic;           // the folder's track; its rules are RulesFor(track)
+};
 
-  // --- Players -----------------------------------------------------------
+// Where the day is and its random numbers. game/ starts the day and the
+// race card counts its races; the post-race update ends it when a horse
+// file runs short.
+struct DayProgress {
+  std::int16_t dayNumber = 0;   // 1..99, the day being played
+  std::int16_t raceNumber = 0;  // 0 before race 1; 9 ends the day
+  RandomSource rng;
+};
+
+// The players and their money. Registration loads them; the money is owned
+// by settlement (payoffs, loans, the race's profit), but wagering must take
+// each stake from the bankroll the moment a ticket is written, so that the
+// dollar over the bankroll and the ticket screens read the money left.
+struct Players {
+  std::int16_t playerCount = 0;
   PerPlayer<Text<3>> playerInitials;
   PerPlayer<std::int16_t> playerRecordNo;
   PerPlayer<double> bankroll;
@@ -71,8 +83,19 @@ struct GameState {
   PerPlayer<double> borrowedBeforeAdjust;
   PerPlayer<double> amountWon;
   PerPlayer<Table<double, RACES_PER_DAY>> raceProfit;  // raceProfit[p][race]
+};
 
-  // --- Tickets of the current race, [slot][player] ----------------------
+// Whose turn it is on the screens that go round the players: the betting
+// turns, the cash screens. Each such screen starts the round and moves it.
+struct Turns {
+  std::int16_t currentPlayer = 0;
+  std::int16_t turnsTaken = 0;
+  std::int16_t cashScreensShown = 0;
+};
+
+// The tickets of the current race, [slot][player]. Written by wagering
+// alone; settlement reads them to pay.
+struct Tickets {
   Table<PerPlayer<std::int16_t>, 2> winTicketHorse;
   Table<PerPlayer<double>, 2> winTicketAmount;
   Table<PerPlayer<std::int16_t>, 2> placeTicketHorse;
@@ -87,14 +110,15 @@ struct GameState {
   PerPlayer<std::int16_t> showBetsLeft;
   PerPlayer<std::int16_t> exactaBetsLeft;
   PerPlayer<std::int16_t> exactaNextSlot;
+};
 
-  // --- Betting stage -----------------------------------------------------
-  std::int16_t turnsTaken = 0;
-  std::int16_t bettingClosed = 0;  // selects the late money of the race start
-  std::int16_t oddsFinal = 0;      // the odds line says FINAL ODDS
-  std::int16_t postTimeMinutes = 0;
-
-  // --- The card: eight horses, h = post position = program number -------
+// The card: eight horses, h = post position = program number. Drawn by the
+// race card from the horse and jockey files; the post-race update writes
+// the race into the same records and keeps this copy in step with them.
+struct Card {
+  char raceClass = ' ';                // 'A'..'E'
+  Table<std::int16_t, 72> usedHorses;  // horses carded today, in order
+  std::int16_t usedHorseCount = 0;
   PerHorse<std::int16_t> horseRecordNo;        // record in the three horse files
   PerHorse<Text<15>> horseName;                // padded with blanks, for columns
   PerHorse<Text<15>> horseNameTrim;            // for sentences
@@ -115,7 +139,7 @@ struct GameState {
   PerHorse<std::int16_t> careerShows;   // third places only
   PerHorse<std::int16_t> careerNextSlot;
 
-  // --- Past performances, [r][h] and [c][r][h]; r = 3 is the most recent --
+  // Past performances, [r][h] and [c][r][h]; r = 3 is the most recent.
   PerPast<PerHorse<Text<5>>> ppRaceLabel;  // "  7-3": day in 3, hyphen, race
   PerPast<PerHorse<Text<4>>> ppTime1;      // leader at the half mile
   PerPast<PerHorse<Text<6>>> ppTime2;      // leader at the stretch
@@ -129,8 +153,15 @@ struct GameState {
   PerCall<PerPast<PerHorse<std::int16_t>>> ppCallPos;
   PerCall<PerPast<PerHorse<Text<3>>>> ppCallLen;
   PerPast<PerHorse<std::int16_t>> ppRating;
+};
 
-  // --- Tote --------------------------------------------------------------
+// The tote: the pools, the odds the board shows and the betting's clock.
+// Written by tote/; the betting stage closes the betting and says when the
+// odds are final, and the race marks the favourite on the decimal odds.
+struct Tote {
+  std::int16_t bettingClosed = 0;  // selects the late money of the race start
+  std::int16_t oddsFinal = 0;      // the odds line says FINAL ODDS
+  std::int16_t postTimeMinutes = 0;
   PerHorse<double> winPool;
   PerHorse<double> placePool;
   PerHorse<double> showPool;
@@ -144,15 +175,21 @@ struct GameState {
   PerHorse<Text<4>> oddsText;         // " 5-2"
   PerHorse<Text<4>> oddsDecimalText;  // " 2.5"; the favourite's gets '^'
   PerHorse<Text<4>> morningLineText;
-  // The real track's public bets what it makes of these: each horse's chance
-  // to win, to finish in the first two and in the first three, and each
-  // ordered pair's chance to finish first and second, estimated at the card.
+};
+
+// The real track's public bets what it makes of these: each horse's chance
+// to win, to finish in the first two and in the first three, and each
+// ordered pair's chance to finish first and second, estimated at the card.
+// Written by the chance estimate (race/), read by the real market (tote/).
+struct Chances {
   PerHorse<double> winChance;
   PerHorse<double> placeChance;
   PerHorse<double> showChance;
   Table<double, EXACTA_PAIRS> exactaChance;  // by ExactaIndex(i, j)
+};
 
-  // --- Today's race ------------------------------------------------------
+// Today's race as run: written by race/ (the inquiry may move a horse).
+struct TodaysRace {
   PerHorse<std::int16_t> finishOrder;            // finishOrder[k]: the horse at position k
   PerCall<PerHorse<std::int16_t>> todayCallPos;  // [c][h]; c = 7 is official
   PerCall<PerHorse<Text<3>>> todayCallLen;
@@ -163,18 +200,24 @@ struct GameState {
   PerHorse<Text<6>> winningTime;
   PerHorse<std::int16_t> todayRating;  // 0..99
   PerHorse<Text<20>> callPhrase;
+};
 
-  // --- Handicapping of the current race ----------------------------------
-  // Handicapper k: 1 "Dependable Kolt" (recent finishes and career),
-  // 2 "Never Miss Brun" (class figure), 3 "Reliable Tib" (speed ratings).
-  // Worked out once per race (consensusDone), because two of the scores
-  // draw random numbers and the picks must not change between showings.
+// The handicappers of the current race, written by handicapping/.
+// Handicapper k: 1 "Dependable Kolt" (recent finishes and career),
+// 2 "Never Miss Brun" (class figure), 3 "Reliable Tib" (speed ratings).
+// Worked out once per race (consensusDone), because two of the scores
+// draw random numbers and the picks must not change between showings.
+struct Handicaps {
+  std::int16_t consensusDone = 0;
   Table<PerHorse<std::int16_t>, 3> handicapScore;  // [k][h]
   Table<PerHorse<std::int16_t>, 3> handicapPick;   // [k][n]: handicapper k's pick n
   PerHorse<std::int16_t> consensusPoints;          // [h], 0..15
   PerHorse<std::int16_t> consensusPick;            // [n]: the horse of consensus pick n
+};
 
-  // --- Results -----------------------------------------------------------
+// The race's payoffs and what the players chose after them, written by
+// settlement/.
+struct Results {
   double winPayoff = 0.0;
   double placePayoffFirst = 0.0;
   double placePayoffSecond = 0.0;
@@ -182,12 +225,25 @@ struct GameState {
   double showPayoffSecond = 0.0;
   double showPayoffThird = 0.0;
   double exactaPayoff = 0.0;
-  std::int16_t cashScreensShown = 0;
   std::int16_t resultsAction = ACTION_GO_ON;
 };
 
+struct GameState : Settings,
+                   DayProgress,
+                   Players,
+                   Turns,
+                   Tickets,
+                   Card,
+                   Tote,
+                   Chances,
+                   TodaysRace,
+                   Handicaps,
+                   Results {
+  ScreenScratch screen;
+};
+
 // random(n): 0..n-1 from the day's generator.
-inline std::int64_t Random(GameState& gs, std::int64_t n) { return gs.rng.Draw(n); }
+inline std::int64_t Random(DayProgress& day, std::int64_t n) { return day.rng.Draw(n); }
 
 // The nearest whole number, halves away from zero: nearest(2.5) = 3.
 std::int64_t NearestBeyondExact(double x);
@@ -204,7 +260,11 @@ inline std::int64_t Nearest(double x) {
 }
 
 // The amount shown as borrowed, and the season's net earnings.
-inline double BorrowedShown(const GameState& gs, int p) { return gs.borrowed[p] - STARTING_STAKE; }
-inline double NetEarnings(const GameState& gs, int p) { return gs.bankroll[p] - gs.borrowed[p]; }
+inline double BorrowedShown(const Players& players, int p) {
+  return players.borrowed[p] - STARTING_STAKE;
+}
+inline double NetEarnings(const Players& players, int p) {
+  return players.bankroll[p] - players.borrowed[p];
+}
 
 }  // namespace torvale
