@@ -47,9 +47,16 @@ void StartDay(GameState& gs) {
 }
 
 void SetUpRaceCard(GameState& gs) {
-  DrawField(gs);
-  AssignJockeys(gs);
-  SetRaceClass(gs);
+  DrawField(gs, gs, gs);
+  // Settlement's books of the race open with the card: what each player
+  // has as the race begins, and nothing cashed yet.
+  for (int p = 1; p <= gs.playerCount; ++p) {
+    gs.raceStartBankroll[p] = gs.bankroll[p];
+    gs.bankrollBeforeAdjust[p] = 0;
+    gs.borrowedBeforeAdjust[p] = 0;
+  }
+  AssignJockeys(gs, gs);
+  SetRaceClass(gs, gs);
   // The real public bets the chances; they are known before the pools open.
   if (RulesFor(gs.track).publicBetsChances) EstimateChances(gs);
   gs.consensusDone = 0;

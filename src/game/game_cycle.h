@@ -11,8 +11,9 @@ namespace torvale {
 int RunGame(GameState& gs);
 void StartDay(GameState& gs);
 // The stage before every race: the card (DrawField, AssignJockeys,
-// SetRaceClass), the consensus to be made afresh, the opening pools with the
-// morning line (SeedTotePools), and empty bet tables (ResetBetTables).
+// SetRaceClass), each player's bankroll as the race starts, the consensus
+// to be made afresh, the opening pools with the morning line
+// (SeedTotePools), and empty bet tables (ResetBetTables).
 void SetUpRaceCard(GameState& gs);
 void EndGame(GameState& gs);
 
