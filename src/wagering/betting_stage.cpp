@@ -87,7 +87,7 @@ void RunBettingStage(GameState& gs) {
 
   while (gs.bettingClosed != 1) {
     DrawMenuPanel(gs);
-    switch (ReadKeyBar(gs, KEY_BAR, KEY_COLUMN)) {
+    switch (ReadKeyBar(gs, gs.screen, KEY_BAR, KEY_COLUMN)) {
       case 'F':
         HandicappingScreens(gs);
         RedrawCardAndOdds(gs);
