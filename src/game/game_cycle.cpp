@@ -26,7 +26,6 @@ void StartDay(GameState& gs) {
   gs.dayNumber = DayInSeason(settings.dayNumber);
   gs.colorMonitor = settings.colorMonitor;
   gs.soundOn = settings.soundOn;
-  gs.screen.key = ' ';
 
   TitleAndSetup(gs);
 
@@ -64,7 +63,7 @@ void SetUpRaceCard(GameState& gs) {
   ResetBetTables(gs);
 }
 
-void EndGame(GameState&) { SetCursorVisible(true); }
+void EndGame() { SetCursorVisible(true); }
 
 int RunGame(GameState& gs) {
   StartDay(gs);
@@ -79,8 +78,8 @@ int RunGame(GameState& gs) {
     racesRun = gs.raceNumber;  // the update makes a quitting race the ninth
     PostRaceUpdate(gs);
   } while (gs.raceNumber < RACES_PER_DAY);
-  ShowDaySummary(gs, start, racesRun);
-  EndGame(gs);
+  ShowDaySummary(gs, gs, gs, start, racesRun);
+  EndGame();
   return 0;
 }
 
