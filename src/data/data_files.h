@@ -350,8 +350,8 @@ std::string RefusedOutputPath(const std::filesystem::path& path, const std::stri
                               bool replace);
 
 // Horse h of the card to and from its race-data record.
-void LoadHorseRace(GameState& gs, int h, const HorseRaceRecord& r);
-HorseRaceRecord StoreHorseRace(const GameState& gs, int h);
+void LoadHorseRace(Card& card, int h, const HorseRaceRecord& r);
+HorseRaceRecord StoreHorseRace(const Card& card, int h);
 
 // --- The journal -------------------------------------------------------------
 // The journal makes a change of records all or nothing across the

@@ -35,20 +35,20 @@ inline constexpr std::array<Band, 16> BANDS = {{
 }};
 // clang-format on
 
-int DrawRecordNo(GameState& gs, int band, int draws) {
-  auto n = static_cast<int>(Random(gs, HORSE_RECORDS));
+int DrawRecordNo(DayProgress& day, int band, int draws) {
+  auto n = static_cast<int>(Random(day, HORSE_RECORDS));
   if (band != 0 && band != 15) {
     const Band& b = BANDS[static_cast<std::size_t>(band)];
-    n = b.first + static_cast<int>(Random(gs, b.last - b.first + 1));
+    n = b.first + static_cast<int>(Random(day, b.last - b.first + 1));
   }
   // A band that has run out of fresh horses must not stall the card.
-  if (draws >= FREE_DRAWS) n = static_cast<int>(Random(gs, HORSE_RECORDS));
+  if (draws >= FREE_DRAWS) n = static_cast<int>(Random(day, HORSE_RECORDS));
   return n;
 }
 
-bool RanToday(const GameState& gs, int n) {
-  for (int u = 1; u <= gs.usedHorseCount; ++u) {
-    if (gs.usedHorses[u] == n) return true;
+bool RanToday(const Card& card, int n) {
+  for (int u = 1; u <= card.usedHorseCount; ++u) {
+    if (card.usedHorses[u] == n) return true;
   }
   return false;
 }
@@ -63,79 +63,73 @@ Text<15> TrimmedName(const Text<15>& name) {
   return Text<15>(s);
 }
 
-std::int16_t WeightFor(GameState& gs, int h) {
-  std::int64_t w = 116 + Random(gs, 2);
-  const int wins = gs.careerWins[h];
+std::int16_t WeightFor(DayProgress& day, const Card& card, int h) {
+  std::int64_t w = 116 + Random(day, 2);
+  const int wins = card.careerWins[h];
   if (wins == 0) {
-    w = w - Random(gs, 4) - 2;
+    w = w - Random(day, 4) - 2;
   } else if (wins > 0) {
     std::int64_t m = wins + 1;
-    if (m > 5) m = 5 + Random(gs, 4);
-    w = w + m + Random(gs, 4);
+    if (m > 5) m = 5 + Random(day, 4);
+    w = w + m + Random(day, 4);
   }
-  const int last = gs.ppWeight[3][h];
+  const int last = card.ppWeight[3][h];
   if (last > 0) w = Nearest(static_cast<double>(w + last) / 2);  // halves up
   return static_cast<std::int16_t>(w);
 }
 
 }  // namespace
 
-void DrawField(GameState& gs) {
+void DrawField(const Settings& settings, DayProgress& day, Card& card) {
   for (int h = 1; h <= FIELD_SIZE; ++h)
-    gs.horseRecordNo[h] = NO_HORSE;
-  ++gs.raceNumber;
-  if (RulesFor(gs.track).fieldByClass) {
-    DrawRealField(gs);
+    card.horseRecordNo[h] = NO_HORSE;
+  ++day.raceNumber;
+  if (RulesFor(settings.track).fieldByClass) {
+    DrawRealField(day, card);
   } else {
-    const auto band = static_cast<int>(Random(gs, 16));
+    const auto band = static_cast<int>(Random(day, 16));
     int draws = 0;
     int i = 1;
     while (i <= FIELD_SIZE) {
-      const int n = DrawRecordNo(gs, band, draws);
+      const int n = DrawRecordNo(day, band, draws);
       ++draws;
-      gs.horseRecordNo[i] = static_cast<std::int16_t>(n);
-      if (RanToday(gs, n)) continue;
+      card.horseRecordNo[i] = static_cast<std::int16_t>(n);
+      if (RanToday(card, n)) continue;
       bool onCard = false;
       for (int j = 1; j < i; ++j)
-        onCard = onCard || gs.horseRecordNo[j] == n;
+        onCard = onCard || card.horseRecordNo[j] == n;
       if (onCard) continue;
       ++i;
     }
   }
-  if (RulesFor(gs.track).postsByLot) DrawPostsByLot(gs);
+  if (RulesFor(settings.track).postsByLot) DrawPostsByLot(day, card);
   for (int h = 1; h <= FIELD_SIZE; ++h)
-    gs.usedHorses[gs.usedHorseCount + h] = gs.horseRecordNo[h];
-  gs.usedHorseCount = static_cast<std::int16_t>(gs.usedHorseCount + FIELD_SIZE);
+    card.usedHorses[card.usedHorseCount + h] = card.horseRecordNo[h];
+  card.usedHorseCount = static_cast<std::int16_t>(card.usedHorseCount + FIELD_SIZE);
 
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    const HorsePermanentRecord r = ReadHorsePermanent(gs.horseRecordNo[h]);
-    gs.horseName[h] = r.horseName;
+    const HorsePermanentRecord r = ReadHorsePermanent(card.horseRecordNo[h]);
+    card.horseName[h] = r.horseName;
     for (int s = 1; s <= 6; ++s)
-      gs.segFigure[s][h] = r.segFigure[s];
-    gs.lateFigure[h] = r.lateFigure;
-    gs.midFigure[h] = r.midFigure;
-    gs.classRating[h] = r.classRating;
+      card.segFigure[s][h] = r.segFigure[s];
+    card.lateFigure[h] = r.lateFigure;
+    card.midFigure[h] = r.midFigure;
+    card.classRating[h] = r.classRating;
   }
   for (int h = 1; h <= FIELD_SIZE; ++h)
-    LoadHorseRace(gs, h, ReadHorseRace(gs.horseRecordNo[h]));
+    LoadHorseRace(card, h, ReadHorseRace(card.horseRecordNo[h]));
 
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    gs.horseNameTrim[h] = TrimmedName(gs.horseName[h]);
-    gs.weightCarried[h] = WeightFor(gs, h);
-  }
-
-  for (int p = 1; p <= gs.playerCount; ++p) {
-    gs.raceStartBankroll[p] = gs.bankroll[p];
-    gs.bankrollBeforeAdjust[p] = 0;
-    gs.borrowedBeforeAdjust[p] = 0;
+    card.horseNameTrim[h] = TrimmedName(card.horseName[h]);
+    card.weightCarried[h] = WeightFor(day, card, h);
   }
 }
 
-void AssignJockeys(GameState& gs) {
+void AssignJockeys(DayProgress& day, Card& card) {
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    gs.jockeyRecordNo[h] = gs.ppJockeyNo[3][h];
-    if (gs.jockeyRecordNo[h] == 0) {
-      gs.jockeyRecordNo[h] = static_cast<std::int16_t>(Random(gs, 23) + 1);
+    card.jockeyRecordNo[h] = card.ppJockeyNo[3][h];
+    if (card.jockeyRecordNo[h] == 0) {
+      card.jockeyRecordNo[h] = static_cast<std::int16_t>(Random(day, 23) + 1);
     }
   }
   // The horse whose turn it is gives way on every clash, with the earlier
@@ -145,31 +139,31 @@ void AssignJockeys(GameState& gs) {
     while (clashed) {
       clashed = false;
       for (int j = 1; j <= FIELD_SIZE; ++j) {
-        if (j == k || gs.jockeyRecordNo[j] != gs.jockeyRecordNo[k]) continue;
-        gs.jockeyRecordNo[k] = static_cast<std::int16_t>(Random(gs, JOCKEY_COUNT) + 1);
+        if (j == k || card.jockeyRecordNo[j] != card.jockeyRecordNo[k]) continue;
+        card.jockeyRecordNo[k] = static_cast<std::int16_t>(Random(day, JOCKEY_COUNT) + 1);
         clashed = true;
       }
     }
   }
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    const JockeyRecord r = ReadJockey(gs.jockeyRecordNo[h]);
-    gs.jockeyName[h] = r.name;
-    gs.jockeyStarts[h] = r.mounts;
-    gs.jockeyWins[h] = r.wins;
-    gs.jockeyPlaces[h] = r.seconds;
-    gs.jockeyShows[h] = r.thirds;
+    const JockeyRecord r = ReadJockey(card.jockeyRecordNo[h]);
+    card.jockeyName[h] = r.name;
+    card.jockeyStarts[h] = r.mounts;
+    card.jockeyWins[h] = r.wins;
+    card.jockeyPlaces[h] = r.seconds;
+    card.jockeyShows[h] = r.thirds;
   }
 }
 
-void SetRaceClass(GameState& gs) {
-  const PerHorse<int> order = OrderOfStandings(RankByValue(gs.classRating));
+void SetRaceClass(Card& card, TodaysRace& today) {
+  const PerHorse<int> order = OrderOfStandings(RankByValue(card.classRating));
   // The race overwrites this scratch order with the official one.
   for (int r = 1; r <= FIELD_SIZE; ++r)
-    gs.finishOrder[r] = static_cast<std::int16_t>(order[r]);
+    today.finishOrder[r] = static_cast<std::int16_t>(order[r]);
   // Leave out the three best and the worst.
   double a = 0;
   for (int r = 4; r <= 7; ++r)
-    a += gs.classRating[order[r]];
+    a += card.classRating[order[r]];
   a /= 4;
   if (a < 0) return;
   char c = 'A';
@@ -177,7 +171,7 @@ void SetRaceClass(GameState& gs) {
   if (a >= 44) c = 'C';
   if (a >= 66) c = 'D';
   if (a >= 88) c = 'E';
-  gs.raceClass = c;
+  card.raceClass = c;
 }
 
 }  // namespace torvale

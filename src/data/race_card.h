@@ -8,8 +8,14 @@ namespace torvale {
 
 // The card's part of the set-up before every race, in this order; the game
 // cycle then opens the pools and empties the bet tables.
-void DrawField(GameState& gs);
-void AssignJockeys(GameState& gs);
-void SetRaceClass(GameState& gs);
+// The next race's number and its eight horses, their names, figures, past
+// races and weights; the track's rules say how the field is drawn.
+void DrawField(const Settings& settings, DayProgress& day, Card& card);
+// A jockey for every horse, distinct within the race, with his record.
+void AssignJockeys(DayProgress& day, Card& card);
+// The class of the race from the horses' class ratings. It leaves their
+// ranking by class in today's finishing order, a scratch the race
+// overwrites with its own order once it is run.
+void SetRaceClass(Card& card, TodaysRace& today);
 
 }  // namespace torvale

@@ -15,20 +15,20 @@ namespace {
 constexpr int CLASS_BAND = 22;
 constexpr int CLASSES = HORSE_RECORDS / CLASS_BAND;
 
-bool RanToday(const GameState& gs, int n) {
-  for (int u = 1; u <= gs.usedHorseCount; ++u)
-    if (gs.usedHorses[u] == n) return true;
+bool RanToday(const Card& card, int n) {
+  for (int u = 1; u <= card.usedHorseCount; ++u)
+    if (card.usedHorses[u] == n) return true;
   return false;
 }
 
 }  // namespace
 
-void DrawRealField(GameState& gs) {
+void DrawRealField(DayProgress& day, Card& card) {
   std::array<bool, HORSE_RECORDS> fresh{};
   std::array<int, CLASSES> freshInClass{};
   int freshInAll = 0;
   for (int n = 0; n < HORSE_RECORDS; ++n) {
-    fresh[static_cast<std::size_t>(n)] = !RanToday(gs, n);
+    fresh[static_cast<std::size_t>(n)] = !RanToday(card, n);
     if (fresh[static_cast<std::size_t>(n)]) {
       ++freshInClass[static_cast<std::size_t>(n / CLASS_BAND)];
       ++freshInAll;
@@ -36,7 +36,7 @@ void DrawRealField(GameState& gs) {
   }
   // The class the race is written for: a class with more fresh horses is
   // more likely, so the classes take their turns through the day.
-  int pick = static_cast<int>(Random(gs, freshInAll));
+  int pick = static_cast<int>(Random(day, freshInAll));
   int first = 0;
   while (pick >= freshInClass[static_cast<std::size_t>(first)]) {
     pick -= freshInClass[static_cast<std::size_t>(first)];
@@ -44,7 +44,7 @@ void DrawRealField(GameState& gs) {
   }
   // The class next to it comes in too, above it or below.
   int last = first;
-  const bool above = first == CLASSES - 1 || (first > 0 && Random(gs, 2) == 0);
+  const bool above = first == CLASSES - 1 || (first > 0 && Random(day, 2) == 0);
   if (above) {
     --first;
   } else {
@@ -67,16 +67,16 @@ void DrawRealField(GameState& gs) {
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const auto k =
         static_cast<std::size_t>(h - 1) +
-        static_cast<std::size_t>(Random(gs, static_cast<std::int64_t>(entries.size()) - h + 1));
+        static_cast<std::size_t>(Random(day, static_cast<std::int64_t>(entries.size()) - h + 1));
     std::swap(entries[static_cast<std::size_t>(h - 1)], entries[k]);
-    gs.horseRecordNo[h] = static_cast<std::int16_t>(entries[static_cast<std::size_t>(h - 1)]);
+    card.horseRecordNo[h] = static_cast<std::int16_t>(entries[static_cast<std::size_t>(h - 1)]);
   }
 }
 
-void DrawPostsByLot(GameState& gs) {
+void DrawPostsByLot(DayProgress& day, Card& card) {
   for (int h = FIELD_SIZE; h > 1; --h) {
-    const auto k = static_cast<int>(Random(gs, h)) + 1;
-    std::swap(gs.horseRecordNo[h], gs.horseRecordNo[k]);
+    const auto k = static_cast<int>(Random(day, h)) + 1;
+    std::swap(card.horseRecordNo[h], card.horseRecordNo[k]);
   }
 }
 

@@ -14,13 +14,13 @@ namespace torvale {
 // is in with a chance and the long shots win their share. Each race is for
 // a class and the class next to it; when those have run out of fresh horses
 // the next classes come in too.
-void DrawRealField(GameState& gs);
+void DrawRealField(DayProgress& day, Card& card);
 
 // The classic card puts the horses in the gate in the order they were drawn,
 // and the late draws of a card come from all 110 horses, so the outside
 // posts hold the odd horse of another class more often than the inside
 // ones. A real track draws the posts by lot once the field is known: the
 // eight record numbers are shuffled, every order equally likely.
-void DrawPostsByLot(GameState& gs);
+void DrawPostsByLot(DayProgress& day, Card& card);
 
 }  // namespace torvale

@@ -36,15 +36,15 @@ using records::HorseRaceFields;
 using records::IsTable;
 
 // Horse h of the card takes each race-data field from the record (LOAD), or
-// gives it back: a past-race field is one table per race, [r][h] in the game
-// state; a point-of-call field one level more, [c][r][h].
-template <class State, bool LOAD>
+// gives it back: a past-race field is one table per race, [r][h] in the
+// card; a point-of-call field one level more, [c][r][h].
+template <class CardPart, bool LOAD>
 struct HorseRaceCopy {
-  State& gs;
+  CardPart& card;
   int h;
   template <class Field, class Member>
   void operator()(Field& field, Member member) const {
-    auto& table = gs.*member;
+    auto& table = card.*member;
     if constexpr (IsTable<std::remove_const_t<Field>>::value) {
       for (int r = 1; r <= PAST_RACES; ++r)
         Copy(field[r], table[r][h]);
@@ -54,7 +54,7 @@ struct HorseRaceCopy {
   }
   template <class Field, class Member>
   void operator()(Field& field, Member member, int c) const {
-    auto& table = gs.*member;
+    auto& table = card.*member;
     for (int r = 1; r <= PAST_RACES; ++r)
       Copy(field[r], table[c][r][h]);
   }
@@ -79,13 +79,13 @@ struct HorseRaceCopy {
 
 }  // namespace
 
-void LoadHorseRace(GameState& gs, int h, const HorseRaceRecord& r) {
-  HorseRaceFields(r, HorseRaceCopy<GameState, true>{gs, h});
+void LoadHorseRace(Card& card, int h, const HorseRaceRecord& r) {
+  HorseRaceFields(r, HorseRaceCopy<Card, true>{card, h});
 }
 
-HorseRaceRecord StoreHorseRace(const GameState& gs, int h) {
+HorseRaceRecord StoreHorseRace(const Card& card, int h) {
   HorseRaceRecord r;
-  HorseRaceFields(r, HorseRaceCopy<const GameState, false>{gs, h});
+  HorseRaceFields(r, HorseRaceCopy<const Card, false>{card, h});
   return r;
 }
 

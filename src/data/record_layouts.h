@@ -204,35 +204,35 @@ void Transfer(Codec& c, RecordOf<Codec, HorsePermanentRecord> r) {
   WalkInOrder(c, r.horseName, r.segFigure, r.unread, r.lateFigure, r.midFigure, r.classRating);
 }
 
-// The race-data fields in layout order, each beside the game-state table
-// that holds it for a horse of the card: each past-race field for races 1,
+// The race-data fields in layout order, each beside the card's table that
+// holds it for a horse of the card: each past-race field for races 1,
 // 2, 3 in turn; each point of call holds its positions, then its lengths
 // texts. The codecs and the card's load and store all walk this one list.
 template <class Record, class Visit>
 void HorseRaceFields(Record& r, Visit&& v) {
-  v(r.ppClass, &GameState::ppClass, PAST_CLASS);
-  v(r.ppJockeyName, &GameState::ppJockeyName);
-  v(r.ppJockeyNo, &GameState::ppJockeyNo, JOCKEY_NUMBER);
-  v(r.ppWeight, &GameState::ppWeight);
-  v(r.ppRaceLabel, &GameState::ppRaceLabel);
-  v(r.ppTime1, &GameState::ppTime1);
-  v(r.ppTime2, &GameState::ppTime2);
-  v(r.ppTime3, &GameState::ppTime3);
-  v(r.ppOdds, &GameState::ppOdds);
-  v(r.ppPost, &GameState::ppPost, POST);
+  v(r.ppClass, &Card::ppClass, PAST_CLASS);
+  v(r.ppJockeyName, &Card::ppJockeyName);
+  v(r.ppJockeyNo, &Card::ppJockeyNo, JOCKEY_NUMBER);
+  v(r.ppWeight, &Card::ppWeight);
+  v(r.ppRaceLabel, &Card::ppRaceLabel);
+  v(r.ppTime1, &Card::ppTime1);
+  v(r.ppTime2, &Card::ppTime2);
+  v(r.ppTime3, &Card::ppTime3);
+  v(r.ppOdds, &Card::ppOdds);
+  v(r.ppPost, &Card::ppPost, POST);
   for (int c = 1; c <= CALLS; ++c) {
-    v(r.ppCallPos[c], &GameState::ppCallPos, c, AtCall(CALL_POSITION, c));
-    v(r.ppCallLen[c], &GameState::ppCallLen, c);
+    v(r.ppCallPos[c], &Card::ppCallPos, c, AtCall(CALL_POSITION, c));
+    v(r.ppCallLen[c], &Card::ppCallLen, c);
   }
-  v(r.ppRating, &GameState::ppRating);
-  v(r.careerStarts, &GameState::careerStarts);
-  v(r.careerWins, &GameState::careerWins);
-  v(r.careerPlaces, &GameState::careerPlaces);
-  v(r.careerShows, &GameState::careerShows);
+  v(r.ppRating, &Card::ppRating);
+  v(r.careerStarts, &Card::careerStarts);
+  v(r.careerWins, &Card::careerWins);
+  v(r.careerPlaces, &Card::careerPlaces);
+  v(r.careerShows, &Card::careerShows);
 }
 
 // The codec's view of a race-data field: its bounds where it has some; the
-// game-state table and point of call are for the card's load and store.
+// card's table and point of call are for the card's load and store.
 template <class Codec>
 struct HorseRaceWalk {
   Codec& c;

@@ -23,30 +23,30 @@ std::string Ordinal(int n) {
   return Num(n) + std::string(SUFFIX[!teen && last >= 1 && last <= 3 ? last : 0]);
 }
 
-double DayResult(const GameState& gs, int p, int racesRun) {
+double DayResult(const Players& players, int p, int racesRun) {
   double sum = 0;
   for (int r = 1; r <= racesRun; ++r)
-    sum += gs.raceProfit[p][r];
+    sum += players.raceProfit[p][r];
   return sum;
 }
 
 // The race that paid the player best (the first of equals); 0 when no race
 // won or lost him anything.
-int BestRace(const GameState& gs, int p, int racesRun) {
+int BestRace(const Players& players, int p, int racesRun) {
   int best = 0;
   bool any = false;
   for (int r = 1; r <= racesRun; ++r) {
-    any = any || gs.raceProfit[p][r] != 0;
-    if (best == 0 || gs.raceProfit[p][r] > gs.raceProfit[p][best]) best = r;
+    any = any || players.raceProfit[p][r] != 0;
+    if (best == 0 || players.raceProfit[p][r] > players.raceProfit[p][best]) best = r;
   }
   return any ? best : 0;
 }
 
 // Among today's players, by the day's result: equal results share a place.
-int PlaceToday(const GameState& gs, int p, int racesRun) {
+int PlaceToday(const Players& players, int p, int racesRun) {
   int place = 1;
-  for (int q = 1; q <= gs.playerCount; ++q)
-    if (DayResult(gs, q, racesRun) > DayResult(gs, p, racesRun)) ++place;
+  for (int q = 1; q <= players.playerCount; ++q)
+    if (DayResult(players, q, racesRun) > DayResult(players, p, racesRun)) ++place;
   return place;
 }
 
@@ -57,15 +57,15 @@ struct SeasonPlace {
   int players = 0;
 };
 
-SeasonPlace PlaceInSeason(const GameState& gs, int p) {
+SeasonPlace PlaceInSeason(const Players& players, int p) {
   SeasonPlace s;
-  const double own = NetEarnings(gs, p);
+  const double own = NetEarnings(players, p);
   bool counted = false;
   for (int n = FIRST_DATABASE_RECORD; n <= LAST_DATABASE_RECORD; ++n) {
     const PlayerRecord r = ReadPlayer(n);
     if (r.initials == FREE_INITIALS) continue;
     ++s.players;
-    if (n == gs.playerRecordNo[p]) {
+    if (n == players.playerRecordNo[p]) {
       counted = true;
     } else if (r.bankroll - r.borrowed > own) {
       ++s.place;
@@ -76,57 +76,60 @@ SeasonPlace PlaceInSeason(const GameState& gs, int p) {
 }
 
 template <class Value>
-void WriteRow(const GameState& gs, int row, std::string_view label, Value value) {
+void WriteRow(const Players& players, int row, std::string_view label, Value value) {
   WriteAt(1, row, label);
-  for (int p = 1; p <= gs.playerCount; ++p)
+  for (int p = 1; p <= players.playerCount; ++p)
     WriteAt(PlayerColumn(p), row, value(p));
 }
 
 }  // namespace
 
-void ShowDaySummary(const GameState& gs, const DayStart& start, int racesRun) {
+void ShowDaySummary(const Settings& settings, const DayProgress& day, const Players& players,
+                    const DayStart& start, int racesRun) {
   SetCursorVisible(false);
   SetTextColor(colour::TEXT);
   SetBackground(colour::SCREEN);
   ClearScreen();
   WriteAt(1, 1, "GAME OVER");
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   WriteAt(26, 3,
-          "The End Of Day " + Num(gs.dayNumber) + "  -  " + Num(racesRun) +
+          "The End Of Day " + Num(day.dayNumber) + "  -  " + Num(racesRun) +
               (racesRun == 1 ? " Race" : " Races"));
-  InColour(gs, colour::LABEL);
-  WriteRow(gs, 5, "", [&](int p) { return "Player " + Num(p) + " " + gs.playerInitials[p].str(); });
+  InColour(settings, colour::LABEL);
+  WriteRow(players, 5, "",
+           [&](int p) { return "Player " + Num(p) + " " + players.playerInitials[p].str(); });
 
-  InColour(gs, colour::TEXT);
-  WriteRow(gs, 7, "Today", [&](int p) {
-    const double result = DayResult(gs, p, racesRun);
+  InColour(settings, colour::TEXT);
+  WriteRow(players, 7, "Today", [&](int p) {
+    const double result = DayResult(players, p, racesRun);
     return std::string(result > 0 ? "Won" : result < 0 ? "Lost" : "Even");
   });
-  WriteRow(gs, 8, "  Day's Result",
-           [&](int p) { return Money(DayResult(gs, p, racesRun), money::AMOUNT); });
-  WriteRow(gs, 10, "Best Race", [&](int p) {
-    const int best = BestRace(gs, p, racesRun);
+  WriteRow(players, 8, "  Day's Result",
+           [&](int p) { return Money(DayResult(players, p, racesRun), money::AMOUNT); });
+  WriteRow(players, 10, "Best Race", [&](int p) {
+    const int best = BestRace(players, p, racesRun);
     return best == 0 ? std::string("None") : "Race # " + Num(best);
   });
-  WriteRow(gs, 11, "  Its Result", [&](int p) {
-    const int best = BestRace(gs, p, racesRun);
-    return best == 0 ? std::string() : Money(gs.raceProfit[p][best], money::AMOUNT);
+  WriteRow(players, 11, "  Its Result", [&](int p) {
+    const int best = BestRace(players, p, racesRun);
+    return best == 0 ? std::string() : Money(players.raceProfit[p][best], money::AMOUNT);
   });
-  WriteRow(gs, 13, "Borrowed Today",
-           [&](int p) { return Money(gs.borrowed[p] - start.borrowed[p], money::AMOUNT); });
-  WriteRow(gs, 14, "Borrowed In All",
-           [&](int p) { return Money(BorrowedShown(gs, p), money::AMOUNT); });
-  WriteRow(gs, 16, "Bankroll", [&](int p) { return Money(gs.bankroll[p], money::AMOUNT); });
-  InColour(gs, colour::HEADING);
-  WriteRow(gs, 17, "SEASON EARNINGS",
-           [&](int p) { return Money(NetEarnings(gs, p), money::AMOUNT); });
+  WriteRow(players, 13, "Borrowed Today",
+           [&](int p) { return Money(players.borrowed[p] - start.borrowed[p], money::AMOUNT); });
+  WriteRow(players, 14, "Borrowed In All",
+           [&](int p) { return Money(BorrowedShown(players, p), money::AMOUNT); });
+  WriteRow(players, 16, "Bankroll",
+           [&](int p) { return Money(players.bankroll[p], money::AMOUNT); });
+  InColour(settings, colour::HEADING);
+  WriteRow(players, 17, "SEASON EARNINGS",
+           [&](int p) { return Money(NetEarnings(players, p), money::AMOUNT); });
 
-  InColour(gs, colour::LABEL);
-  WriteRow(gs, 19, "Place Today", [&](int p) {
-    return Ordinal(PlaceToday(gs, p, racesRun)) + " Of " + Num(gs.playerCount);
+  InColour(settings, colour::LABEL);
+  WriteRow(players, 19, "Place Today", [&](int p) {
+    return Ordinal(PlaceToday(players, p, racesRun)) + " Of " + Num(players.playerCount);
   });
-  WriteRow(gs, 20, "Season Place", [&](int p) {
-    const SeasonPlace s = PlaceInSeason(gs, p);
+  WriteRow(players, 20, "Season Place", [&](int p) {
+    const SeasonPlace s = PlaceInSeason(players, p);
     return Ordinal(s.place) + " Of " + Num(s.players);
   });
   SetTextColor(colour::TEXT);

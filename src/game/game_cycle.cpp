@@ -26,7 +26,6 @@ void StartDay(GameState& gs) {
   gs.dayNumber = DayInSeason(settings.dayNumber);
   gs.colorMonitor = settings.colorMonitor;
   gs.soundOn = settings.soundOn;
-  gs.screen.key = ' ';
 
   TitleAndSetup(gs);
 
@@ -47,9 +46,16 @@ void StartDay(GameState& gs) {
 }
 
 void SetUpRaceCard(GameState& gs) {
-  DrawField(gs);
-  AssignJockeys(gs);
-  SetRaceClass(gs);
+  DrawField(gs, gs, gs);
+  // Settlement's books of the race open with the card: what each player
+  // has as the race begins, and nothing cashed yet.
+  for (int p = 1; p <= gs.playerCount; ++p) {
+    gs.raceStartBankroll[p] = gs.bankroll[p];
+    gs.bankrollBeforeAdjust[p] = 0;
+    gs.borrowedBeforeAdjust[p] = 0;
+  }
+  AssignJockeys(gs, gs);
+  SetRaceClass(gs, gs);
   // The real public bets the chances; they are known before the pools open.
   if (RulesFor(gs.track).publicBetsChances) EstimateChances(gs);
   gs.consensusDone = 0;
@@ -57,7 +63,7 @@ void SetUpRaceCard(GameState& gs) {
   ResetBetTables(gs);
 }
 
-void EndGame(GameState&) { SetCursorVisible(true); }
+void EndGame() { SetCursorVisible(true); }
 
 int RunGame(GameState& gs) {
   StartDay(gs);
@@ -72,8 +78,8 @@ int RunGame(GameState& gs) {
     racesRun = gs.raceNumber;  // the update makes a quitting race the ninth
     PostRaceUpdate(gs);
   } while (gs.raceNumber < RACES_PER_DAY);
-  ShowDaySummary(gs, start, racesRun);
-  EndGame(gs);
+  ShowDaySummary(gs, gs, gs, start, racesRun);
+  EndGame();
   return 0;
 }
 

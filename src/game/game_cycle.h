@@ -5,16 +5,24 @@
 
 namespace torvale {
 
+// The day loop is the one place that holds the whole state: RunGame and its
+// own two stages (StartDay, SetUpRaceCard) take all of it and hand it to the
+// other stages' entry points; below those, a function names the parts it
+// reads (const) and changes.
+
 // One racing day: StartDay, the race loop of six stages until raceNumber is
 // 9 after a post-race update (Q, or the day's last race, sets it), the
 // day's summary, EndGame. Returns the exit code, 0.
 int RunGame(GameState& gs);
+// The settings file, the title and set-up, the day's number and its draws,
+// then registration.
 void StartDay(GameState& gs);
 // The stage before every race: the card (DrawField, AssignJockeys,
-// SetRaceClass), the consensus to be made afresh, the opening pools with the
-// morning line (SeedTotePools), and empty bet tables (ResetBetTables).
+// SetRaceClass), each player's bankroll as the race starts, the consensus
+// to be made afresh, the opening pools with the morning line
+// (SeedTotePools), and empty bet tables (ResetBetTables).
 void SetUpRaceCard(GameState& gs);
-void EndGame(GameState& gs);
+void EndGame();
 
 // What the players had when the day's racing began, for the day's end.
 struct DayStart {
@@ -24,12 +32,13 @@ struct DayStart {
 // his column (the day's result, the best race, what was borrowed today and
 // in all, the bankroll, the season's earnings, the place among today's
 // players and in the season's player database). Reads no key.
-void ShowDaySummary(const GameState& gs, const DayStart& start, int racesRun);
+void ShowDaySummary(const Settings& settings, const DayProgress& day, const Players& players,
+                    const DayStart& start, int racesRun);
 
 // The title picture and the colour and sound settings.
-void TitleAndSetup(GameState& gs);
-void ShowTitle(GameState& gs);
-void RunSetup(GameState& gs);
+void TitleAndSetup(Settings& settings);
+void ShowTitle();
+void RunSetup(Settings& settings);
 
 // The day a stored number is played as: a season runs 1..99, and a number
 // outside it (a damaged or hand-edited settings file) starts a new season at

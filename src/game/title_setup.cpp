@@ -25,7 +25,7 @@ void DrawSetting(int row, std::string_view question, char value, std::string_vie
 
 }  // namespace
 
-void ShowTitle(GameState&) {
+void ShowTitle() {
   // No colour is set here, not even the picture's own (those are the race
   // screen's): the title keeps the terminal's current colours.
   ClearScreen();
@@ -40,26 +40,26 @@ void ShowTitle(GameState&) {
   ReadKey();
 }
 
-void RunSetup(GameState& gs) {
+void RunSetup(Settings& settings) {
   ClearScreen();
   WriteAt(32, 1, "SET UP PROGRAM");
   // A classic day's screen stays as it always was; another track may name
   // itself, on the row below the two settings.
-  const std::string_view banner = RulesFor(gs.track).setupBanner;
+  const std::string_view banner = RulesFor(settings.track).setupBanner;
   if (!banner.empty()) WriteAt(7, 7, banner);
   // So is a short card, on the row below.
-  if (gs.lastRace < RACES_PER_DAY)
+  if (settings.lastRace < RACES_PER_DAY)
     WriteAt(7, 9,
-            "A Short Card: The Day Ends After Race " + Num(gs.lastRace) + " (torvale --races " +
-                Num(gs.lastRace) + ")");
+            "A Short Card: The Day Ends After Race " + Num(settings.lastRace) +
+                " (torvale --races " + Num(settings.lastRace) + ")");
   for (;;) {
-    DrawSetting(3, "1.  Do You Have A Color Monitor ? Y/N     [ ]  ", gs.colorMonitor, "Color On",
-                "Color Off");
+    DrawSetting(3, "1.  Do You Have A Color Monitor ? Y/N     [ ]  ", settings.colorMonitor,
+                "Color On", "Color Off");
     // Sound asked for where no sound device is found stays the setting (the
     // next machine may have one), but nothing is heard today: the screen
     // says so, and the race does not wait for its bugle.
-    const bool unheard = gs.soundOn == 'Y' && !SoundDeviceFound();
-    DrawSetting(5, "2.  Do You Want Sound ? Y/N               [ ]  ", gs.soundOn,
+    const bool unheard = settings.soundOn == 'Y' && !SoundDeviceFound();
+    DrawSetting(5, "2.  Do You Want Sound ? Y/N               [ ]  ", settings.soundOn,
                 unheard ? "Sound Off" : "Sound On", "Sound Off");
     GotoXY(56, 6);
     ClearToEol();
@@ -67,24 +67,24 @@ void RunSetup(GameState& gs) {
     SetCursorVisible(false);
     WriteAt(21, 25, "<X> To Exit Setup  or  Select To Change");
     GotoXY(46, 14);
-    gs.screen.key = UpperCase(ReadKey());
-    if (gs.screen.key == '1' || gs.screen.key == '2') {
-      const int row = gs.screen.key == '1' ? 3 : 5;
+    const char key = UpperCase(ReadKey());
+    if (key == '1' || key == '2') {
+      const int row = key == '1' ? 3 : 5;
       SetCursorVisible(true);
       GotoXY(46, row);
       const char answer = YesOrNo(ReadKey());
-      (gs.screen.key == '1' ? gs.colorMonitor : gs.soundOn) = answer;
-    } else if (gs.screen.key == 'X') {
-      gs.wpsPayoutRate = 0.8;
-      gs.exactaPayoutRate = 0.75;
+      (key == '1' ? settings.colorMonitor : settings.soundOn) = answer;
+    } else if (key == 'X') {
+      settings.wpsPayoutRate = 0.8;
+      settings.exactaPayoutRate = 0.75;
       return;
     }
   }
 }
 
-void TitleAndSetup(GameState& gs) {
-  ShowTitle(gs);
-  RunSetup(gs);
+void TitleAndSetup(Settings& settings) {
+  ShowTitle();
+  RunSetup(settings);
 }
 
 }  // namespace torvale

@@ -43,10 +43,10 @@ constexpr int PANEL_LINE_COLUMN = 3;
 constexpr int PANEL_LAST_LINE_COLUMN = 68;
 constexpr int MOVERS_ROW = 14;
 
-void ShowRaceTime(const GameState& gs, const CallRecord& call, int c) {
+void ShowRaceTime(const Settings& settings, const CallRecord& call, int c) {
   if (c < 3) return;
   GotoXY(48, 15);
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   Write("RACE TIME|  "s + call.halfMileTime);
   if (c >= 5) Write("  "s + call.stretchTime);
   if (c == CALLS) Write("  "s + call.winningTime);

@@ -21,42 +21,42 @@ constexpr int IN_THE_PHOTO = colour::LIGHT_RED + colour::BLINK;
 
 // The blinking banners of the photo and the inquiry: a set-always colour on
 // a monochrome screen so that they blink there too.
-void BlinkingBanner(const GameState& gs) {
-  SetTextColor(gs.colorMonitor == 'Y' ? colour::LIGHT_CYAN + colour::BLINK
-                                      : colour::TEXT + colour::BLINK);
+void BlinkingBanner(const Settings& settings) {
+  SetTextColor(settings.colorMonitor == 'Y' ? colour::LIGHT_CYAN + colour::BLINK
+                                            : colour::TEXT + colour::BLINK);
 }
 
-void ShowPhotoSign(const GameState& gs) {
+void ShowPhotoSign(const Settings& settings) {
   GotoXY(35, 13);
-  BlinkingBanner(gs);
+  BlinkingBanner(settings);
   Write("PHOTO FINISH  ");
-  SetTextColor(gs.colorMonitor == 'Y' ? MESSAGE : colour::TEXT);
+  SetTextColor(settings.colorMonitor == 'Y' ? MESSAGE : colour::TEXT);
 }
 
 // The horses in the photo, from position `from` to `to`, blinking.
-void ShowTied(const GameState& gs, const PhotoRecord& photo, int column, int from, int to) {
+void ShowTied(const Settings& settings, const PhotoRecord& photo, int column, int from, int to) {
   GotoXY(column, 13);
-  InColour(gs, IN_THE_PHOTO);
+  InColour(settings, IN_THE_PHOTO);
   Write(Num(photo.standing[from]));
   for (int k = from + 1; k <= to; ++k)
     Write(" & " + Num(photo.standing[k]));
 }
 
 // Once for every horse found in a photo, as the stewards find them.
-void ShowPhotoSigns(const GameState& gs, int tied) {
+void ShowPhotoSigns(const Settings& settings, int tied) {
   for (int i = 0; i < tied; ++i)
-    ShowPhotoSign(gs);
+    ShowPhotoSign(settings);
 }
 
 }  // namespace
 
-void ShowSlowBreak(const GameState& gs, int h) {
+void ShowSlowBreak(const Settings& settings, const Card& card, int h) {
   ClearColumns(13, 30, SCREEN_COLUMNS);
-  InColour(gs, MESSAGE);
+  InColour(settings, MESSAGE);
   Write("#");
   Write(Num(h));
   Write(" ");
-  Write(gs.horseNameTrim[h]);
+  Write(card.horseNameTrim[h]);
   Write(" Broke Slowly Out Of The Gate!");
   SetTextColor(colour::TEXT);
 }

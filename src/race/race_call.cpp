@@ -14,11 +14,11 @@ namespace {
 
 using enum MarginTest;
 
-// A phrase of the running call both as the record keeps it and as the
-// game state's phrase of the horse holds it, made once: copying the held
+// A phrase of the running call both as the record keeps it and as today's
+// race holds the phrase of the horse, made once: copying the held
 // text is cheaper than cutting the phrase anew for every horse at every
 // call.
-using HeldPhrase = std::remove_cvref_t<decltype(GameState{}.callPhrase[1])>;
+using HeldPhrase = std::remove_cvref_t<decltype(TodaysRace{}.callPhrase[1])>;
 struct RunningPhrase {
   constexpr RunningPhrase(std::string_view text) : view(text), held(text) {}  // NOLINT
   std::string_view view;
@@ -96,8 +96,8 @@ constexpr int LAST_WITH_MARGIN = 5;
 
 // The close finish: the first pair within a nose is called nose and nose,
 // and a third horse right with them makes it three across.
-void CallCloseFinish(const GameState& gs, const RaceState& race, CallRecord& call) {
-  const auto& f = gs.finishOrder;
+void CallCloseFinish(const TodaysRace& today, const RaceState& race, CallRecord& call) {
+  const auto& f = today.finishOrder;
   const int d2 = race.lengthsBehind[f[2]];
   const int d3 = race.lengthsBehind[f[3]] - d2;
   const int d4 = race.lengthsBehind[f[4]] - race.lengthsBehind[f[3]];
@@ -132,25 +132,25 @@ std::string_view RunningMarginText(int m) { return RUNNING_MARGINS.Read(m, ""); 
 
 std::string_view FinalMarginPhrase(int m) { return FINAL_MARGINS.Read(m, ""); }
 
-void CallMovers(GameState& gs, RaceState& race) {
+void CallMovers(const TodaysRace& today, RaceState& race) {
   if (race.callIndex <= 3) return;
   CallRecord& call = race.record.calls[race.callIndex];
   call.movers = {};
   std::size_t count = 0;
-  const int lead = race.progress[gs.finishOrder[1]];
+  const int lead = race.progress[today.finishOrder[1]];
   for (int k = 2; k <= 7 && count < call.movers.size(); ++k) {
-    const int h = gs.finishOrder[k];
+    const int h = today.finishOrder[k];
     const int gained = race.lengthsBehind[h] - (lead - race.progress[h]);
     if (gained > 15 && race.prevRank[h] > k) call.movers[count++] = static_cast<std::int16_t>(h);
   }
 }
 
-void CallRace(GameState& gs, RaceState& race, int c) {
-  const auto& f = gs.finishOrder;
+void CallRace(TodaysRace& today, RaceState& race, int c) {
+  const auto& f = today.finishOrder;
   if (c == FINAL_PASS) {
     for (int k = 1; k <= 3; ++k) {
       const int h = f[k];
-      gs.callPhrase[h] = FinalMarginPhrase(race.progress[h] - race.progress[f[k + 1]]);
+      today.callPhrase[h] = FinalMarginPhrase(race.progress[h] - race.progress[f[k + 1]]);
     }
     return;
   }
@@ -172,13 +172,13 @@ void CallRace(GameState& gs, RaceState& race, int c) {
   auto& phrase = call.phrase;
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     phrase[k] = said[k]->view;
-    gs.callPhrase[f[k]] = said[k]->held;
+    today.callPhrase[f[k]] = said[k]->held;
   }
 
   call.margin.Fill({});
   if (c == CALLS) {
     phrase[FIELD_SIZE] = IS_LAST;
-    CallCloseFinish(gs, race, call);
+    CallCloseFinish(today, race, call);
   } else {
     for (int k = 1; k <= LAST_WITH_MARGIN; ++k)
       call.margin[k] = RunningMarginText(race.progress[f[k]] - race.progress[f[k + 1]]);
@@ -188,9 +188,9 @@ void CallRace(GameState& gs, RaceState& race, int c) {
   call.jockeyLost = race.jockeyLost;
   for (int k = 1; k <= FIELD_SIZE; ++k)
     call.tenthsBehind[k] = race.lengthsBehind[f[k]];
-  if (c >= 3) call.halfMileTime = gs.halfMileTime[1];
-  if (c >= 5) call.stretchTime = gs.stretchTime[1];
-  if (c == CALLS) call.winningTime = gs.winningTime[1];
+  if (c >= 3) call.halfMileTime = today.halfMileTime[1];
+  if (c >= 5) call.stretchTime = today.stretchTime[1];
+  if (c == CALLS) call.winningTime = today.winningTime[1];
 }
 
 }  // namespace torvale

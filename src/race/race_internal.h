@@ -72,10 +72,10 @@ int InTheMoneyBonus(const GameState& gs, int h);
 
 // --- Race call -----------------------------------------------------------
 // The horses coming from behind, into the record of the call.
-void CallMovers(GameState& gs, RaceState& race);
+void CallMovers(const TodaysRace& today, RaceState& race);
 // The phrases of call c (1..7) into callPhrase and the record of the call;
 // after the final pass (FINAL_PASS) the margin phrases of the first three.
-void CallRace(GameState& gs, RaceState& race, int c);
+void CallRace(TodaysRace& today, RaceState& race, int c);
 
 // --- Incidents -----------------------------------------------------------
 // When the stewards call for a photo is the track's PhotoRules
@@ -254,7 +254,7 @@ static_assert(NearestQuotient(5, 2) == 3 && NearestQuotient(-5, 2) == -3 &&
               NearestQuotient(-8, 5) == -2 && NearestQuotient(0, 15) == 0);
 
 // A one-in-n event: random(n) + 1 = 2.
-inline bool OneIn(GameState& gs, int n) { return Random(gs, n) + 1 == 2; }
+inline bool OneIn(DayProgress& day, int n) { return Random(day, n) + 1 == 2; }
 
 // Progress is kept in 16 bits, as the old program kept it; sums are made in
 // int and stored back held within those bits, so that extreme figures in a
@@ -277,11 +277,17 @@ Text<ONE_DECIMAL_MAX> OneDecimal(int tenths, int width);
 // ===========================================================================
 // The race screen: shows what the simulation recorded, and paces it.
 // ===========================================================================
+// The race's waits (RaceWait and the rest of its pace, below) read and
+// switch the hurry kept in the screen scratch and draw their mark in the
+// settings' colours, and take the whole state; so does every screen function
+// here that waits. The others take the parts they show.
 
-// The track and the horse list, priced at `odds` (the board's own odds
-// when none are given).
-void DrawTrack(GameState& gs);
-void DrawTrack(GameState& gs, const PerHorse<Text<4>>& odds);
+// The track and the horse list, priced at `odds` (or at the board's own
+// odds).
+void DrawTrack(const Settings& settings, const DayProgress& day, const Card& card,
+               const Tote& tote);
+void DrawTrack(const Settings& settings, const DayProgress& day, const Card& card,
+               const PerHorse<Text<4>>& odds);
 // The call to the post at the race's pace; S between its bars switches
 // sound off, F the pace; with no sound device it takes no time at all.
 void PlayBugleCall(GameState& gs);
@@ -296,7 +302,7 @@ void ShowCommentary(GameState& gs, std::string_view text, bool callDelayFirst = 
 // The field moves round the track to the order of call c.
 void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order);
 // The order shown in the first half of the move, lagging behind `order`.
-void AssignShownSlots(GameState& gs, const PerHorse<std::int16_t>& order);
+void AssignShownSlots(ScreenScratch& screen, const PerHorse<std::int16_t>& order);
 // Where display slot s (1 the front of the field) stands on the track at
 // call c (1..7), and halfway there from the call before (calls 2..7).
 struct TrackSpot {
@@ -314,7 +320,7 @@ void ShowCall(GameState& gs, const CallRecord& call, int c);
 Text<8> LengthsColumnText(int tenths);
 
 // The incidents as they come up on rows 13 to 15.
-void ShowSlowBreak(const GameState& gs, int h);
+void ShowSlowBreak(const Settings& settings, const Card& card, int h);
 void ShowLostJockey(GameState& gs, int h);
 void ShowHoldTickets(GameState& gs);
 void ShowPhoto(GameState& gs, const PhotoRecord& photo);

@@ -26,7 +26,7 @@ constexpr std::string_view HOLD_TICKETS = "PLEASE HOLD ALL TICKETS...  ";
 // bugle's bars switches the pace of both.
 void ShowTrackAndBugle(GameState& gs, const PerHorse<Text<4>>& odds) {
   gs.screen.raceHurried = gs.hurryEveryRace;
-  DrawTrack(gs, odds);
+  DrawTrack(gs, gs, gs, odds);
   if (gs.soundOn == 'Y') {
     gs.screen.key = ' ';
     PlayBugleCall(gs);
@@ -63,7 +63,7 @@ void PlayRace(GameState& gs, const RaceRecord& record) {
     if (c == 1) {
       WriteAt(48, 9, " ");  // the flag comes down
       WriteAt(48, 10, " ");
-      if (call.slowBreak != 0) ShowSlowBreak(gs, call.slowBreak);
+      if (call.slowBreak != 0) ShowSlowBreak(gs, gs, call.slowBreak);
     }
     if (call.lostJockey != 0) ShowLostJockey(gs, call.lostJockey);
     ShowCall(gs, call, c);

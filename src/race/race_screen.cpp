@@ -90,18 +90,18 @@ constexpr int COMMENTARY_PAUSE_MS = 250;
 
 void WriteAt(Spot at, std::string_view text) { torvale::WriteAt(at.x, at.y, text); }
 
-void DrawRuns(const GameState& gs, std::span<const PictureRun> runs) {
+void DrawRuns(const Settings& settings, std::span<const PictureRun> runs) {
   for (const PictureRun& run : runs) {
-    InColour(gs, run.colour);
+    InColour(settings, run.colour);
     GotoXY(run.firstColumn, run.row);
     Write(std::string(static_cast<std::size_t>(run.lastColumn - run.firstColumn + 1),
                       static_cast<char>(run.ch)));
   }
 }
 
-void DrawTrackPicture(const GameState& gs) {
-  DrawRuns(gs, TRACK_PICTURE);
-  DrawRuns(gs, HORSE_LIST_RAIL);
+void DrawTrackPicture(const Settings& settings) {
+  DrawRuns(settings, TRACK_PICTURE);
+  DrawRuns(settings, HORSE_LIST_RAIL);
   SetTextColor(NORMAL);
 }
 
@@ -115,22 +115,26 @@ void MoveSlot(GameState& gs, Spot from, Spot to, int horse) {
 
 }  // namespace
 
-void DrawTrack(GameState& gs) { DrawTrack(gs, gs.oddsText); }
+void DrawTrack(const Settings& settings, const DayProgress& day, const Card& card,
+               const Tote& tote) {
+  DrawTrack(settings, day, card, tote.oddsText);
+}
 
-void DrawTrack(GameState& gs, const PerHorse<Text<4>>& odds) {
+void DrawTrack(const Settings& settings, const DayProgress& day, const Card& card,
+               const PerHorse<Text<4>>& odds) {
   SetCursorVisible(false);
   SetTextColor(NORMAL);
   ClearScreen();
-  DrawTrackPicture(gs);
+  DrawTrackPicture(settings);
 
-  InColour(gs, HEADLINE);
-  WriteAt(1, 1, "RACE " + Num(gs.raceNumber));
+  InColour(settings, HEADLINE);
+  WriteAt(1, 1, "RACE " + Num(day.raceNumber));
   WriteAt(13, 1, "      ODDS");
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     GotoXY(1, h + 2);
-    WriteHorseNumber(gs, h);
+    WriteHorseNumber(settings, h);
     SetTextColor(NORMAL);
-    Write(std::string(" ") + gs.horseName[h] + " " + odds[h]);
+    Write(std::string(" ") + card.horseName[h] + " " + odds[h]);
   }
 }
 
@@ -213,7 +217,7 @@ void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order) {
     // towards the new order; the second half lands on the order of the call.
     // On the way down the back stretch to the half mile the field is still
     // shown as it stood at the first turn, with no drift at all.
-    if (c != 3) AssignShownSlots(gs, order);
+    if (c != 3) AssignShownSlots(gs.screen, order);
     if (c == 2) {
       WriteAt(40, 9, " ");
       WriteAt(40, 10, " ");
@@ -241,12 +245,12 @@ void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order) {
 TrackSpot SlotAtCall(int c, int s) { return AT_CALL[c][s]; }
 TrackSpot SlotHalfway(int c, int s) { return HALFWAY[c][s]; }
 
-void AssignShownSlots(GameState& gs, const PerHorse<std::int16_t>& order) {
+void AssignShownSlots(ScreenScratch& screen, const PerHorse<std::int16_t>& order) {
   PerHorse<std::int16_t> given{};  // horse in slot s; 0 = still empty
 
   // A horse that holds its place keeps its slot.
   for (int s = 1; s <= FIELD_SIZE; ++s)
-    if (order[s] == gs.screen.shownOrder[s]) given[s] = order[s];
+    if (order[s] == screen.shownOrder[s]) given[s] = order[s];
 
   // A horse that moved up creeps one free slot ahead of where it was shown;
   // one that dropped back fills the first free slot, front first. A horse
@@ -255,7 +259,7 @@ void AssignShownSlots(GameState& gs, const PerHorse<std::int16_t>& order) {
   // between can have taken the o - 1 slots.
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     const std::int16_t h = order[k];
-    const int o = gs.screen.shownSlot[h];
+    const int o = screen.shownSlot[h];
     if (o > k) {
       for (int t = o - 1; t >= 1; --t)
         if (given[t] == 0) {
@@ -272,7 +276,7 @@ void AssignShownSlots(GameState& gs, const PerHorse<std::int16_t>& order) {
   }
 
   for (int s = 1; s <= FIELD_SIZE; ++s)
-    gs.screen.shownOrder[s] = given[s];
+    screen.shownOrder[s] = given[s];
 }
 
 }  // namespace torvale

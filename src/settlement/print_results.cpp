@@ -147,8 +147,8 @@ void PrintResults(GameState& gs) {
   }
   gs.screen.key = ' ';
   ClearScreen();
-  ShowProgram(gs);
-  ShowOddsLine(gs);
+  ShowProgram(gs, gs, gs, gs);
+  ShowOddsLine(gs, gs);
 }
 
 }  // namespace torvale

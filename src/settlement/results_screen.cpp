@@ -50,8 +50,8 @@ void WriteFinisher(const GameState& gs, int row, int horse, std::string_view say
 // After the racing form or the tote board took the whole screen.
 void RedrawProgramAndOdds(GameState& gs) {
   ClearScreen();
-  ShowProgram(gs);
-  ShowOddsLine(gs);
+  ShowProgram(gs, gs, gs, gs);
+  ShowOddsLine(gs, gs);
 }
 
 void OfferWatchAgain(const GameState& gs) {
@@ -138,7 +138,7 @@ void ShowOfficialResults(GameState& gs, const RaceRecord* race) {
   };
   draw();
   for (;;) {
-    switch (ReadKeyBar(gs, RESULTS_BAR, RESULTS_BAR_CURSOR)) {
+    switch (ReadKeyBar(gs, gs.screen, RESULTS_BAR, RESULTS_BAR_CURSOR)) {
       case 'C':
         ShowRacingChart(gs);
         draw();

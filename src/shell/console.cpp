@@ -81,18 +81,18 @@ void SaveScreen() { Console().SaveScreen(); }
 void RestoreScreen() { Console().RestoreScreen(); }
 void SetCursorVisible(bool on) { Console().SetCursorVisible(on); }
 
-void InColour(const GameState& gs, int colour) {
-  if (gs.colorMonitor == 'Y') SetTextColor(colour);
+void InColour(const Settings& settings, int colour) {
+  if (settings.colorMonitor == 'Y') SetTextColor(colour);
 }
 
-void InBackground(const GameState& gs, int colour) {
-  if (gs.colorMonitor == 'Y') SetBackground(colour);
+void InBackground(const Settings& settings, int colour) {
+  if (settings.colorMonitor == 'Y') SetBackground(colour);
 }
 
 int HorseColour(int h) { return colour::HORSE[h]; }
 
-void WriteHorseNumber(const GameState& gs, int h) {
-  InColour(gs, HorseColour(h));
+void WriteHorseNumber(const Settings& settings, int h) {
+  InColour(settings, HorseColour(h));
   Write(Num(h));
 }
 
@@ -138,10 +138,11 @@ void ClearRows13to25() {
 
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn) {
+char ReadKeyBar(const Settings& settings, ScreenScratch& screen, std::string_view barText,
+                int cursorColumn) {
   GotoXY(1, 25);
-  InBackground(gs, colour::KEY_BAR);
-  InColour(gs, colour::KEY_BAR_TEXT);
+  InBackground(settings, colour::KEY_BAR);
+  InColour(settings, colour::KEY_BAR_TEXT);
   Write(barText);
   // A bar a blank short of the screen's width still fills its row.
   for (int column = static_cast<int>(barText.size()) + 1; column <= SCREEN_COLUMNS; ++column)
@@ -150,14 +151,14 @@ char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn) {
   char k = ReadKey();
   SetTextColor(colour::TEXT);
   SetBackground(colour::SCREEN);
-  gs.screen.key = UpperCase(k);
-  return gs.screen.key;
+  screen.key = UpperCase(k);
+  return screen.key;
 }
 
-void PollSoundKey(GameState& gs) {
+void PollSoundKey(Settings& settings, ScreenScratch& screen) {
   if (!KeyWaiting()) return;
-  gs.screen.key = UpperCase(ReadKey());
-  if (gs.screen.key == 'S' && gs.soundOn == 'Y') {
+  screen.key = UpperCase(ReadKey());
+  if (screen.key == 'S' && settings.soundOn == 'Y') {
     RestSpeaker();  // no more tones this race
     GotoXY(70, 13);
     SetTextColor(colour::WARNING);
@@ -168,8 +169,8 @@ void PollSoundKey(GameState& gs) {
     // Back to the race's own colour so that a monochrome screen does not
     // go on in the message's red.
     SetTextColor(colour::TEXT);
-    gs.soundOn = 'N';
-    gs.screen.key = ' ';
+    settings.soundOn = 'N';
+    screen.key = ' ';
   }
 }
 
@@ -202,13 +203,13 @@ TypedLine ReadFieldOrLeave(int column, int row, int width, std::string_view text
   return ReadTypedLine(width, std::string(text));
 }
 
-void ShowFieldKeys(const GameState& gs) {
+void ShowFieldKeys(const Settings& settings) {
   // In passing: the dialog goes on in its own colour, and a monochrome
   // screen sees no colour set.
   const int pen = Console().CurrentPen().colour;
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   WriteAt(FIELD_KEYS_COLUMN, SCREEN_ROWS, FIELD_KEYS);
-  InColour(gs, pen);
+  InColour(settings, pen);
 }
 
 FieldEnd WaitForPrinter() {

@@ -21,7 +21,8 @@
 
 namespace torvale {
 
-struct GameState;
+struct Settings;
+struct ScreenScratch;
 
 inline constexpr int SCREEN_COLUMNS = 80;
 inline constexpr int SCREEN_ROWS = 25;
@@ -136,13 +137,13 @@ void SetCursorVisible(bool on);
 
 // "In colour n": set only on a colour monitor, so that a monochrome screen
 // keeps the last colours that were set always.
-void InColour(const GameState& gs, int colour);
-void InBackground(const GameState& gs, int colour);
+void InColour(const Settings& settings, int colour);
+void InBackground(const Settings& settings, int colour);
 
 // The colour a horse number is written in on a colour monitor.
 int HorseColour(int h);
 // Write horse number h in its colour (colour monitor only).
-void WriteHorseNumber(const GameState& gs, int h);
+void WriteHorseNumber(const Settings& settings, int h);
 
 // Keeps the cursor and the colours across a write made in passing, such as
 // a mark drawn while a screen waits, so that the screen goes on writing
@@ -172,12 +173,13 @@ char UpperCase(char c);
 // The key bar on row 25: the bar text (80 columns of its own; a shorter one
 // is filled out with blanks) in 15 on 1 on a
 // colour monitor, one key read with the cursor at cursorColumn, colours back to
-// 14 on 0 (set always); the key, upper-cased, is left in gs.screen.key and returned.
-char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn);
+// 14 on 0 (set always); the key, upper-cased, is left in screen.key and returned.
+char ReadKeyBar(const Settings& settings, ScreenScratch& screen, std::string_view barText,
+                int cursorColumn);
 
 // Between the notes of the bugle: S switches sound off for the rest of the
-// run; any other key stays in gs.screen.key for the caller.
-void PollSoundKey(GameState& gs);
+// run; any other key stays in screen.key for the caller.
+void PollSoundKey(Settings& settings, ScreenScratch& screen);
 
 // A typed field: the number its text begins with (an optional minus sign and
 // digits; anything after them is ignored; any other start reads as 0).
@@ -192,7 +194,7 @@ TypedLine ReadFieldOrLeave(int column, int row, int width, std::string_view text
 // where no dialog writes: what Escape and Backspace do there.
 inline constexpr int FIELD_KEYS_COLUMN = 2;
 inline constexpr std::string_view FIELD_KEYS = "<Esc> Leave  <Backspace> Back";
-void ShowFieldKeys(const GameState& gs);
+void ShowFieldKeys(const Settings& settings);
 
 // Before anything is printed: "Prepare Printer and Hit RETURN" at column 3
 // of row 6, a line ended by Enter, then "Printing" at column 3 of row 10.

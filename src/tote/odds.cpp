@@ -48,17 +48,17 @@ std::string_view OddsLadderText(double value) {
   return beyond == ODDS_LADDER.begin() ? ODDS_LADDER.front().text : std::prev(beyond)->text;
 }
 
-void ComputeOdds(GameState& gs) {
+void ComputeOdds(Tote& tote) {
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     // The seeding keeps every win pool above zero; a horse with no win money
     // at all would have no price, so it is quoted at the longest one rather
     // than dividing by zero.
     const double raw =
-        gs.winPool[h] > 0.0 ? (gs.winPoolNet - gs.winPool[h]) / gs.winPool[h] : ODDS_MAX;
+        tote.winPool[h] > 0.0 ? (tote.winPoolNet - tote.winPool[h]) / tote.winPool[h] : ODDS_MAX;
     const double v = ClampOdds(raw);
-    gs.oddsValue[h] = v;
-    gs.oddsText[h] = OddsLadderText(v);
-    gs.oddsDecimalText[h] = Real(v, 4, 1);
+    tote.oddsValue[h] = v;
+    tote.oddsText[h] = OddsLadderText(v);
+    tote.oddsDecimalText[h] = Real(v, 4, 1);
   }
 }
 

@@ -15,26 +15,27 @@ constexpr int STAGGER_MS = 200;  // between horses while the odds still move
 
 }  // namespace
 
-void ShowOddsLine(GameState& gs) {
+void ShowOddsLine(const Settings& settings, Tote& tote) {
   SetCursorVisible(false);
-  InColour(gs, colour::LIGHT_CYAN);
+  InColour(settings, colour::LIGHT_CYAN);
   DrawFrame(1, 9, SCREEN_COLUMNS, 12);
 
-  const bool final = gs.oddsFinal == 1;
-  InColour(gs, colour::HEADING);
+  const bool final = tote.oddsFinal == 1;
+  InColour(settings, colour::HEADING);
   WriteAt(4, 10, "                      # 1    # 2    # 3    # 4    # 5    # 6    # 7    # 8 ");
   WriteAt(4, 10, final ? " FINAL ODDS  " : "CURRENT ODDS  ");
-  WriteAt(4, 11, final ? std::string(18, ' ') : "POST TIME IN " + Num(gs.postTimeMinutes) + " MIN");
+  WriteAt(4, 11,
+          final ? std::string(18, ' ') : "POST TIME IN " + Num(tote.postTimeMinutes) + " MIN");
   // Not a clock: post time comes nearer each time the odds are shown.
-  --gs.postTimeMinutes;
-  if (gs.postTimeMinutes < 1) gs.postTimeMinutes = 1;
+  --tote.postTimeMinutes;
+  if (tote.postTimeMinutes < 1) tote.postTimeMinutes = 1;
 
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const int column = ODDS_COLUMN + 7 * (h - 1);
     WriteAt(column, 11, "    ");
     if (!final) Delay(STAGGER_MS);  // the new prices come up one by one
-    WriteAt(column, 11, gs.oddsText[h]);
+    WriteAt(column, 11, tote.oddsText[h]);
   }
   SetTextColor(colour::TEXT);
   SetCursorVisible(true);

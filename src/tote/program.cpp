@@ -8,25 +8,26 @@
 
 namespace torvale {
 
-void ShowProgram(GameState& gs) {
+void ShowProgram(const Settings& settings, const DayProgress& day, const Card& card,
+                 const Tote& tote) {
   ClearRows1to8();
   GotoXY(1, 1);
-  InColour(gs, colour::TITLE);
-  WriteLine("   DAY " + Num(gs.dayNumber) + "                           PROGRAM          CLASS " +
-            std::string(1, gs.raceClass) + "         RACE " + Num(gs.raceNumber));
+  InColour(settings, colour::TITLE);
+  WriteLine("   DAY " + Num(day.dayNumber) + "                           PROGRAM          CLASS " +
+            std::string(1, card.raceClass) + "         RACE " + Num(day.raceNumber));
   WriteLine("");
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   WriteLine("Post       Horses Name       Probable Odds       Record  Races = W P S");
   WriteLine("");
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const int column = h <= 4 ? 1 : 41;
     const int row = 5 + (h - 1) % 4;
     GotoXY(column, row);
-    WriteHorseNumber(gs, h);
+    WriteHorseNumber(settings, h);
     SetTextColor(colour::TEXT);
-    Write(" " + gs.horseName[h].str() + " " + gs.morningLineText[h].str() + " " +
-          Num(gs.careerStarts[h]) + " = " + Num(gs.careerWins[h]) + " " + Num(gs.careerPlaces[h]) +
-          " " + Num(gs.careerShows[h]));
+    Write(" " + card.horseName[h].str() + " " + tote.morningLineText[h].str() + " " +
+          Num(card.careerStarts[h]) + " = " + Num(card.careerWins[h]) + " " +
+          Num(card.careerPlaces[h]) + " " + Num(card.careerShows[h]));
   }
 }
 

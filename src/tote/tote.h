@@ -49,7 +49,7 @@ double ClampOdds(double raw);
 // --- Odds ------------------------------------------------------------------
 // oddsValue, oddsText and oddsDecimalText of all eight horses from winPool
 // and winPoolNet. Leaves morningLineText alone.
-void ComputeOdds(GameState& gs);
+void ComputeOdds(Tote& tote);
 
 // --- Pools -----------------------------------------------------------------
 // An ordered pair of different horses as 1..56: (1,2) = 1, (1,8) = 7,
@@ -79,8 +79,15 @@ double SeedMoney(const GameState& gs, int h);
 void SeedHorsePools(GameState& gs, int h, double m);
 
 // --- Screens -----------------------------------------------------------
-void ShowProgram(GameState& gs);    // rows 1..8
-void ShowOddsLine(GameState& gs);   // rows 9..12
-void ShowToteBoard(GameState& gs);  // the whole screen, until a key
+// Rows 1..8: the day, the race and its class, the horses with their morning
+// line and career.
+void ShowProgram(const Settings& settings, const DayProgress& day, const Card& card,
+                 const Tote& tote);
+// Rows 9..12: the odds now or final, and the minutes to post, which come a
+// minute nearer with every showing.
+void ShowOddsLine(const Settings& settings, Tote& tote);
+// The whole screen, until a key. While betting is open the public bets
+// again under it (UpdateTotePools), so it takes what the pools take.
+void ShowToteBoard(GameState& gs);
 
 }  // namespace torvale

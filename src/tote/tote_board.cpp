@@ -70,7 +70,7 @@ void ShowToteBoard(GameState& gs) {
   // The board shows the money as it stood; the odds line below it already
   // has the public's reaction while betting is open.
   if (gs.oddsFinal != 1) UpdateTotePools(gs);
-  ShowOddsLine(gs);
+  ShowOddsLine(gs, gs);
 
   InColour(gs, colour::TITLE);
   SetCursorVisible(false);

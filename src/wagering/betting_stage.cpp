@@ -50,9 +50,9 @@ void ClearRightPanel() {
 // the odds the public has moved meanwhile.
 void RedrawCardAndOdds(GameState& gs) {
   ClearScreen();
-  ShowProgram(gs);
+  ShowProgram(gs, gs, gs, gs);
   UpdateTotePools(gs);
-  ShowOddsLine(gs);
+  ShowOddsLine(gs, gs);
 }
 
 void NextPlayer(GameState& gs) {
@@ -81,13 +81,13 @@ void RunBettingStage(GameState& gs) {
   gs.oddsFinal = 0;
   gs.postTimeMinutes = static_cast<std::int16_t>(gs.playerCount + 1);
   gs.currentPlayer = 1;
-  ShowProgram(gs);
+  ShowProgram(gs, gs, gs, gs);
   UpdateTotePools(gs);
-  ShowOddsLine(gs);
+  ShowOddsLine(gs, gs);
 
   while (gs.bettingClosed != 1) {
     DrawMenuPanel(gs);
-    switch (ReadKeyBar(gs, KEY_BAR, KEY_COLUMN)) {
+    switch (ReadKeyBar(gs, gs.screen, KEY_BAR, KEY_COLUMN)) {
       case 'F':
         HandicappingScreens(gs);
         RedrawCardAndOdds(gs);
@@ -98,7 +98,7 @@ void RunBettingStage(GameState& gs) {
         break;
       case 'O':  // not on the menu: the odds again, with fresh public money
         UpdateTotePools(gs);
-        ShowOddsLine(gs);
+        ShowOddsLine(gs, gs);
         break;
       case '?':
       case 'H':

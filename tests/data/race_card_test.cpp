@@ -38,7 +38,7 @@ TEST_F(RaceCard, EachBandNarrowsTheFirstTenDraws) {
         // The first draw from all 110 is thrown away for the band's own.
         g.rng.Script({band, 57, end == 0 ? 0 : width - 1});
       }
-      DrawField(g);
+      DrawField(g, g, g);
       EXPECT_EQ(g.horseRecordNo[1], end == 0 ? bands[band].first : bands[band].last);
       std::set<int> field;
       for (int h = 1; h <= FIELD_SIZE; ++h)
@@ -48,7 +48,7 @@ TEST_F(RaceCard, EachBandNarrowsTheFirstTenDraws) {
     if (!firstDrawStands) {
       GameState g = testing::MakeGameState('Y', 3);
       g.rng.Script({band, 57, width});  // one beyond the band
-      EXPECT_THROW(DrawField(g), std::logic_error);
+      EXPECT_THROW(DrawField(g, g, g), std::logic_error);
     }
   }
 }
@@ -58,7 +58,7 @@ TEST_F(RaceCard, HorsesThatRanTodayOrAreOnTheCardAreDrawnAgain) {
   gs.usedHorses[1] = 7;
   gs.usedHorseCount = 1;
   gs.rng.Script({0, 5, 5, 7, 6, 8, 9, 10, 11, 12, 13});  // ten draws: all from the band
-  DrawField(gs);
+  DrawField(gs, gs, gs);
   const int expected[] = {5, 6, 8, 9, 10, 11, 12, 13};
   for (int h = 1; h <= FIELD_SIZE; ++h)
     EXPECT_EQ(gs.horseRecordNo[h], expected[h - 1]) << h;
@@ -80,7 +80,7 @@ TEST_F(RaceCard, ABandWithoutFreshHorsesOpensAllRecordsFromTheEleventhDraw) {
     gs.rng.Script({109, d});
   for (int n : {30, 31, 31, 32, 33, 5, 34, 35, 36, 37})
     gs.rng.Script({0, 0, n});
-  DrawField(gs);
+  DrawField(gs, gs, gs);
   for (int h = 1; h <= FIELD_SIZE; ++h)
     EXPECT_EQ(gs.horseRecordNo[h], 29 + h) << h;
   EXPECT_EQ(gs.usedHorseCount, 30);
@@ -94,7 +94,7 @@ TEST_F(RaceCard, ABandWithoutFreshHorsesOpensAllRecordsFromTheEleventhDraw) {
       g.usedHorses[u] = static_cast<std::int16_t>(u - 1);  // 0..63 ran
     g.usedHorseCount = 64;
     g.rng.Script({3});
-    DrawField(g);
+    DrawField(g, g, g);
     std::set<int> field;
     for (int h = 1; h <= FIELD_SIZE; ++h) {
       EXPECT_GE(g.horseRecordNo[h], 64);
@@ -150,7 +150,7 @@ TEST_F(RaceCard, WeightsFromWinsAndTheLastWeight) {
       gs.rng.Script({8 * race + h - 1});
     for (const WeightCase& c : races[race])
       gs.rng.Script(c.draws);
-    DrawField(gs);
+    DrawField(gs, gs, gs);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     for (int h = 1; h <= FIELD_SIZE; ++h) {
       EXPECT_EQ(gs.horseRecordNo[h], 8 * race + h - 1);
@@ -179,7 +179,7 @@ TEST_F(RaceCard, NamesForSentencesLoseTheirPadding) {
   }
   WriteData();
   gs.rng.Script({0, 0, 1, 2, 3, 4, 5, 6, 7});
-  DrawField(gs);
+  DrawField(gs, gs, gs);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     EXPECT_EQ(gs.horseName[h].str(), std::string(cases[h - 1].stored).substr(0, 15)) << h;
     EXPECT_EQ(gs.horseNameTrim[h].str(), cases[h - 1].trimmed) << h;
@@ -220,7 +220,7 @@ TEST_F(RaceCard, TheHorseWhoseTurnItIsGivesWayOnAClash) {
     for (int h = 1; h <= FIELD_SIZE; ++h)
       g.ppJockeyNo[3][h] = static_cast<std::int16_t>(c.last[h - 1]);
     g.rng.Script(c.draws);
-    AssignJockeys(g);
+    AssignJockeys(g, g);
     EXPECT_TRUE(g.rng.ScriptEmpty());
     for (int h = 1; h <= FIELD_SIZE; ++h) {
       const int j = c.jockeys[h - 1];
@@ -239,7 +239,7 @@ TEST_F(RaceCard, TheHorseWhoseTurnItIsGivesWayOnAClash) {
     g.ppJockeyNo[3][h] = static_cast<std::int16_t>(h + 1);
   g.ppJockeyNo[3][1] = 0;
   g.rng.Script({23});
-  EXPECT_THROW(AssignJockeys(g), std::logic_error);
+  EXPECT_THROW(AssignJockeys(g, g), std::logic_error);
 }
 
 TEST(SetRaceClass, MeanOfTheMiddleFourStandings) {
@@ -285,7 +285,7 @@ TEST(SetRaceClass, MeanOfTheMiddleFourStandings) {
     gs.raceClass = c.before;
     for (int h = 1; h <= FIELD_SIZE; ++h)
       gs.classRating[h] = static_cast<std::int16_t>(c.ratings[h - 1]);
-    SetRaceClass(gs);
+    SetRaceClass(gs, gs);
     EXPECT_EQ(gs.raceClass, c.raceClass);
     for (int r = 1; r <= FIELD_SIZE; ++r)
       EXPECT_EQ(gs.finishOrder[r], c.order[r - 1]) << r;

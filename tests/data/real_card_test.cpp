@@ -32,7 +32,7 @@ TEST_F(RealCard, FieldsOfAClassAndTheNextAndNobodyRunsTwice) {
     std::set<int> ranToday;
     for (int race = 1; race <= RACES_PER_DAY; ++race) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", race " + std::to_string(race));
-      DrawField(gs);
+      DrawField(gs, gs, gs);
       int lowest = 9, highest = -1;
       for (int h = 1; h <= FIELD_SIZE; ++h) {
         EXPECT_TRUE(ranToday.insert(gs.horseRecordNo[h]).second) << gs.horseRecordNo[h];
@@ -62,7 +62,7 @@ TEST(DrawPostsByLot, EveryHorseAsLikelyAtEveryPost) {
   for (int n = 0; n < DRAWS; ++n) {
     for (int h = 1; h <= FIELD_SIZE; ++h)
       gs.horseRecordNo[h] = static_cast<std::int16_t>(h);
-    DrawPostsByLot(gs);
+    DrawPostsByLot(gs, gs);
     std::set<int> seen;
     for (int post = 1; post <= FIELD_SIZE; ++post) {
       ++atPost[gs.horseRecordNo[post]][post];
@@ -84,11 +84,11 @@ TEST_F(RealCard, TheClassicCardDrawsAsItAlwaysDid) {
   GameState classic = testing::MakeGameState('Y', 8);
   GameState real = classic;
   real.track = Track::Real;
-  DrawField(classic);
-  DrawField(real);
+  DrawField(classic, classic, classic);
+  DrawField(real, real, real);
   EXPECT_NE(classic.horseRecordNo, real.horseRecordNo);
   GameState again = testing::MakeGameState('Y', 8);
-  DrawField(again);
+  DrawField(again, again, again);
   EXPECT_EQ(classic.horseRecordNo, again.horseRecordNo);
 }
 

@@ -70,7 +70,7 @@ TEST_F(DayEndTest, TheSummaryShowsEachPlayersDay) {
   start.borrowed[2] = 1000;
   gs.raceNumber = RACES_PER_DAY;  // as the update leaves a day that ended
 
-  ShowDaySummary(gs, start, 3);
+  ShowDaySummary(gs, gs, gs, start, 3);
 
   EXPECT_EQ(screen.RowText(1), "GAME OVER" + std::string(71, ' '));
   EXPECT_EQ(screen.TextAt(26, 3, 30), "The End Of Day 7  -  3 Races  ");
@@ -120,7 +120,7 @@ TEST_F(DayEndTest, ADayWithoutTicketsAndAWinningDay) {
   gs.borrowed[2] = 1000;
   DayStart start;
   start.borrowed = gs.borrowed;
-  ShowDaySummary(gs, start, 1);
+  ShowDaySummary(gs, gs, gs, start, 1);
   EXPECT_EQ(screen.TextAt(26, 3, 30), "The End Of Day 1  -  1 Race   ");
   EXPECT_EQ(Cell(screen, 1, 7), "Even");
   EXPECT_EQ(Cell(screen, 2, 7), "Won");

@@ -46,7 +46,7 @@ TEST_F(TitleTest, PictureAndTextsStandWhereTheyBelong) {
   bool hiddenAtKey = false;
   screen.onKeyRead = [&] { hiddenAtKey = !screen.cursorVisible(); };
   screen.Keys("q");
-  ShowTitle(gs);
+  ShowTitle();
 
   for (int row = 1; row <= 11; ++row)
     EXPECT_EQ(ShownRow(screen, row), TITLE_ROWS[row - 1]) << row;

@@ -58,7 +58,7 @@ TEST(BreakSlowly, OneHorseLosesOneAndAHalfToFourLengths) {
     Script(gs, c.draws);
     BreakSlowly(gs, race);
     EXPECT_EQ(race.record.calls[1].slowBreak, c.horse);
-    if (c.horse != 0) ShowSlowBreak(gs, c.horse);
+    if (c.horse != 0) ShowSlowBreak(gs, gs, c.horse);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     for (int h = 1; h <= FIELD_SIZE; ++h)
       EXPECT_EQ(race.progress[h], h == c.horse ? 500 - c.loss : 500) << h;

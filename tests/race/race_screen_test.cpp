@@ -110,7 +110,7 @@ const char* const TRACK_COLOURS[] = {
 int NamedColour(char digit) { return digit <= '9' ? digit - '0' : digit - 'A' + 10; }
 
 TEST_F(RaceScreenTest, TrackPictureHasEveryCharacterInItsColour) {
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   for (int row = 1; row <= 11; ++row) {
     SCOPED_TRACE(::testing::Message() << "row " << row);
     EXPECT_EQ(Cp437ToUtf8(screen.TextAt(23, row, 58)), TRACK_ROWS[row - 1]);
@@ -133,7 +133,7 @@ TEST_F(RaceScreenTest, TrackPictureHasEveryCharacterInItsColour) {
 }
 
 TEST_F(RaceScreenTest, HeadingAndHorseListOnTheLeft) {
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   EXPECT_EQ(screen.TextAt(1, 1, 22),
             "RACE 3      "
             "      ODDS");
@@ -156,7 +156,7 @@ TEST_F(RaceScreenTest, HeadingAndHorseListOnTheLeft) {
 TEST_F(RaceScreenTest, MonochromeDrawsEverythingInYellow) {
   Start('N');
   SetTextColor(7);  // whatever the screen before left; the race sets 14 itself
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   for (int row = 1; row <= 11; ++row)
     for (int col = 1; col <= 80; ++col)
       if (screen.CellAt(col, row).ch != ' ') {
@@ -172,7 +172,7 @@ const Spot APPROACH[] = {{35, 9}, {34, 10}, {33, 9}, {32, 10},
                          {31, 9}, {30, 10}, {29, 9}, {28, 10}};
 
 TEST_F(RaceScreenTest, StartSequenceStepByStep) {
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   std::vector<std::string> seen;
   int loadingWaits = 0;
   screen.onDelay = [&](int ms) {
@@ -229,7 +229,7 @@ TEST_F(RaceScreenTest, StartSequenceStepByStep) {
 }
 
 TEST_F(RaceScreenTest, FinalOddsComeInOneByOneAfterTheLateMoney) {
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   const PerHorse<Text<4>> before = gs.oddsText;
   auto totalWinPool = [&] {
     double sum = 0;
@@ -265,7 +265,7 @@ TEST_F(RaceScreenTest, FinalOddsComeInOneByOneAfterTheLateMoney) {
 }
 
 TEST_F(RaceScreenTest, FlagToneOnlyWithSoundOn) {
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   RunStartSequence(gs);
   // Call delay, commentary, the loading, commentary, the flag's wait.
   const std::int64_t flagUp = 2000 + 2250 + 1000 + 8 * 800 + 2250 + 1500;
@@ -282,7 +282,7 @@ TEST_F(RaceScreenTest, FlagToneOnlyWithSoundOn) {
 
 TEST_F(RaceScreenTest, NoToneAtAllWithSoundOff) {
   gs.soundOn = 'N';
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   PlayBugleCall(gs);
   RunStartSequence(gs);
   EXPECT_TRUE(screen.tones().empty());
@@ -292,7 +292,7 @@ TEST_F(RaceScreenTest, NoToneAtAllWithSoundOff) {
 // --- Commentary --------------------------------------------------------------
 
 TEST_F(RaceScreenTest, CommentaryReplacesTheLineAfterTheCallDelay) {
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   WriteAt(3, 13, "THE HORSES ARE ENTERING THE STARTING GATE...");
   WriteAt(1, 13, "xx");  // columns 1 and 2 are not the commentary's
   std::vector<std::string> during;
@@ -357,7 +357,7 @@ const CallCase RACE[] = {
 // cell; and the field runs as a pack, each slot within two cells of the one
 // in front of it.
 TEST_F(RaceScreenTest, EverySlotIsOnTheTrackApartFromTheOthersAndInThePack) {
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   auto onTheSurface = [&](Spot at) {
     if (at.x < 23 || at.x > 80 || at.y < 1 || at.y > 11) return false;
     const bool post = (at.x == 40 || at.x == 50) && (at.y == 9 || at.y == 10);
@@ -382,7 +382,7 @@ TEST_F(RaceScreenTest, EverySlotIsOnTheTrackApartFromTheOthersAndInThePack) {
 }
 
 TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   std::vector<std::string> track;
   for (int row = 1; row <= 11; ++row)
     track.push_back(screen.RowText(row));
@@ -461,7 +461,7 @@ TEST_F(RaceScreenTest, EachMoveBlanksWaitsAndWrites) {
 
 TEST_F(RaceScreenTest, FinishLineIsRedrawnInWhiteOnMonochromeToo) {
   Start('N');
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   SetOrder(gs, "12345678");
   AnimateField(gs, 1, gs.finishOrder);
   AnimateField(gs, 2, gs.finishOrder);
@@ -490,7 +490,7 @@ TEST_F(RaceScreenTest, MonochromeRaceStaysYellowButForTheFinishLine) {
       }
   };
   screen.onDelay = [&](int) { expectYellow("during the start"); };
-  DrawTrack(gs);
+  DrawTrack(gs, gs, gs, gs);
   expectYellow("the track");
   RunStartSequence(gs);
   screen.onDelay = [&](int) { expectYellow("on the track"); };
@@ -532,7 +532,7 @@ TEST(AssignShownSlots, LagsBehindTheTrueOrder) {
     }
     SetOrder(gs, c.order);
     const PerHorse<std::int16_t> slotsBefore = gs.screen.shownSlot;
-    AssignShownSlots(gs, gs.finishOrder);
+    AssignShownSlots(gs.screen, gs.finishOrder);
     EXPECT_EQ(Shown(gs), c.result);
     EXPECT_EQ(gs.screen.shownSlot, slotsBefore);  // left for the end of the call
   }
@@ -552,7 +552,7 @@ TEST(AssignShownSlots, AlwaysShowsEveryHorseOnce) {
       gs.screen.shownSlot[shown[s - 1]] = static_cast<std::int16_t>(s);
       gs.finishOrder[s] = static_cast<std::int16_t>(order[s - 1]);
     }
-    AssignShownSlots(gs, gs.finishOrder);
+    AssignShownSlots(gs.screen, gs.finishOrder);
     std::array<int, 8> result{};
     for (int s = 1; s <= FIELD_SIZE; ++s)
       result[s - 1] = gs.screen.shownOrder[s];

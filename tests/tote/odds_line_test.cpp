@@ -30,7 +30,7 @@ int OddsColumn(int h) { return 25 + 7 * (h - 1); }
 TEST(ShowOddsLine, FrameTitlesAndCurrentOdds) {
   testing::ScreenTest t;
   GameState gs = CardWithOdds('Y');
-  ShowOddsLine(gs);
+  ShowOddsLine(gs, gs);
   auto& s = t.screen;
 
   const std::string line(78, '\xC4');
@@ -73,7 +73,7 @@ TEST(ShowOddsLine, NewOddsComeUpOneHorseAfterAnother) {
     duringWaits.push_back(t.screen.TextAt(25, 11, 53));
     cursorShownDuringWait = cursorShownDuringWait || t.screen.cursorVisible();
   };
-  ShowOddsLine(gs);
+  ShowOddsLine(gs, gs);
 
   EXPECT_EQ(t.screen.delays(), std::vector<int>(8, 200));
   EXPECT_EQ(t.screen.clockMs(), 1600);
@@ -97,12 +97,12 @@ TEST(ShowOddsLine, PostTimeCountsDownToOneMinute) {
   GameState gs = CardWithOdds('Y');
   const char* shown[] = {"POST TIME IN 2 MIN", "POST TIME IN 1 MIN", "POST TIME IN 1 MIN"};
   for (const char* text : shown) {
-    ShowOddsLine(gs);
+    ShowOddsLine(gs, gs);
     EXPECT_EQ(t.screen.TextAt(4, 11, 18), text);
   }
   EXPECT_EQ(gs.postTimeMinutes, 1);
   gs.postTimeMinutes = 12;
-  ShowOddsLine(gs);
+  ShowOddsLine(gs, gs);
   EXPECT_EQ(t.screen.TextAt(4, 11, 19), "POST TIME IN 12 MIN");
   EXPECT_EQ(gs.postTimeMinutes, 11);
 }
@@ -110,10 +110,10 @@ TEST(ShowOddsLine, PostTimeCountsDownToOneMinute) {
 TEST(ShowOddsLine, FinalOddsAtOnceWithoutPostTime) {
   testing::ScreenTest t;
   GameState gs = CardWithOdds('Y');
-  ShowOddsLine(gs);  // the betting screen's line is still there
+  ShowOddsLine(gs, gs);  // the betting screen's line is still there
   const auto waitsBefore = t.screen.delays().size();
   gs.oddsFinal = 1;
-  ShowOddsLine(gs);
+  ShowOddsLine(gs, gs);
   auto& s = t.screen;
   EXPECT_EQ(s.delays().size(), waitsBefore);
   EXPECT_EQ(s.TextAt(4, 10, 13), " FINAL ODDS  ");
@@ -127,7 +127,7 @@ TEST(ShowOddsLine, MonochromeWritesInTheColourSetAlways) {
   testing::ScreenTest t;
   GameState gs = CardWithOdds('N');
   SetTextColor(7);
-  ShowOddsLine(gs);
+  ShowOddsLine(gs, gs);
   auto& s = t.screen;
   EXPECT_EQ(s.ColourAt(1, 9), 7);
   EXPECT_EQ(s.ColourAt(4, 10), 7);

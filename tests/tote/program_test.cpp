@@ -37,7 +37,7 @@ TEST(ShowProgram, TextsAndColoursOnAColourMonitor) {
   WriteAt(1, 2, "stale text on row two");
   WriteAt(1, 8, std::string(80, 'x'));
   WriteAt(1, 9, "row nine stays");
-  ShowProgram(gs);
+  ShowProgram(gs, gs, gs, gs);
   auto& s = t.screen;
 
   EXPECT_EQ(s.RowText(1),
@@ -69,7 +69,7 @@ TEST(ShowProgram, MonochromeKeepsTheColoursSetAlways) {
   testing::ScreenTest t;
   GameState gs = CardForProgram('N');
   SetTextColor(7);
-  ShowProgram(gs);
+  ShowProgram(gs, gs, gs, gs);
   auto& s = t.screen;
   // Nothing but the switch to 14 after each post number is set.
   EXPECT_EQ(s.ColourAt(4, 1), 7);
@@ -87,7 +87,7 @@ TEST(ShowProgram, ControlBytesInANameStayInTheirColumns) {
   GameState gs = CardForProgram('Y');
   gs.horseName[1] = "SEA\nBISCUIT\r   ";
   gs.horseName[5] = "\rMILL\nREEF\x1b    ";
-  ShowProgram(gs);
+  ShowProgram(gs, gs, gs, gs);
   auto& s = t.screen;
   EXPECT_EQ(s.TextAt(1, 5, 40), "1 SEA\nBISCUIT\r    12-1 1 = 0 0 0" + std::string(8, ' '));
   EXPECT_EQ(s.TextAt(41, 5, 40), "5 \rMILL\nREEF\x1b     12-1 5 = 2 1 0" + std::string(8, ' '));
