@@ -81,18 +81,18 @@ void SaveScreen() { Console().SaveScreen(); }
 void RestoreScreen() { Console().RestoreScreen(); }
 void SetCursorVisible(bool on) { Console().SetCursorVisible(on); }
 
-void InColour(const GameState& gs, int colour) {
-  if (gs.colorMonitor == 'Y') SetTextColor(colour);
+void InColour(const Settings& settings, int colour) {
+  if (settings.colorMonitor == 'Y') SetTextColor(colour);
 }
 
-void InBackground(const GameState& gs, int colour) {
-  if (gs.colorMonitor == 'Y') SetBackground(colour);
+void InBackground(const Settings& settings, int colour) {
+  if (settings.colorMonitor == 'Y') SetBackground(colour);
 }
 
 int HorseColour(int h) { return colour::HORSE[h]; }
 
-void WriteHorseNumber(const GameState& gs, int h) {
-  InColour(gs, HorseColour(h));
+void WriteHorseNumber(const Settings& settings, int h) {
+  InColour(settings, HorseColour(h));
   Write(Num(h));
 }
 
@@ -202,13 +202,13 @@ TypedLine ReadFieldOrLeave(int column, int row, int width, std::string_view text
   return ReadTypedLine(width, std::string(text));
 }
 
-void ShowFieldKeys(const GameState& gs) {
+void ShowFieldKeys(const Settings& settings) {
   // In passing: the dialog goes on in its own colour, and a monochrome
   // screen sees no colour set.
   const int pen = Console().CurrentPen().colour;
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   WriteAt(FIELD_KEYS_COLUMN, SCREEN_ROWS, FIELD_KEYS);
-  InColour(gs, pen);
+  InColour(settings, pen);
 }
 
 FieldEnd WaitForPrinter() {

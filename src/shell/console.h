@@ -22,6 +22,7 @@
 namespace torvale {
 
 struct GameState;
+struct Settings;
 
 inline constexpr int SCREEN_COLUMNS = 80;
 inline constexpr int SCREEN_ROWS = 25;
@@ -136,13 +137,13 @@ void SetCursorVisible(bool on);
 
 // "In colour n": set only on a colour monitor, so that a monochrome screen
 // keeps the last colours that were set always.
-void InColour(const GameState& gs, int colour);
-void InBackground(const GameState& gs, int colour);
+void InColour(const Settings& settings, int colour);
+void InBackground(const Settings& settings, int colour);
 
 // The colour a horse number is written in on a colour monitor.
 int HorseColour(int h);
 // Write horse number h in its colour (colour monitor only).
-void WriteHorseNumber(const GameState& gs, int h);
+void WriteHorseNumber(const Settings& settings, int h);
 
 // Keeps the cursor and the colours across a write made in passing, such as
 // a mark drawn while a screen waits, so that the screen goes on writing
@@ -192,7 +193,7 @@ TypedLine ReadFieldOrLeave(int column, int row, int width, std::string_view text
 // where no dialog writes: what Escape and Backspace do there.
 inline constexpr int FIELD_KEYS_COLUMN = 2;
 inline constexpr std::string_view FIELD_KEYS = "<Esc> Leave  <Backspace> Back";
-void ShowFieldKeys(const GameState& gs);
+void ShowFieldKeys(const Settings& settings);
 
 // Before anything is printed: "Prepare Printer and Hit RETURN" at column 3
 // of row 6, a line ended by Enter, then "Printing" at column 3 of row 10.
