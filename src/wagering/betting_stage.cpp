@@ -18,7 +18,7 @@ constexpr std::string_view KEY_BAR =
     " Select  [ ]  <F> Racing Form & Data Files  <T> Tote Board  <*> To Begin Race  ";
 constexpr int KEY_COLUMN = 11;
 
-void DrawMenuPanel(const Settings& settings, const Turns& turns, const Players& players,
+void DrawMenuPanel(const Settings& settings, const Players& players, const Turns& turns,
                    ScreenScratch& screen) {
   const int p = turns.currentPlayer;
   InColour(settings, colour::HEADING);

@@ -109,8 +109,8 @@ void CancelStraight(GameState& gs, int p, const StraightKind& kind, int slot) {
 // the total on row 14 under the heading.
 // The wager options give way to the cancel's lines once there is a ticket
 // to cancel (`cancelShown`), and not before.
-std::vector<Listed> ShowTickets(const Settings& settings, const Tickets& tickets,
-                                const Players& players, ScreenScratch& screen, int p,
+std::vector<Listed> ShowTickets(const Settings& settings, const Players& players,
+                                const Tickets& tickets, ScreenScratch& screen, int p,
                                 bool& cancelShown) {
   for (int row = 13; row <= SCREEN_ROWS; ++row)
     ClearColumns(row, 36, SCREEN_COLUMNS);
