@@ -34,7 +34,7 @@ RaceRecord RunHeadlessRace(GameState& gs) {
   gs.bettingClosed = 1;
   gs.oddsFinal = 1;
   const RaceRecord race = SimulateRace(gs, LateMoney::Take);
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   return race;
 }
 

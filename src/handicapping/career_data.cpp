@@ -36,27 +36,28 @@ void WriteCareerRaces(const std::vector<CareerEntry>& races) {
   }
 }
 
-void DrawCareerPage(GameState& gs, int post, const HorseCareerRecord& career) {
+void DrawCareerPage(const Settings& settings, const DayProgress& day, const Card& card,
+                    const Tote& tote, int post, const HorseCareerRecord& career) {
   ClearScreen();
   SetTextColor(colour::TEXT);
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   GotoXY(1, 1);
-  WriteLine("   DAY " + Num(gs.dayNumber) + "      POST " + Num(post) +
-            "             CAREER DATA        CLASS " + std::string(1, gs.raceClass) +
-            "          RACE " + Num(gs.raceNumber));
+  WriteLine("   DAY " + Num(day.dayNumber) + "      POST " + Num(post) +
+            "             CAREER DATA        CLASS " + std::string(1, card.raceClass) +
+            "          RACE " + Num(day.raceNumber));
   WriteLine("");
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   WriteLine(FORM_HORSE_HEADING);
   WriteLine("");
-  WriteFormHorseLine(gs, post, 5);
-  InColour(gs, colour::LABEL);
+  WriteFormHorseLine(settings, card, tote, post, 5);
+  InColour(settings, colour::LABEL);
   WriteAt(1, 7, "  Last Race   Position / Lenghts Behind Leader   Speed Rating");
   SetTextColor(colour::TEXT);
 
   const std::vector<CareerEntry> races = CareerRaces(career);
   WriteCareerRaces(races);
   const CareerAverages a = AverageCareer(races);
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   WriteAt(2, 23,
           "Average Finish = " + Real(a.finish, 5, 2) + "    Average Speed Rating = " +
               Real(a.rating, 5, 2) + "    Average Class =  " + std::string(1, a.classLetter));
@@ -72,7 +73,7 @@ void ShowCareerData(GameState& gs) {
   }
   int post = 1;
   for (;;) {
-    DrawCareerPage(gs, post, careers[post]);
+    DrawCareerPage(gs, gs, gs, gs, post, careers[post]);
     post = post % FIELD_SIZE + 1;
     const char k = ReadKeyBar(gs, gs.screen, CAREER_KEY_BAR, CAREER_KEY_COLUMN);
     if (k == 'X') return;

@@ -38,11 +38,13 @@ double InTheMoneyRatio(int mounts, int wins, int seconds, int thirds);
 Table<JockeyStanding, JOCKEY_COUNT> ReadJockeyStandings();
 
 // The top ten jockeys and the consensus picks; returns after a key.
-void ShowJockeyStandings(GameState& gs);
+void ShowJockeyStandings(const Settings& settings, const Card& card, DayProgress& day,
+                         Handicaps& handicaps);
 // The lower half of the jockey screen; works the picks out when they are due.
-void ShowConsensusPicks(GameState& gs);
+void ShowConsensusPicks(const Settings& settings, const Card& card, DayProgress& day,
+                        Handicaps& handicaps);
 // The three handicappers' scores and picks and the consensus of the card,
 // once per race (consensusDone).
-void ComputeConsensus(GameState& gs);
+void ComputeConsensus(const Card& card, DayProgress& day, Handicaps& handicaps);
 
 }  // namespace torvale

@@ -24,11 +24,12 @@ std::string PaddedName(std::string_view name, int width);
 
 // Horse h's line of the form on `row`: its number in its colour, then name,
 // weight, jockey, morning line and career counts in 11; colour 14 after.
-void WriteFormHorseLine(GameState& gs, int h, int row);
+void WriteFormHorseLine(const Settings& settings, const Card& card, const Tote& tote, int h,
+                        int row);
 // "starts = wins places shows"
-std::string CareerCounts(const GameState& gs, int h);
+std::string CareerCounts(const Card& card, int h);
 // Position and lengths of past race r at the calls the form shows (the
 // driving call is left out), each after a blank.
-std::string FormCalls(const GameState& gs, int r, int h);
+std::string FormCalls(const Card& card, int r, int h);
 
 }  // namespace torvale

@@ -36,23 +36,24 @@ Table<JockeyStanding, JOCKEY_COUNT> ReadJockeyStandings() {
   return standings;
 }
 
-void ShowJockeyStandings(GameState& gs) {
+void ShowJockeyStandings(const Settings& settings, const Card& card, DayProgress& day,
+                         Handicaps& handicaps) {
   const Table<JockeyStanding, JOCKEY_COUNT> jockeys = ReadJockeyStandings();
   ClearScreen();
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   WriteAt(29, 1, "Top Ten Jockey Standings");
-  InColour(gs, colour::HEADING);
+  InColour(settings, colour::HEADING);
   WriteAt(5, 3, "Name           Races    Win Place Show   In The Money %");
   for (int n = 1; n <= TOP_JOCKEYS; ++n) {
     const JockeyStanding& j = jockeys[n];
     GotoXY(5, 4 + n);
-    InColour(gs, colour::LABEL);
+    InColour(settings, colour::LABEL);
     Write(j.name + "   ");
-    InColour(gs, colour::TEXT);
+    InColour(settings, colour::TEXT);
     Write(Num(j.mounts) + "  =  " + Num(j.wins) + " " + Num(j.seconds) + " " + Num(j.thirds) +
           "   " + Real(j.ratio, 1, 2));
   }
-  ShowConsensusPicks(gs);
+  ShowConsensusPicks(settings, card, day, handicaps);
 }
 
 }  // namespace torvale

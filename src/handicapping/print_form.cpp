@@ -15,45 +15,47 @@ namespace {
 constexpr int MAX_FORM_COPIES = 4;
 
 // 1..4 copies, or 0 when the player cancels with C or Escape.
-int AskFormCopies(GameState& gs) {
+int AskFormCopies(const Settings& settings, ScreenScratch& screen) {
   for (;;) {
     ClearScreen();
-    ShowFieldKeys(gs);
+    ShowFieldKeys(settings);
     WriteAt(3, 3, "Number of Racing Form Copies... 1 to 4 or <C> to Cancel : ");
     SetCursorVisible(true);
-    gs.screen.key = UpperCase(ReadKey());
+    screen.key = UpperCase(ReadKey());
     SetCursorVisible(false);
-    if (gs.screen.key == 'C' || gs.screen.key == KEY_ESCAPE) return 0;
-    if (gs.screen.key >= '1' && gs.screen.key <= '0' + MAX_FORM_COPIES) return gs.screen.key - '0';
+    if (screen.key == 'C' || screen.key == KEY_ESCAPE) return 0;
+    if (screen.key >= '1' && screen.key <= '0' + MAX_FORM_COPIES) return screen.key - '0';
   }
 }
 
-std::string PrintedPastRace(const GameState& gs, int r, int h) {
-  return gs.ppRaceLabel[r][h] + " " + gs.ppTime1[r][h] + " " + gs.ppTime2[r][h] + " " +
-         gs.ppTime3[r][h] + " " + gs.ppJockeyName[r][h] + " " + Num(gs.ppWeight[r][h]) + " " +
-         gs.ppOdds[r][h] + "  " + std::string(1, gs.ppClass[r][h]) + " " + Num(gs.ppPost[r][h]) +
-         FormCalls(gs, r, h) + " " + Num(gs.ppRating[r][h]);
+std::string PrintedPastRace(const Card& card, int r, int h) {
+  return card.ppRaceLabel[r][h] + " " + card.ppTime1[r][h] + " " + card.ppTime2[r][h] + " " +
+         card.ppTime3[r][h] + " " + card.ppJockeyName[r][h] + " " + Num(card.ppWeight[r][h]) + " " +
+         card.ppOdds[r][h] + "  " + std::string(1, card.ppClass[r][h]) + " " +
+         Num(card.ppPost[r][h]) + FormCalls(card, r, h) + " " + Num(card.ppRating[r][h]);
 }
 
-void PrintFormPage(const GameState& gs, const Table<JockeyStanding, JOCKEY_COUNT>& jockeys) {
-  PrintLine("   DAY " + Num(gs.dayNumber) + "                           RACING FORM        CLASS " +
-            std::string(1, gs.raceClass) + "      RACE " + Num(gs.raceNumber));
+void PrintFormPage(const DayProgress& day, const Card& card, const Tote& tote,
+                   const Table<JockeyStanding, JOCKEY_COUNT>& jockeys) {
+  PrintLine("   DAY " + Num(day.dayNumber) +
+            "                           RACING FORM        CLASS " +
+            std::string(1, card.raceClass) + "      RACE " + Num(day.raceNumber));
   PrintLine("");
   PrintLine(FORM_HORSE_HEADING);
   PrintLine(FORM_PAST_RACE_HEADING);
   PrintLine("");
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     PrintLine("");
-    PrintLine(Num(h) + " " + gs.horseName[h] + "     " + Num(gs.weightCarried[h]) + "     " +
-              PaddedName(gs.jockeyName[h], gs.jockeyName[h].capacity()) + "     " +
-              gs.morningLineText[h] + "     " + CareerCounts(gs, h));
+    PrintLine(Num(h) + " " + card.horseName[h] + "     " + Num(card.weightCarried[h]) + "     " +
+              PaddedName(card.jockeyName[h], card.jockeyName[h].capacity()) + "     " +
+              tote.morningLineText[h] + "     " + CareerCounts(card, h));
     // Past races are filled from the most recent back, so the first empty
     // one ends the horse's record; the lines stay, to keep every horse at
     // the same height on the page.
     bool ended = false;
     for (int r = PAST_RACES; r >= 1; --r) {
-      ended = ended || gs.ppPost[r][h] == 0;
-      PrintLine(ended ? "" : PrintedPastRace(gs, r, h));
+      ended = ended || card.ppPost[r][h] == 0;
+      PrintLine(ended ? "" : PrintedPastRace(card, r, h));
     }
   }
   PrintLine("");
@@ -71,11 +73,11 @@ void PrintFormPage(const GameState& gs, const Table<JockeyStanding, JOCKEY_COUNT
 }  // namespace
 
 void PrintRacingForm(GameState& gs) {
-  const int copies = CopiesToPrint([&gs] { return AskFormCopies(gs); });
+  const int copies = CopiesToPrint([&gs] { return AskFormCopies(gs, gs.screen); });
   if (copies > 0) {
     const Table<JockeyStanding, JOCKEY_COUNT> jockeys = ReadJockeyStandings();
     for (int copy = 1; copy <= copies; ++copy)
-      PrintFormPage(gs, jockeys);
+      PrintFormPage(gs, gs, gs, jockeys);
     ShowWherePrinted();
   }
   gs.screen.key = ' ';

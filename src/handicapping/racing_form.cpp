@@ -21,39 +21,40 @@ constexpr std::string_view FORM_LEGEND_HINT = "<?> What The Marks Mean";
 constexpr int FORM_LEGEND_HINT_COLUMN =
     SCREEN_COLUMNS + 1 - static_cast<int>(FORM_LEGEND_HINT.size());
 
-void WritePastRaceRow(const GameState& gs, int r, int h, int row) {
-  if (gs.ppPost[r][h] == 0) return;  // no such race: the row stays empty
-  WriteAt(1, row, gs.ppRaceLabel[r][h]);
+void WritePastRaceRow(const Card& card, int r, int h, int row) {
+  if (card.ppPost[r][h] == 0) return;  // no such race: the row stays empty
+  WriteAt(1, row, card.ppRaceLabel[r][h]);
   WriteAt(7, row,
-          gs.ppTime1[r][h] + " " + gs.ppTime2[r][h] + " " + gs.ppTime3[r][h] + "  " +
-              gs.ppJockeyName[r][h] + " " + Num(gs.ppWeight[r][h]) + " " + gs.ppOdds[r][h] + "  " +
-              std::string(1, gs.ppClass[r][h]));
-  WriteAt(46, row, Num(gs.ppPost[r][h]) + FormCalls(gs, r, h) + " " + Num(gs.ppRating[r][h]));
+          card.ppTime1[r][h] + " " + card.ppTime2[r][h] + " " + card.ppTime3[r][h] + "  " +
+              card.ppJockeyName[r][h] + " " + Num(card.ppWeight[r][h]) + " " + card.ppOdds[r][h] +
+              "  " + std::string(1, card.ppClass[r][h]));
+  WriteAt(46, row, Num(card.ppPost[r][h]) + FormCalls(card, r, h) + " " + Num(card.ppRating[r][h]));
 }
 
-void DrawFormPage(GameState& gs, int page) {
+void DrawFormPage(const Settings& settings, const DayProgress& day, const Card& card,
+                  const Tote& tote, int page) {
   SetCursorVisible(false);
   ClearScreen();
   SetTextColor(colour::TEXT);
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   GotoXY(1, 1);
-  WriteLine("   DAY " + Num(gs.dayNumber) + "      PAGE " + Num(page) +
-            "            RACING FORM         CLASS " + std::string(1, gs.raceClass) + "     RACE " +
-            Num(gs.raceNumber));
+  WriteLine("   DAY " + Num(day.dayNumber) + "      PAGE " + Num(page) +
+            "            RACING FORM         CLASS " + std::string(1, card.raceClass) +
+            "     RACE " + Num(day.raceNumber));
   WriteLine("");
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   WriteLine(FORM_HORSE_HEADING);
   WriteLine(FORM_PAST_RACE_HEADING);
   // The key bar has no room left: the legend's key stands on the free row
   // under the headings, as the wager menu's help stands under its options.
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   WriteAt(FORM_LEGEND_HINT_COLUMN, 5, FORM_LEGEND_HINT);
   for (int k = 1; k <= HORSES_PER_PAGE; ++k) {
     const int h = (page - 1) * HORSES_PER_PAGE + k;
     const int row = 6 + BLOCK_ROWS * (k - 1);
-    WriteFormHorseLine(gs, h, row);
+    WriteFormHorseLine(settings, card, tote, h, row);
     for (int r = PAST_RACES; r >= 1; --r)  // the most recent first
-      WritePastRaceRow(gs, r, h, row + 1 + (PAST_RACES - r));
+      WritePastRaceRow(card, r, h, row + 1 + (PAST_RACES - r));
   }
 }
 
@@ -65,34 +66,35 @@ std::string PaddedName(std::string_view name, int width) {
   return s;
 }
 
-std::string CareerCounts(const GameState& gs, int h) {
-  return Num(gs.careerStarts[h]) + " = " + Num(gs.careerWins[h]) + " " + Num(gs.careerPlaces[h]) +
-         " " + Num(gs.careerShows[h]);
+std::string CareerCounts(const Card& card, int h) {
+  return Num(card.careerStarts[h]) + " = " + Num(card.careerWins[h]) + " " +
+         Num(card.careerPlaces[h]) + " " + Num(card.careerShows[h]);
 }
 
-std::string FormCalls(const GameState& gs, int r, int h) {
+std::string FormCalls(const Card& card, int r, int h) {
   std::string s;
   for (int c : {1, 2, 3, 4, 5, 7})
-    s += " " + Num(gs.ppCallPos[c][r][h]) + gs.ppCallLen[c][r][h];
+    s += " " + Num(card.ppCallPos[c][r][h]) + card.ppCallLen[c][r][h];
   return s;
 }
 
-void WriteFormHorseLine(GameState& gs, int h, int row) {
+void WriteFormHorseLine(const Settings& settings, const Card& card, const Tote& tote, int h,
+                        int row) {
   GotoXY(2, row);
-  WriteHorseNumber(gs, h);
+  WriteHorseNumber(settings, h);
   SetTextColor(colour::TEXT);
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   WriteAt(5, row,
-          gs.horseName[h] + "     " + Num(gs.weightCarried[h]) + "     " + gs.jockeyName[h]);
-  WriteAt(46, row, gs.morningLineText[h]);
-  WriteAt(58, row, CareerCounts(gs, h));
+          card.horseName[h] + "     " + Num(card.weightCarried[h]) + "     " + card.jockeyName[h]);
+  WriteAt(46, row, tote.morningLineText[h]);
+  WriteAt(58, row, CareerCounts(card, h));
   SetTextColor(colour::TEXT);
 }
 
 void HandicappingScreens(GameState& gs) {
   int page = 1;
   for (;;) {
-    DrawFormPage(gs, page);
+    DrawFormPage(gs, gs, gs, gs, page);
     page = page == 1 ? 2 : 1;
     switch (ReadKeyBar(gs, gs.screen, FORM_KEY_BAR, FORM_KEY_COLUMN)) {
       case 'X':
@@ -108,7 +110,7 @@ void HandicappingScreens(GameState& gs) {
         page = 1;
         break;
       case 'J':
-        ShowJockeyStandings(gs);
+        ShowJockeyStandings(gs, gs, gs, gs);
         page = 1;
         break;
       case '?':

@@ -45,20 +45,20 @@ void ClearEntryRows() {
   ClearColumns(25, 1, SCREEN_COLUMNS);
 }
 
-char ReadUpperKey(GameState& gs) {
-  gs.screen.key = UpperCase(ReadKey());
-  return gs.screen.key;
+char ReadUpperKey(ScreenScratch& screen) {
+  screen.key = UpperCase(ReadKey());
+  return screen.key;
 }
 
-bool MatchesAnotherPlayer(const GameState& gs, int p, std::string_view initials) {
-  for (int q = 1; q <= gs.playerCount; ++q)
-    if (q != p && gs.playerInitials[q] == initials) return true;
+bool MatchesAnotherPlayer(const Players& players, int p, std::string_view initials) {
+  for (int q = 1; q <= players.playerCount; ++q)
+    if (q != p && players.playerInitials[q] == initials) return true;
   return false;
 }
 
-void ShowInitialsClash(const GameState& gs) {
+void ShowInitialsClash(const Settings& settings) {
   SetCursorVisible(false);
-  InColour(gs, colour::WARNING);
+  InColour(settings, colour::WARNING);
   WriteAt(16, 8, "ERROR... Initials Match Current Player, Try Again");
   SetTextColor(colour::TEXT);
   Delay(2000);
@@ -67,35 +67,36 @@ void ShowInitialsClash(const GameState& gs) {
 
 // The found player's money and bests, and his choice. Returns false when
 // he asks to enter the initials again.
-bool UseFoundPlayer(GameState& gs, int p, PlayerRecord& working) {
+bool UseFoundPlayer(const Settings& settings, Players& players, ScreenScratch& screen, int p,
+                    PlayerRecord& working) {
   WriteAt(40, 5, std::string(11, ' '));
-  InColour(gs, colour::HEADING);
+  InColour(settings, colour::HEADING);
   WriteAt(28, 7, "Player Found In DataBase");
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   WriteMoneyLine(3, 9, "Current Bankroll         $ ", working.bankroll);
   WriteMoneyLine(3, 10, "Current Amount Borrowed  $ ", working.borrowed - STARTING_STAKE);
   WriteMoneyLine(3, 11, "Current Net Earnings     $ ",
                  (working.bankroll - STARTING_STAKE) - (working.borrowed - STARTING_STAKE));
   ShowHighScores(working);
-  gs.bankroll[p] = working.bankroll;
-  gs.borrowed[p] = working.borrowed;
+  players.bankroll[p] = working.bankroll;
+  players.borrowed[p] = working.borrowed;
 
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   SetCursorVisible(false);
   WriteAt(10, 13, "<X> Use This Player  <1> Reset Player Values  <2> Start Again");
-  switch (ReadUpperKey(gs)) {
+  switch (ReadUpperKey(screen)) {
     case '1':
       ClearColumns(13, 10, SCREEN_COLUMNS);  // the choice is made: only the question shows
       WriteAt(14, 14, "Do You Want To Reset This Players High Scores ? <Y/N>");
-      gs.screen.answerKey = ReadUpperKey(gs);
+      screen.answerKey = ReadUpperKey(screen);
       ClearColumns(13, 10, SCREEN_COLUMNS);
       ClearColumns(14, 10, SCREEN_COLUMNS);
-      gs.bankroll[p] = gs.borrowed[p] = STARTING_STAKE;
+      players.bankroll[p] = players.borrowed[p] = STARTING_STAKE;
       working.bankroll = working.borrowed = STARTING_STAKE;
-      if (gs.screen.answerKey == 'Y') {
+      if (screen.answerKey == 'Y') {
         working.daysPlayed = working.racesPlayed = 0;
         working.highRace = working.highSeason = working.highDay = 0.0;
-        InColour(gs, colour::LABEL);
+        InColour(settings, colour::LABEL);
         for (int row = 9; row <= 11; ++row)
           WriteAt(43, row, std::string(29, ' '));
         ShowHighScores(working);
@@ -112,53 +113,55 @@ bool UseFoundPlayer(GameState& gs, int p, PlayerRecord& working) {
 
 // A player the database does not know starts from the stake with no
 // history. Returns false when he asks to enter the initials again.
-bool UseNewPlayer(GameState& gs, int p, PlayerRecord& working) {
+bool UseNewPlayer(const Settings& settings, Players& players, ScreenScratch& screen, int p,
+                  PlayerRecord& working) {
   WriteAt(40, 5, std::string(11, ' '));
-  InColour(gs, colour::HEADING);
+  InColour(settings, colour::HEADING);
   WriteAt(20, 7, "Player Not Found In DataBase...NEW PLAYER");
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   // What the stake makes of a new player: lent the whole of it, he has
   // borrowed nothing beyond it and earned nothing yet.
   WriteAt(3, 9, "Current Bankroll         " + Money(STARTING_STAKE, money::NEW_PLAYER));
   WriteAt(3, 10, "Current Amount Borrowed  " + Money(0.0, money::NEW_PLAYER));
   WriteAt(3, 11, "Current Net Earnings     " + Money(0.0, money::NEW_PLAYER));
-  gs.bankroll[p] = gs.borrowed[p] = STARTING_STAKE;
+  players.bankroll[p] = players.borrowed[p] = STARTING_STAKE;
   working = PlayerRecord{};
-  working.initials = gs.playerInitials[p];
+  working.initials = players.playerInitials[p];
   working.bankroll = working.borrowed = STARTING_STAKE;
 
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   SetCursorVisible(false);
   WriteAt(25, 13, "<ANY> Continue  <1> Start Again");
-  return ReadUpperKey(gs) != '1';
+  return ReadUpperKey(screen) != '1';
 }
 
 // The players registered so far, player p the last of them: a found
 // player without a cent is one of them too.
-void ShowCurrentPlayers(const GameState& gs, int p) {
-  InColour(gs, colour::HEADING);
+void ShowCurrentPlayers(const Settings& settings, const Players& players, int p) {
+  InColour(settings, colour::HEADING);
   WriteAt(33, 16, "CURRENT PLAYERS");
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   int row = 18;
   for (int q = 1; q <= p; ++q) {
-    WriteAt(3, row, "# " + Num(q) + " " + gs.playerInitials[q]);
+    WriteAt(3, row, "# " + Num(q) + " " + players.playerInitials[q]);
     WriteAt(12, row,
-            "Current Bankroll $" + Real(gs.bankroll[q], 9, 2) + " " + Num(gs.playerRecordNo[q]));
+            "Current Bankroll $" + Real(players.bankroll[q], 9, 2) + " " +
+                Num(players.playerRecordNo[q]));
     ++row;
   }
 }
 
-Registration AskToContinue(GameState& gs) {
+Registration AskToContinue(const Settings& settings, ScreenScratch& screen) {
   // One question at a time: the one just answered on row 13 goes, so
   // that nobody types the next initials into this prompt.
   ClearColumns(13, 1, SCREEN_COLUMNS);
   for (;;) {
-    InColour(gs, colour::TITLE);
+    InColour(settings, colour::TITLE);
     SetCursorVisible(false);
     WriteAt(23, 25, "<X> TO CONTINUE  <1> TO START AGAIN");
     SetTextColor(colour::TEXT);
     GotoXY(65, 25);
-    const char k = ReadUpperKey(gs);
+    const char k = ReadUpperKey(screen);
     if (k == '1') return Registration::START_AGAIN;
     if (k == 'X') return Registration::DONE;
   }
@@ -167,10 +170,10 @@ Registration AskToContinue(GameState& gs) {
 // The number typed: anything but 1 to 4 is refused at once with the line
 // of what is allowed beside the field, and asked again. Nothing comes
 // before it, so Escape and Backspace only ask it again.
-int ReadNumberOfPlayers(const GameState& gs) {
-  InColour(gs, colour::HEADING);
+int ReadNumberOfPlayers(const Settings& settings) {
+  InColour(settings, colour::HEADING);
   WriteAt(27, 1, "WELCOME TO TORVALE");
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   SetCursorVisible(true);
   WriteAt(1, 3, "Enter The Number Of Players [1 TO 4]  [ ]");
   for (;;) {
@@ -183,9 +186,9 @@ int ReadNumberOfPlayers(const GameState& gs) {
     }
     WriteAt(40, 3, " ");
     if (typed.end != FieldEnd::ENTER) continue;
-    InColour(gs, colour::WARNING);
+    InColour(settings, colour::WARNING);
     WriteAt(PLAYERS_REFUSAL_COLUMN, 3, "Players 1 To " + Num(MAX_PLAYERS_TYPED));
-    InColour(gs, colour::TITLE);
+    InColour(settings, colour::TITLE);
     Beep();
   }
 }
@@ -226,16 +229,18 @@ Registration EnterPlayer(GameState& gs, int p) {
     const PlayerLookup look = FindPlayerRecord(initials, p);
     gs.playerRecordNo[p] = look.recordNo;
     PlayerRecord working = look.record;
-    if (!(look.found ? UseFoundPlayer(gs, p, working) : UseNewPlayer(gs, p, working))) continue;
+    if (!(look.found ? UseFoundPlayer(gs, gs, gs.screen, p, working)
+                     : UseNewPlayer(gs, gs, gs.screen, p, working)))
+      continue;
     working.initials = initials;  // a record found as "AB " is written back as AB
 
-    ShowCurrentPlayers(gs, p);
+    ShowCurrentPlayers(gs, gs, p);
     // Through the journal: a kill in the middle of the write leaves the
     // record as it was or as it is now, never a mixture of the two.
     const PlayerBytes bytes = EncodePlayer(working);
     journal::Commit({gs.dayNumber, 0}, {{journal::FileCode::Player, gs.playerRecordNo[p],
                                          std::vector<std::uint8_t>(bytes.begin(), bytes.end())}});
-    return AskToContinue(gs);
+    return AskToContinue(gs, gs.screen);
   }
 }
 

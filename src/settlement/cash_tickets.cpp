@@ -17,9 +17,9 @@ constexpr std::string_view CASH_BAR =
 constexpr int CASH_BAR_CURSOR = 71;
 
 // Official position 1..3 of horse h, or 0 when it was not in the money.
-int PaidPlace(const GameState& gs, int h) {
+int PaidPlace(const TodaysRace& todaysRace, int h) {
   for (int k = 1; k <= 3; ++k) {
-    if (gs.finishOrder[k] == h) return k;
+    if (todaysRace.finishOrder[k] == h) return k;
   }
   return 0;
 }
@@ -62,29 +62,32 @@ struct Ticket {
 // The player's non-empty tickets: the exacta slots first, then win, place
 // and show.
 template <class Visit>
-void ForEachTicket(const GameState& gs, int p, Visit visit) {
+void ForEachTicket(const Tickets& tickets, int p, Visit visit) {
   for (int k = 1; k <= 7; ++k) {
-    if (gs.exactaTicketFirst[k][p] != 0) {
-      visit(Ticket{TicketKind::Exacta, gs.exactaTicketFirst[k][p], gs.exactaTicketSecond[k][p],
-                   gs.exactaTicketAmount[k][p]});
+    if (tickets.exactaTicketFirst[k][p] != 0) {
+      visit(Ticket{TicketKind::Exacta, tickets.exactaTicketFirst[k][p],
+                   tickets.exactaTicketSecond[k][p], tickets.exactaTicketAmount[k][p]});
     }
   }
   for (int k = 1; k <= 2; ++k) {
-    if (gs.winTicketHorse[k][p] != 0)
-      visit(Ticket{TicketKind::Win, gs.winTicketHorse[k][p], 0, gs.winTicketAmount[k][p]});
+    if (tickets.winTicketHorse[k][p] != 0)
+      visit(
+          Ticket{TicketKind::Win, tickets.winTicketHorse[k][p], 0, tickets.winTicketAmount[k][p]});
   }
   for (int k = 1; k <= 2; ++k) {
-    if (gs.placeTicketHorse[k][p] != 0)
-      visit(Ticket{TicketKind::Place, gs.placeTicketHorse[k][p], 0, gs.placeTicketAmount[k][p]});
+    if (tickets.placeTicketHorse[k][p] != 0)
+      visit(Ticket{TicketKind::Place, tickets.placeTicketHorse[k][p], 0,
+                   tickets.placeTicketAmount[k][p]});
   }
   for (int k = 1; k <= 2; ++k) {
-    if (gs.showTicketHorse[k][p] != 0)
-      visit(Ticket{TicketKind::Show, gs.showTicketHorse[k][p], 0, gs.showTicketAmount[k][p]});
+    if (tickets.showTicketHorse[k][p] != 0)
+      visit(Ticket{TicketKind::Show, tickets.showTicketHorse[k][p], 0,
+                   tickets.showTicketAmount[k][p]});
   }
 }
 
-double Returned(const GameState& gs, const Ticket& t) {
-  return TicketReturn(gs, t.kind, t.first, t.second, t.stake);
+double Returned(const TodaysRace& todaysRace, const Results& results, const Ticket& t) {
+  return TicketReturn(todaysRace, results, t.kind, t.first, t.second, t.stake);
 }
 
 std::string TicketText(const Ticket& t) {
@@ -122,7 +125,7 @@ void ShowPlayerTickets(GameState& gs, int p) {
   ForEachTicket(gs, p, [&](const Ticket& t) {
     InColour(gs, colour::TEXT);
     Write(TicketText(t));
-    const double back = Returned(gs, t);
+    const double back = Returned(gs, gs, t);
     if (back > 0) {
       InColour(gs, colour::HEADING);
       WriteLine("    WON        " + Money(back, money::AMOUNT));
@@ -156,30 +159,31 @@ void ShowPlayerTickets(GameState& gs, int p) {
 
 }  // namespace
 
-double TicketReturn(const GameState& gs, TicketKind kind, int first, int second, double stake) {
-  const int place = PaidPlace(gs, first);
+double TicketReturn(const TodaysRace& todaysRace, const Results& results, TicketKind kind,
+                    int first, int second, double stake) {
+  const int place = PaidPlace(todaysRace, first);
   switch (kind) {
     case TicketKind::Win:
-      return place == 1 ? stake / 2 * gs.winPayoff : 0.0;
+      return place == 1 ? stake / 2 * results.winPayoff : 0.0;
     case TicketKind::Place:
-      if (place == 1) return stake / 2 * gs.placePayoffFirst;
-      if (place == 2) return stake / 2 * gs.placePayoffSecond;
+      if (place == 1) return stake / 2 * results.placePayoffFirst;
+      if (place == 2) return stake / 2 * results.placePayoffSecond;
       return 0.0;
     case TicketKind::Show:
-      if (place == 1) return stake / 2 * gs.showPayoffFirst;
-      if (place == 2) return stake / 2 * gs.showPayoffSecond;
-      if (place == 3) return stake / 2 * gs.showPayoffThird;
+      if (place == 1) return stake / 2 * results.showPayoffFirst;
+      if (place == 2) return stake / 2 * results.showPayoffSecond;
+      if (place == 3) return stake / 2 * results.showPayoffThird;
       return 0.0;
     case TicketKind::Exacta:
       break;
   }
-  const bool hit = first == gs.finishOrder[1] && second == gs.finishOrder[2];
-  return hit ? stake / 5 * gs.exactaPayoff : 0.0;
+  const bool hit = first == todaysRace.finishOrder[1] && second == todaysRace.finishOrder[2];
+  return hit ? stake / 5 * results.exactaPayoff : 0.0;
 }
 
 void SettleRace(GameState& gs) {
   for (int p = 1; p <= gs.playerCount; ++p) {
-    ForEachTicket(gs, p, [&](const Ticket& t) { gs.amountWon[p] += Returned(gs, t); });
+    ForEachTicket(gs, p, [&](const Ticket& t) { gs.amountWon[p] += Returned(gs, gs, t); });
     gs.bankroll[p] += gs.amountWon[p];
     gs.bankrollBeforeAdjust[p] = gs.bankroll[p];
     gs.borrowedBeforeAdjust[p] = gs.borrowed[p];

@@ -21,31 +21,33 @@ double TwoDollarPayoff(double x) {
 
 }  // namespace
 
-void ComputePayoffs(GameState& gs) {
-  const int a = gs.finishOrder[1];
-  const int b = gs.finishOrder[2];
-  const int c = gs.finishOrder[3];
+void ComputePayoffs(const Settings& settings, const Tote& tote, const TodaysRace& todaysRace,
+                    Results& results) {
+  const int a = todaysRace.finishOrder[1];
+  const int b = todaysRace.finishOrder[2];
+  const int c = todaysRace.finishOrder[3];
 
   // The odds are already held within 0.1 and 99.9.
-  gs.winPayoff = 2 * RoundToTenth(gs.oddsValue[a]) + 2;
+  results.winPayoff = 2 * RoundToTenth(tote.oddsValue[a]) + 2;
 
   // What the net pool holds beyond the stakes on the placed horses is split
   // evenly between them; each half is paid out on that horse's own money.
-  const double placeProfit = gs.placePoolNet - (gs.placePool[a] + gs.placePool[b]);
-  gs.placePayoffSecond = TwoDollarPayoff(placeProfit / 2 / gs.placePool[b]);
-  gs.placePayoffFirst = TwoDollarPayoff(placeProfit / 2 / gs.placePool[a]);
+  const double placeProfit = tote.placePoolNet - (tote.placePool[a] + tote.placePool[b]);
+  results.placePayoffSecond = TwoDollarPayoff(placeProfit / 2 / tote.placePool[b]);
+  results.placePayoffFirst = TwoDollarPayoff(placeProfit / 2 / tote.placePool[a]);
 
-  const double showProfit = gs.showPoolNet - (gs.showPool[a] + gs.showPool[b] + gs.showPool[c]);
-  gs.showPayoffFirst = TwoDollarPayoff(showProfit / 3 / gs.showPool[a]);
-  gs.showPayoffSecond = TwoDollarPayoff(showProfit / 3 / gs.showPool[b]);
-  gs.showPayoffThird = TwoDollarPayoff(showProfit / 3 / gs.showPool[c]);
+  const double showProfit =
+      tote.showPoolNet - (tote.showPool[a] + tote.showPool[b] + tote.showPool[c]);
+  results.showPayoffFirst = TwoDollarPayoff(showProfit / 3 / tote.showPool[a]);
+  results.showPayoffSecond = TwoDollarPayoff(showProfit / 3 / tote.showPool[b]);
+  results.showPayoffThird = TwoDollarPayoff(showProfit / 3 / tote.showPool[c]);
 
   const int k = ExactaIndex(a, b);
-  double x = (gs.exactaPoolNet - gs.exactaPool[k]) / gs.exactaPool[k];
+  double x = (tote.exactaPoolNet - tote.exactaPool[k]) / tote.exactaPool[k];
   if (x < MIN_ODDS) x = MIN_ODDS;
-  const double most = RulesFor(gs.track).maxExactaOdds;
+  const double most = RulesFor(settings.track).maxExactaOdds;
   if (x > most) x = most;
-  gs.exactaPayoff = 5 * RoundToTenth(x) + 5;
+  results.exactaPayoff = 5 * RoundToTenth(x) + 5;
 }
 
 }  // namespace torvale

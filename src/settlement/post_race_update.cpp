@@ -19,40 +19,41 @@ namespace {
 // "  7-3": the day right-aligned in three columns, a hyphen, the race.
 Text<5> RaceLabel(int day, int race) { return Num(day, 3) + "-" + Num(race); }
 
-void PushDownPastPerformances(GameState& gs, int h, const Text<5>& label) {
+void PushDownPastPerformances(const Tote& tote, const TodaysRace& todaysRace, Card& card, int h,
+                              const Text<5>& label) {
   for (int r = 1; r < PAST_RACES; ++r) {
-    gs.ppJockeyName[r][h] = gs.ppJockeyName[r + 1][h];
-    gs.ppJockeyNo[r][h] = gs.ppJockeyNo[r + 1][h];
-    gs.ppWeight[r][h] = gs.ppWeight[r + 1][h];
-    gs.ppRaceLabel[r][h] = gs.ppRaceLabel[r + 1][h];
-    gs.ppTime1[r][h] = gs.ppTime1[r + 1][h];
-    gs.ppTime2[r][h] = gs.ppTime2[r + 1][h];
-    gs.ppTime3[r][h] = gs.ppTime3[r + 1][h];
-    gs.ppOdds[r][h] = gs.ppOdds[r + 1][h];
-    gs.ppPost[r][h] = gs.ppPost[r + 1][h];
-    gs.ppClass[r][h] = gs.ppClass[r + 1][h];
+    card.ppJockeyName[r][h] = card.ppJockeyName[r + 1][h];
+    card.ppJockeyNo[r][h] = card.ppJockeyNo[r + 1][h];
+    card.ppWeight[r][h] = card.ppWeight[r + 1][h];
+    card.ppRaceLabel[r][h] = card.ppRaceLabel[r + 1][h];
+    card.ppTime1[r][h] = card.ppTime1[r + 1][h];
+    card.ppTime2[r][h] = card.ppTime2[r + 1][h];
+    card.ppTime3[r][h] = card.ppTime3[r + 1][h];
+    card.ppOdds[r][h] = card.ppOdds[r + 1][h];
+    card.ppPost[r][h] = card.ppPost[r + 1][h];
+    card.ppClass[r][h] = card.ppClass[r + 1][h];
     for (int c = 1; c <= CALLS; ++c) {
-      gs.ppCallPos[c][r][h] = gs.ppCallPos[c][r + 1][h];
-      gs.ppCallLen[c][r][h] = gs.ppCallLen[c][r + 1][h];
+      card.ppCallPos[c][r][h] = card.ppCallPos[c][r + 1][h];
+      card.ppCallLen[c][r][h] = card.ppCallLen[c][r + 1][h];
     }
-    gs.ppRating[r][h] = gs.ppRating[r + 1][h];
+    card.ppRating[r][h] = card.ppRating[r + 1][h];
   }
   const int today = PAST_RACES;
-  gs.ppJockeyName[today][h] = gs.jockeyName[h].view();  // its first five letters
-  gs.ppJockeyNo[today][h] = gs.jockeyRecordNo[h];
-  gs.ppWeight[today][h] = gs.weightCarried[h];
-  gs.ppRaceLabel[today][h] = label;
-  gs.ppTime1[today][h] = gs.halfMileTime[h];
-  gs.ppTime2[today][h] = gs.stretchTime[h];
-  gs.ppTime3[today][h] = gs.winningTime[h];
-  gs.ppOdds[today][h] = gs.oddsDecimalText[h];  // with the favourite's mark
-  gs.ppPost[today][h] = static_cast<std::int16_t>(h);
-  gs.ppClass[today][h] = gs.raceClass;
+  card.ppJockeyName[today][h] = card.jockeyName[h].view();  // its first five letters
+  card.ppJockeyNo[today][h] = card.jockeyRecordNo[h];
+  card.ppWeight[today][h] = card.weightCarried[h];
+  card.ppRaceLabel[today][h] = label;
+  card.ppTime1[today][h] = todaysRace.halfMileTime[h];
+  card.ppTime2[today][h] = todaysRace.stretchTime[h];
+  card.ppTime3[today][h] = todaysRace.winningTime[h];
+  card.ppOdds[today][h] = tote.oddsDecimalText[h];  // with the favourite's mark
+  card.ppPost[today][h] = static_cast<std::int16_t>(h);
+  card.ppClass[today][h] = card.raceClass;
   for (int c = 1; c <= CALLS; ++c) {
-    gs.ppCallPos[c][today][h] = gs.todayCallPos[c][h];
-    gs.ppCallLen[c][today][h] = gs.todayCallLen[c][h];
+    card.ppCallPos[c][today][h] = todaysRace.todayCallPos[c][h];
+    card.ppCallLen[c][today][h] = todaysRace.todayCallLen[c][h];
   }
-  gs.ppRating[today][h] = gs.todayRating[h];
+  card.ppRating[today][h] = todaysRace.todayRating[h];
 }
 
 template <class Bytes>
@@ -62,23 +63,23 @@ journal::Entry EntryOf(journal::FileCode file, int recordNo, const Bytes& bytes)
 
 // The player's record as it stands after this race; `firstRace` and
 // `dayOver` are this race's place in the day.
-PlayerRecord UpdatedPlayer(const GameState& gs, int p, bool firstRace, bool dayOver) {
-  PlayerRecord r = ReadPlayer(gs.playerRecordNo[p]);
+PlayerRecord UpdatedPlayer(const Players& players, int p, bool firstRace, bool dayOver) {
+  PlayerRecord r = ReadPlayer(players.playerRecordNo[p]);
   if (firstRace) ++r.daysPlayed;
   ++r.racesPlayed;
-  const double raceProfit = gs.bankrollBeforeAdjust[p] - gs.raceStartBankroll[p];
+  const double raceProfit = players.bankrollBeforeAdjust[p] - players.raceStartBankroll[p];
   // Counts the day's floor loans as money held and its repayments as spent.
-  const double dayResult = gs.bankroll[p] - gs.dayStartBankroll[p];
+  const double dayResult = players.bankroll[p] - players.dayStartBankroll[p];
   if (r.racesPlayed == 1) {
     r.highRace = raceProfit;
-    r.highSeason = gs.bankroll[p];
+    r.highSeason = players.bankroll[p];
     r.highDay = dayResult;
   }
   if (raceProfit > r.highRace) r.highRace = raceProfit;
-  if (gs.bankroll[p] > r.highSeason) r.highSeason = gs.bankroll[p];
+  if (players.bankroll[p] > r.highSeason) r.highSeason = players.bankroll[p];
   if (dayOver && dayResult > r.highDay) r.highDay = dayResult;
-  r.borrowed = gs.borrowed[p];
-  r.bankroll = gs.bankroll[p];
+  r.borrowed = players.borrowed[p];
+  r.bankroll = players.bankroll[p];
   return r;
 }
 
@@ -92,7 +93,7 @@ void PostRaceUpdate(GameState& gs) {
       {journal::LogCode::Tickets, racelog::TicketsHeader(), racelog::TicketLines(gs)}};
   const Text<5> label = RaceLabel(gs.dayNumber, race);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    PushDownPastPerformances(gs, h, label);
+    PushDownPastPerformances(gs, gs, gs, h, label);
     ++gs.careerStarts[h];
     ++gs.jockeyStarts[h];
   }

@@ -16,10 +16,10 @@ namespace {
 constexpr int COPIES_FIELD = 5;  // characters taken; only the first counts
 
 // 1 or 2 copies, or 0 when the player cancels with C or Escape.
-int AskResultCopies(const GameState& gs) {
+int AskResultCopies(const Settings& settings) {
   for (;;) {
     ClearScreen();
-    ShowFieldKeys(gs);
+    ShowFieldKeys(settings);
     WriteAt(3, 3, "Number of Race Result Copies... 1 or 2 or <C> to Cancel : ");
     SetCursorVisible(true);
     const TypedLine answer = ReadTypedLine(COPIES_FIELD);
@@ -31,10 +31,10 @@ int AskResultCopies(const GameState& gs) {
   }
 }
 
-std::string ProgramHalf(const GameState& gs, int h) {
-  return Num(h) + "  " + gs.horseName[h] + "  " + gs.morningLineText[h] + "  " +
-         Num(gs.careerStarts[h]) + " = " + Num(gs.careerWins[h]) + " " + Num(gs.careerPlaces[h]) +
-         " " + Num(gs.careerShows[h]);
+std::string ProgramHalf(const Card& card, const Tote& tote, int h) {
+  return Num(h) + "  " + card.horseName[h] + "  " + tote.morningLineText[h] + "  " +
+         Num(card.careerStarts[h]) + " = " + Num(card.careerWins[h]) + " " +
+         Num(card.careerPlaces[h]) + " " + Num(card.careerShows[h]);
 }
 
 std::string PoolLine(const char* label, double net, const PerHorse<double>& pool) {
@@ -70,7 +70,7 @@ std::vector<std::string> ResultPage(const GameState& gs) {
   line("Post       Horses Name       Probable Odds       Record  Races = W P S");
   line("");
   for (int i = 1; i <= 4; ++i)
-    line(ProgramHalf(gs, i) + "     " + ProgramHalf(gs, i + 4));
+    line(ProgramHalf(gs, gs, i) + "     " + ProgramHalf(gs, gs, i + 4));
 
   line("");
   line("TRACK IS FAST                      TOTE BOARD");

@@ -169,7 +169,7 @@ std::string TicketLines(const GameState& gs) {
       const int second = gs.exactaTicketSecond[k][p];
       const double stake = gs.exactaTicketAmount[k][p];
       TicketLine(out, gs, p, "exacta", Pair(first, second), stake,
-                 TicketReturn(gs, TicketKind::Exacta, first, second, stake));
+                 TicketReturn(gs, gs, TicketKind::Exacta, first, second, stake));
     }
     struct Straight {
       const char* kind;
@@ -187,7 +187,8 @@ std::string TicketLines(const GameState& gs) {
         const int h = s.horse[k][p];
         if (h == 0) continue;
         const double stake = s.amount[k][p];
-        TicketLine(out, gs, p, s.kind, Whole(h), stake, TicketReturn(gs, s.ticket, h, 0, stake));
+        TicketLine(out, gs, p, s.kind, Whole(h), stake,
+                   TicketReturn(gs, gs, s.ticket, h, 0, stake));
       }
     }
     if (out.size() == before) TicketLine(out, gs, p, "none", "", 0.0, 0.0);

@@ -9,39 +9,40 @@
 
 namespace torvale {
 
-std::string ChartCalls(const GameState& gs, int h) {
+std::string ChartCalls(const TodaysRace& todaysRace, int h) {
   std::string s;
   for (int c = 1; c <= CALLS; ++c)
-    s += Num(gs.todayCallPos[c][h]) + gs.callMargin[c][h] + " ";
+    s += Num(todaysRace.todayCallPos[c][h]) + todaysRace.callMargin[c][h] + " ";
   return s;
 }
 
-std::string ChartJockey(const GameState& gs, int h) { return gs.jockeyName[h].str().substr(0, 5); }
+std::string ChartJockey(const Card& card, int h) { return card.jockeyName[h].str().substr(0, 5); }
 
-void ShowRacingChart(GameState& gs) {
+void ShowRacingChart(const Settings& settings, const Card& card, const Tote& tote,
+                     const TodaysRace& todaysRace) {
   ClearRows13to25();
-  InColour(gs, colour::HEADING);
+  InColour(settings, colour::HEADING);
   WriteAt(34, 13, "RACING CHART");
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   WriteAt(1, 15,
           "Order Of Finish  Time  Jockey Lbs  Odds  PP Start 1/4  1/2  Far  3/4  Str Finish");
   // A horse disqualified at the inquiry stands where the stewards placed
   // it, its finish margin reading "inq".
   for (int pos = 1; pos <= FIELD_SIZE; ++pos) {
-    const int h = gs.finishOrder[pos];
+    const int h = todaysRace.finishOrder[pos];
     const int row = 16 + pos;
-    InColour(gs, colour::TEXT);
-    WriteAt(1, row, gs.horseName[h]);
+    InColour(settings, colour::TEXT);
+    WriteAt(1, row, card.horseName[h]);
     WriteAt(17, row,
-            gs.finalTime[h] + "  " + ChartJockey(gs, h) + "  " + Num(gs.weightCarried[h]) + "  " +
-                Real(gs.oddsValue[h], 4, 1));
+            todaysRace.finalTime[h] + "  " + ChartJockey(card, h) + "  " +
+                Num(card.weightCarried[h]) + "  " + Real(tote.oddsValue[h], 4, 1));
     GotoXY(43, row);
-    WriteHorseNumber(gs, h);
+    WriteHorseNumber(settings, h);
     Write("  ");
-    InColour(gs, colour::TEXT);
-    Write(ChartCalls(gs, h));
+    InColour(settings, colour::TEXT);
+    Write(ChartCalls(todaysRace, h));
   }
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   WriteAt(29, 25, "Press <ANY> To Continue");
   ReadKey();
   SetTextColor(colour::TEXT);

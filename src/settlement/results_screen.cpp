@@ -23,28 +23,28 @@ constexpr int RESULTS_BAR_CURSOR = 46;
 constexpr std::string_view WATCH_AGAIN = " <V> Watch Race Again ";
 constexpr int WATCH_AGAIN_ROW = 24;
 
-void WriteIn(const GameState& gs, int colour, std::string_view text) {
-  InColour(gs, colour);
+void WriteIn(const Settings& settings, int colour, std::string_view text) {
+  InColour(settings, colour);
   Write(text);
 }
 
-void WriteLabelAndHorse(const GameState& gs, int row, std::string_view label, int horse) {
+void WriteLabelAndHorse(const Settings& settings, int row, std::string_view label, int horse) {
   GotoXY(3, row);
-  WriteIn(gs, colour::HEADING, label);
+  WriteIn(settings, colour::HEADING, label);
   GotoXY(11, row);
-  WriteIn(gs, colour::LIGHT_CYAN, Num(horse));
+  WriteIn(settings, colour::LIGHT_CYAN, Num(horse));
 }
 
-void WritePayoff(const GameState& gs, int column, int row, double amount) {
+void WritePayoff(const Settings& settings, int column, int row, double amount) {
   GotoXY(column, row);
-  WriteIn(gs, colour::TEXT, Money(amount, money::PAYOFF));
+  WriteIn(settings, colour::TEXT, Money(amount, money::PAYOFF));
 }
 
-void WriteFinisher(const GameState& gs, int row, int horse, std::string_view says,
-                   std::string_view phrase) {
+void WriteFinisher(const Settings& settings, const Card& card, int row, int horse,
+                   std::string_view says, std::string_view phrase) {
   GotoXY(43, row);
-  WriteIn(gs, colour::LABEL,
-          gs.horseNameTrim[horse].str() + std::string(says) + std::string(phrase));
+  WriteIn(settings, colour::LABEL,
+          card.horseNameTrim[horse].str() + std::string(says) + std::string(phrase));
 }
 
 // After the racing form or the tote board took the whole screen.
@@ -54,10 +54,10 @@ void RedrawProgramAndOdds(GameState& gs) {
   ShowOddsLine(gs, gs);
 }
 
-void OfferWatchAgain(const GameState& gs) {
+void OfferWatchAgain(const Settings& settings) {
   GotoXY(1, WATCH_AGAIN_ROW);
-  InBackground(gs, colour::KEY_BAR);
-  InColour(gs, colour::KEY_BAR_TEXT);
+  InBackground(settings, colour::KEY_BAR);
+  InColour(settings, colour::KEY_BAR_TEXT);
   Write(WATCH_AGAIN);
   SetTextColor(colour::TEXT);
   SetBackground(colour::SCREEN);
@@ -82,7 +82,7 @@ void DrawResultsScreen(GameState& gs) {
   SetTextColor(colour::TEXT);
   SetBackground(colour::SCREEN);
   ClearRows13to25();
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   const int a = gs.finishOrder[1];
   const int b = gs.finishOrder[2];
   const int c = gs.finishOrder[3];
@@ -112,10 +112,10 @@ void DrawResultsScreen(GameState& gs) {
   WriteIn(gs, colour::LIGHT_CYAN, Num(b));
   WriteIn(gs, colour::TEXT, "      " + Money(gs.exactaPayoff, money::EXACTA_PAYOFF));
 
-  WriteFinisher(gs, 15, a, " wins", gs.callPhrase[a]);
-  WriteFinisher(gs, 17, b, " is second", gs.callPhrase[b]);
-  WriteFinisher(gs, 19, c, " is third", gs.callPhrase[c]);
-  WriteFinisher(gs, 21, d, " is fourth.", "");
+  WriteFinisher(gs, gs, 15, a, " wins", gs.callPhrase[a]);
+  WriteFinisher(gs, gs, 17, b, " is second", gs.callPhrase[b]);
+  WriteFinisher(gs, gs, 19, c, " is third", gs.callPhrase[c]);
+  WriteFinisher(gs, gs, 21, d, " is fourth.", "");
 
   GotoXY(3, 23);
   WriteIn(gs, colour::LABEL,
@@ -140,7 +140,7 @@ void ShowOfficialResults(GameState& gs, const RaceRecord* race) {
   for (;;) {
     switch (ReadKeyBar(gs, gs.screen, RESULTS_BAR, RESULTS_BAR_CURSOR)) {
       case 'C':
-        ShowRacingChart(gs);
+        ShowRacingChart(gs, gs, gs, gs);
         draw();
         break;
       case 'P':

@@ -16,7 +16,8 @@ struct RaceRecord;
 void ShowOfficialResults(GameState& gs, const RaceRecord* race = nullptr);
 // The seven official payoffs from finishOrder and the final pools. The same
 // values every time within a race; nothing else changes.
-void ComputePayoffs(GameState& gs);
+void ComputePayoffs(const Settings& settings, const Tote& tote, const TodaysRace& todaysRace,
+                    Results& results);
 // Rows 13 to 25 of the results screen: the order, the payoffs, the first
 // four and the winning time (rows 1 to 12 keep what is on them).
 void DrawResultsScreen(GameState& gs);
@@ -25,7 +26,8 @@ void DrawResultsScreen(GameState& gs);
 enum class TicketKind { Win, Place, Show, Exacta };
 // What one ticket returns, 0 when it loses. `second` is only read for an
 // exacta. Not rounded.
-double TicketReturn(const GameState& gs, TicketKind kind, int first, int second, double stake);
+double TicketReturn(const TodaysRace& todaysRace, const Results& results, TicketKind kind,
+                    int first, int second, double stake);
 // Pays every player's tickets and holds each bankroll at the floor or pays
 // loans back from above it. Once per race.
 void SettleRace(GameState& gs);
@@ -39,7 +41,8 @@ int ShowStandings(GameState& gs);
 
 // --- Racing chart and printed results -----------------------------------
 // The chart over rows 13 to 25 of the results screen; returns after a key.
-void ShowRacingChart(GameState& gs);
+void ShowRacingChart(const Settings& settings, const Card& card, const Tote& tote,
+                     const TodaysRace& todaysRace);
 // One or two printed copies of the race result (or none on C); returns with
 // the screen cleared and the program and the odds line drawn again.
 void PrintResults(GameState& gs);

@@ -9,8 +9,8 @@ namespace torvale {
 
 // Horse h's position and margin at each of the seven points of call, each
 // followed by a blank.
-std::string ChartCalls(const GameState& gs, int h);
+std::string ChartCalls(const TodaysRace& todaysRace, int h);
 // The first five letters of horse h's jockey, as the chart has room for.
-std::string ChartJockey(const GameState& gs, int h);
+std::string ChartJockey(const Card& card, int h);
 
 }  // namespace torvale

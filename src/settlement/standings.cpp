@@ -25,41 +25,43 @@ constexpr int STANDINGS_BAR_CURSOR = 57;
 int PlayerColumn(int p) { return 20 + 15 * (p - 1); }
 
 template <class Value>
-void WriteFigureRow(const GameState& gs, int row, std::string_view label, Value value) {
+void WriteFigureRow(const Players& players, int row, std::string_view label, Value value) {
   WriteAt(1, row, label);
-  for (int p = 1; p <= gs.playerCount; ++p)
+  for (int p = 1; p <= players.playerCount; ++p)
     WriteAt(PlayerColumn(p), row, Money(value(p), money::AMOUNT));
 }
 
-void DrawStandings(const GameState& gs) {
+void DrawStandings(const Settings& settings, const DayProgress& day, const Players& players) {
   ClearScreen();
   GotoXY(34, 1);
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   Write("Player Standings");
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   WriteAt(1, 3, "Amount Won");
-  for (int p = 1; p <= gs.playerCount; ++p)
-    WriteAt(PlayerColumn(p), 3, "Player " + Num(p) + " " + gs.playerInitials[p].str());
+  for (int p = 1; p <= players.playerCount; ++p)
+    WriteAt(PlayerColumn(p), 3, "Player " + Num(p) + " " + players.playerInitials[p].str());
 
-  InColour(gs, colour::TEXT);
-  for (int r = 1; r <= gs.raceNumber; ++r)
-    WriteFigureRow(gs, 4 + r, "Race # " + Num(r), [&](int p) { return gs.raceProfit[p][r]; });
+  InColour(settings, colour::TEXT);
+  for (int r = 1; r <= day.raceNumber; ++r)
+    WriteFigureRow(players, 4 + r, "Race # " + Num(r),
+                   [&](int p) { return players.raceProfit[p][r]; });
 
   // Two empty rows below the last race, then a figure every other row.
-  const int row = 7 + gs.raceNumber;
-  InColour(gs, colour::LABEL);
+  const int row = 7 + day.raceNumber;
+  InColour(settings, colour::LABEL);
   // The day's earnings are the profits the ticket screens showed: money
   // lent to reach the floor is not earned.
-  WriteFigureRow(gs, row, "Earnings Today", [&](int p) {
+  WriteFigureRow(players, row, "Earnings Today", [&](int p) {
     double sum = 0;
-    for (int r = 1; r <= gs.raceNumber; ++r)
-      sum += gs.raceProfit[p][r];
+    for (int r = 1; r <= day.raceNumber; ++r)
+      sum += players.raceProfit[p][r];
     return sum;
   });
-  WriteFigureRow(gs, row + 2, "Borrowed", [&](int p) { return BorrowedShown(gs, p); });
-  WriteFigureRow(gs, row + 4, "Current Bankroll", [&](int p) { return gs.bankroll[p]; });
-  InColour(gs, colour::HEADING);
-  WriteFigureRow(gs, row + 6, "SEASON EARNINGS", [&](int p) { return NetEarnings(gs, p); });
+  WriteFigureRow(players, row + 2, "Borrowed", [&](int p) { return BorrowedShown(players, p); });
+  WriteFigureRow(players, row + 4, "Current Bankroll", [&](int p) { return players.bankroll[p]; });
+  InColour(settings, colour::HEADING);
+  WriteFigureRow(players, row + 6, "SEASON EARNINGS",
+                 [&](int p) { return NetEarnings(players, p); });
 }
 
 // Q asks first; only Y (either case) quits.
@@ -77,7 +79,7 @@ int ShowStandings(GameState& gs) {
     gs.resultsAction = ACTION_GO_ON;
     SetTextColor(colour::TEXT);
     SetBackground(colour::SCREEN);
-    DrawStandings(gs);
+    DrawStandings(gs, gs, gs);
     ClearColumns(25, 1, SCREEN_COLUMNS);
     const char key =
         ReadKeyBar(gs, gs.screen, gs.raceNumber >= gs.lastRace ? LAST_STANDINGS_BAR : STANDINGS_BAR,

@@ -21,8 +21,8 @@ constexpr int FIELDS_ROW = 22;
 // across the inside of the box.
 constexpr int REFUSAL_ROW = 23, REFUSAL_COLUMN = 37, REFUSAL_WIDTH = 37;
 
-void ShowRefusal(const GameState& gs, std::string_view line) {
-  InColour(gs, colour::WARNING);
+void ShowRefusal(const Settings& settings, std::string_view line) {
+  InColour(settings, colour::WARNING);
   std::string text(line);
   text.resize(REFUSAL_WIDTH, ' ');
   WriteAt(REFUSAL_COLUMN, REFUSAL_ROW, text);
@@ -43,14 +43,14 @@ bool AllDigits(std::string_view text) {
 
 }  // namespace
 
-void DrawBetBox(const GameState& gs) {
+void DrawBetBox(const Settings& settings) {
   ClearColumns(25, 1, SCREEN_COLUMNS);
-  ShowFieldKeys(gs);
-  InColour(gs, colour::LABEL);
+  ShowFieldKeys(settings);
+  InColour(settings, colour::LABEL);
   DrawFrame(BOX_LEFT, BOX_TOP, BOX_RIGHT, BOX_BOTTOM);
 }
 
-FieldsEnd ReadBetFields(const GameState& gs, const std::vector<BetField>& fields,
+FieldsEnd ReadBetFields(const Settings& settings, const std::vector<BetField>& fields,
                         std::vector<std::string>& texts) {
   texts.resize(fields.size());
   std::size_t i = 0;
@@ -72,7 +72,7 @@ FieldsEnd ReadBetFields(const GameState& gs, const std::vector<BetField>& fields
     if (!refusal.empty()) {
       texts[i].clear();
       WriteAt(f.column, FIELDS_ROW, std::string(static_cast<std::size_t>(f.width), ' '));
-      ShowRefusal(gs, refusal);
+      ShowRefusal(settings, refusal);
       continue;
     }
     texts[i] = text;
@@ -97,11 +97,11 @@ std::string StakeRefusal(std::string_view text, int minimum) {
 
 int FieldValue(std::string_view text) { return FieldNumber(TrimBlanks(text), 0); }
 
-void ShowBetError(const GameState& gs) {
+void ShowBetError(const Settings& settings, const ScreenScratch& screen) {
   SetCursorVisible(false);
-  InColour(gs, colour::WARNING);
-  if (gs.screen.betErrorKind == 'E') WriteAt(37, 24, " Error In Betting...    Try Again...  ");
-  if (gs.screen.betErrorKind == 'M') WriteAt(37, 24, "    Not Enough Money Available...    ");
+  InColour(settings, colour::WARNING);
+  if (screen.betErrorKind == 'E') WriteAt(37, 24, " Error In Betting...    Try Again...  ");
+  if (screen.betErrorKind == 'M') WriteAt(37, 24, "    Not Enough Money Available...    ");
   Delay(MESSAGE_MS);
 }
 
@@ -115,35 +115,36 @@ char ReadEchoedKey(int column, int row) {
   return k;
 }
 
-bool Confirmed(GameState& gs, std::string_view prompt, double cost) {
-  InColour(gs, colour::TITLE);
+bool Confirmed(const Settings& settings, ScreenScratch& screen, std::string_view prompt,
+               double cost) {
+  InColour(settings, colour::TITLE);
   // A box, a wheel or a combined bet costs its stake once a ticket: the
   // player sees the whole before he says yes.
   WriteAt(45, 23, "Cost $ " + Real(cost, 1, 2));
   WriteAt(45, 24, prompt);
   GotoXY(63, 24);
-  gs.screen.answerKey = UpperCase(ReadKey());
-  if (gs.screen.answerKey != 'Y') return false;
-  gs.screen.betErrorKind = 'E';
+  screen.answerKey = UpperCase(ReadKey());
+  if (screen.answerKey != 'Y') return false;
+  screen.betErrorKind = 'E';
   return true;
 }
 
-void ShowNoTicketsLeft(const GameState& gs, int column, int row, std::string_view message,
+void ShowNoTicketsLeft(const Settings& settings, int column, int row, std::string_view message,
                        int waitColumn, int waitRow) {
   SetCursorVisible(false);
-  InColour(gs, colour::WARNING);
+  InColour(settings, colour::WARNING);
   WriteAt(column, row, message);
   if (waitColumn > 0) GotoXY(waitColumn, waitRow);
   Delay(MESSAGE_MS);
 }
 
-bool Affordable(const GameState& gs, int p, double cost) {
-  return cost <= gs.bankroll[p] + OVERDRAFT_ALLOWED;
+bool Affordable(const Players& players, int p, double cost) {
+  return cost <= players.bankroll[p] + OVERDRAFT_ALLOWED;
 }
 
-void RefuseForMoney(GameState& gs) {
-  gs.screen.betErrorKind = 'M';
-  ShowBetError(gs);
+void RefuseForMoney(const Settings& settings, ScreenScratch& screen) {
+  screen.betErrorKind = 'M';
+  ShowBetError(settings, screen);
 }
 
 }  // namespace torvale

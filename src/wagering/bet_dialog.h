@@ -28,7 +28,7 @@ enum class FieldsEnd { TYPED, LEFT, BACK };
 // the field emptied and asked again, the other fields kept; Backspace on
 // an empty field goes back to the one before (BACK from the first), Escape
 // leaves (LEFT).
-FieldsEnd ReadBetFields(const GameState& gs, const std::vector<BetField>& fields,
+FieldsEnd ReadBetFields(const Settings& settings, const std::vector<BetField>& fields,
                         std::vector<std::string>& texts);
 // What the fields refuse. A horse: one of the field. A stake: whole dollars
 // from `minimum` to MAX_STAKE.
@@ -42,16 +42,17 @@ int FieldValue(std::string_view text);
 char ReadEchoedKey(int column, int row);
 // The confirmation on row 24, with what the bet costs (every ticket it buys
 // at its stake) just above it; true only for Y.
-bool Confirmed(GameState& gs, std::string_view prompt, double cost);
+bool Confirmed(const Settings& settings, ScreenScratch& screen, std::string_view prompt,
+               double cost);
 // A refusal for want of tickets: the message in 12, the cursor hidden, two
 // seconds (with the cursor at waitColumn, waitRow when one is given).
-void ShowNoTicketsLeft(const GameState& gs, int column, int row, std::string_view message,
+void ShowNoTicketsLeft(const Settings& settings, int column, int row, std::string_view message,
                        int waitColumn = 0, int waitRow = 0);
 // The money check of every bet: a cost up to a dollar above the bankroll
 // is allowed.
-bool Affordable(const GameState& gs, int p, double cost);
+bool Affordable(const Players& players, int p, double cost);
 // The refusal of a bet the bankroll cannot pay: the money mark, the
 // message, then back. Every other fault is refused in its field.
-void RefuseForMoney(GameState& gs);
+void RefuseForMoney(const Settings& settings, ScreenScratch& screen);
 
 }  // namespace torvale

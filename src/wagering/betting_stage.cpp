@@ -18,17 +18,18 @@ constexpr std::string_view KEY_BAR =
     " Select  [ ]  <F> Racing Form & Data Files  <T> Tote Board  <*> To Begin Race  ";
 constexpr int KEY_COLUMN = 11;
 
-void DrawMenuPanel(GameState& gs) {
-  const int p = gs.currentPlayer;
-  InColour(gs, colour::HEADING);
+void DrawMenuPanel(const Settings& settings, const Players& players, const Turns& turns,
+                   ScreenScratch& screen) {
+  const int p = turns.currentPlayer;
+  InColour(settings, colour::HEADING);
   WriteAt(5, 13, "PLACE YOUR BETS       ");
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   // Initials shorter than three would leave the last player's showing.
-  std::string initials = gs.playerInitials[p].str();
+  std::string initials = players.playerInitials[p].str();
   initials.resize(3, ' ');
   WriteAt(5, 15, "Player  " + Num(p) + ".  " + initials);
-  ShowAvailable(gs, p);
-  InColour(gs, colour::LABEL);
+  ShowAvailable(players, screen, p);
+  InColour(settings, colour::LABEL);
   WriteAt(5, 19, "WAGER OPTIONS");
   WriteAt(5, 20, "<E> xacta");
   WriteAt(16, 20, "<W> in");
@@ -55,9 +56,9 @@ void RedrawCardAndOdds(GameState& gs) {
   ShowOddsLine(gs, gs);
 }
 
-void NextPlayer(GameState& gs) {
-  gs.currentPlayer = static_cast<std::int16_t>(gs.currentPlayer % gs.playerCount + 1);
-  ++gs.turnsTaken;
+void NextPlayer(const Players& players, Turns& turns) {
+  turns.currentPlayer = static_cast<std::int16_t>(turns.currentPlayer % players.playerCount + 1);
+  ++turns.turnsTaken;
 }
 
 void RunBetDialog(GameState& gs, void (*dialog)(GameState&)) {
@@ -69,9 +70,9 @@ void RunBetDialog(GameState& gs, void (*dialog)(GameState&)) {
 
 }  // namespace
 
-void ShowAvailable(GameState& gs, int p) {
-  gs.screen.bankrollText[p] = Real(gs.bankroll[p], 9, 2);
-  WriteAt(5, 17, "$ " + gs.screen.bankrollText[p] + " Avaliable");
+void ShowAvailable(const Players& players, ScreenScratch& screen, int p) {
+  screen.bankrollText[p] = Real(players.bankroll[p], 9, 2);
+  WriteAt(5, 17, "$ " + screen.bankrollText[p] + " Avaliable");
 }
 
 void RunBettingStage(GameState& gs) {
@@ -86,7 +87,7 @@ void RunBettingStage(GameState& gs) {
   ShowOddsLine(gs, gs);
 
   while (gs.bettingClosed != 1) {
-    DrawMenuPanel(gs);
+    DrawMenuPanel(gs, gs, gs, gs.screen);
     switch (ReadKeyBar(gs, gs.screen, KEY_BAR, KEY_COLUMN)) {
       case 'F':
         HandicappingScreens(gs);
@@ -121,13 +122,13 @@ void RunBettingStage(GameState& gs) {
         RunBetDialog(gs, EnterShowBet);
         break;
       case 'N':
-        NextPlayer(gs);
+        NextPlayer(gs, gs);
         break;
       case '*':
         // Nobody is asked whether he has bet: once every player has had a
         // turn, the next * starts the race, whoever presses it.
         if (gs.turnsTaken < gs.playerCount) {
-          NextPlayer(gs);
+          NextPlayer(gs, gs);
         } else {
           gs.bettingClosed = 1;
           gs.oddsFinal = 1;

@@ -21,9 +21,10 @@ constexpr std::string_view NOT_ENOUGH = "You Do Not Have Enough Exacta Bets";
 constexpr std::string_view CONFIRM = "CONFIRM [Y/N] ?  [ ]";
 constexpr std::string_view THREE_HORSES = "Three Different Horses";
 // The money check of a bet whose fields were all taken.
-bool PassesMoney(GameState& gs, int p, int stake, int tickets) {
-  if (Affordable(gs, p, static_cast<double>(stake) * tickets)) return true;
-  RefuseForMoney(gs);
+bool PassesMoney(const Settings& settings, const Players& players, ScreenScratch& screen, int p,
+                 int stake, int tickets) {
+  if (Affordable(players, p, static_cast<double>(stake) * tickets)) return true;
+  RefuseForMoney(settings, screen);
   return false;
 }
 
@@ -75,12 +76,12 @@ FieldsEnd EnterBox(GameState& gs, int p) {
   const int h1 = FieldValue(typed[0]), h2 = FieldValue(typed[1]), h3 = FieldValue(typed[2]);
   const int stake = FieldValue(typed[3]);
   const int tickets = h3 == 0 ? 2 : 6;
-  if (!Confirmed(gs, CONFIRM, static_cast<double>(stake) * tickets)) return end;
+  if (!Confirmed(gs, gs.screen, CONFIRM, static_cast<double>(stake) * tickets)) return end;
 
   const std::vector<Pair> pairs =
       tickets == 2 ? std::vector<Pair>{{h1, h2}, {h2, h1}}
                    : std::vector<Pair>{{h1, h2}, {h2, h1}, {h2, h3}, {h3, h2}, {h1, h3}, {h3, h1}};
-  if (!PassesMoney(gs, p, stake, tickets)) return end;
+  if (!PassesMoney(gs, gs, gs.screen, p, stake, tickets)) return end;
   if (gs.exactaBetsLeft[p] < tickets) {
     ShowNoTicketsLeft(gs, 38, 24, NOT_ENOUGH);
     return end;
@@ -108,8 +109,8 @@ FieldsEnd EnterWheel(GameState& gs, int p) {
   const int h1 = FieldValue(typed[0]);
   const char way = typed[1][0];
   const int stake = FieldValue(typed[2]);
-  if (!Confirmed(gs, CONFIRM, static_cast<double>(stake) * EXACTA_SLOTS)) return end;
-  if (!PassesMoney(gs, p, stake, EXACTA_SLOTS)) return end;
+  if (!Confirmed(gs, gs.screen, CONFIRM, static_cast<double>(stake) * EXACTA_SLOTS)) return end;
+  if (!PassesMoney(gs, gs, gs.screen, p, stake, EXACTA_SLOTS)) return end;
 
   // The wheel is only sold while no exacta has been bought, so it owns all
   // seven slots: the other horses in ascending order.
@@ -138,8 +139,8 @@ FieldsEnd EnterSingle(GameState& gs, int p) {
                                       typed);
   if (end != FieldsEnd::TYPED) return end;
   const int stake = FieldValue(typed[2]);
-  if (!Confirmed(gs, CONFIRM, stake)) return end;
-  if (!PassesMoney(gs, p, stake, 1)) return end;
+  if (!Confirmed(gs, gs.screen, CONFIRM, stake)) return end;
+  if (!PassesMoney(gs, gs, gs.screen, p, stake, 1)) return end;
   // The dialog's opening already found at least one exacta left.
   SellInNextSlots(gs, p, {{FieldValue(typed[0]), FieldValue(typed[1])}}, stake);
   return end;

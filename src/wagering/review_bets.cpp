@@ -20,18 +20,18 @@ using StraightAmounts = Table<PerPlayer<double>, STRAIGHT_SLOTS>;
 
 struct StraightKind {
   std::string_view label;
-  StraightHorses GameState::*horse;
-  StraightAmounts GameState::*amount;
-  PerPlayer<std::int16_t> GameState::*left;
+  StraightHorses Tickets::*horse;
+  StraightAmounts Tickets::*amount;
+  PerPlayer<std::int16_t> Tickets::*left;
   void (*addMoney)(GameState&, int, double);
 };
 constexpr StraightKind STRAIGHT_KINDS[] = {
-    {"WIN          ", &GameState::winTicketHorse, &GameState::winTicketAmount,
-     &GameState::winBetsLeft, AddWinMoney},
-    {"PLACE        ", &GameState::placeTicketHorse, &GameState::placeTicketAmount,
-     &GameState::placeBetsLeft, AddPlaceMoney},
-    {"SHOW         ", &GameState::showTicketHorse, &GameState::showTicketAmount,
-     &GameState::showBetsLeft, AddShowMoney},
+    {"WIN          ", &Tickets::winTicketHorse, &Tickets::winTicketAmount, &Tickets::winBetsLeft,
+     AddWinMoney},
+    {"PLACE        ", &Tickets::placeTicketHorse, &Tickets::placeTicketAmount,
+     &Tickets::placeBetsLeft, AddPlaceMoney},
+    {"SHOW         ", &Tickets::showTicketHorse, &Tickets::showTicketAmount, &Tickets::showBetsLeft,
+     AddShowMoney},
 };
 
 // A ticket as listed: an exacta (kind nullptr) or a straight kind's, and
@@ -42,27 +42,29 @@ struct Listed {
 };
 
 // Straight tickets fill slot 2 first, so slot 2 is the first bought.
-std::vector<Listed> ListedTickets(const GameState& gs, int p) {
-  std::vector<Listed> tickets;
+std::vector<Listed> ListedTickets(const Tickets& tickets, int p) {
+  std::vector<Listed> listed;
   for (int k = 1; k <= EXACTA_SLOTS; ++k)
-    if (gs.exactaTicketFirst[k][p] > 0) tickets.push_back({nullptr, k});
+    if (tickets.exactaTicketFirst[k][p] > 0) listed.push_back({nullptr, k});
   for (const StraightKind& kind : STRAIGHT_KINDS)
     for (int k = STRAIGHT_SLOTS; k >= 1; --k)
-      if ((gs.*kind.horse)[k][p] > 0) tickets.push_back({&kind, k});
-  return tickets;
+      if ((tickets.*kind.horse)[k][p] > 0) listed.push_back({&kind, k});
+  return listed;
 }
 
-double StakeOf(const GameState& gs, int p, const Listed& t) {
-  return t.kind == nullptr ? gs.exactaTicketAmount[t.slot][p] : (gs.*t.kind->amount)[t.slot][p];
+double StakeOf(const Tickets& tickets, int p, const Listed& t) {
+  return t.kind == nullptr ? tickets.exactaTicketAmount[t.slot][p]
+                           : (tickets.*t.kind->amount)[t.slot][p];
 }
 
-std::string TicketLine(const GameState& gs, int p, const Listed& t) {
+std::string TicketLine(const Tickets& tickets, int p, const Listed& t) {
   if (t.kind == nullptr) {
-    return "EXACTA     " + Num(gs.exactaTicketFirst[t.slot][p]) + " & " +
-           Num(gs.exactaTicketSecond[t.slot][p]) + "    " + Money(StakeOf(gs, p, t), money::STAKE);
+    return "EXACTA     " + Num(tickets.exactaTicketFirst[t.slot][p]) + " & " +
+           Num(tickets.exactaTicketSecond[t.slot][p]) + "    " +
+           Money(StakeOf(tickets, p, t), money::STAKE);
   }
-  return std::string(t.kind->label) + Num((gs.*t.kind->horse)[t.slot][p]) + "      " +
-         Money(StakeOf(gs, p, t), money::STAKE);
+  return std::string(t.kind->label) + Num((tickets.*t.kind->horse)[t.slot][p]) + "      " +
+         Money(StakeOf(tickets, p, t), money::STAKE);
 }
 
 // The exactas left close up from slot 1, as if bought in their order, so
@@ -107,36 +109,38 @@ void CancelStraight(GameState& gs, int p, const StraightKind& kind, int slot) {
 // the total on row 14 under the heading.
 // The wager options give way to the cancel's lines once there is a ticket
 // to cancel (`cancelShown`), and not before.
-std::vector<Listed> ShowTickets(GameState& gs, int p, bool& cancelShown) {
+std::vector<Listed> ShowTickets(const Settings& settings, const Players& players,
+                                const Tickets& tickets, ScreenScratch& screen, int p,
+                                bool& cancelShown) {
   for (int row = 13; row <= SCREEN_ROWS; ++row)
     ClearColumns(row, 36, SCREEN_COLUMNS);
-  const std::vector<Listed> tickets = ListedTickets(gs, p);
+  const std::vector<Listed> listed = ListedTickets(tickets, p);
   double total = 0.0;
   int row = 13;
-  for (std::size_t i = 0; i < tickets.size(); ++i, ++row) {
-    InColour(gs, colour::LABEL);
+  for (std::size_t i = 0; i < listed.size(); ++i, ++row) {
+    InColour(settings, colour::LABEL);
     WriteAt(40, row, std::string("<") + static_cast<char>('A' + i) + ">");
     SetTextColor(colour::TEXT);
-    WriteAt(44, row, TicketLine(gs, p, tickets[i]));
-    total += StakeOf(gs, p, tickets[i]);
+    WriteAt(44, row, TicketLine(tickets, p, listed[i]));
+    total += StakeOf(tickets, p, listed[i]);
   }
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   WriteAt(5, 14, "Total Staked $ " + Real(total, 9, 2));
-  ShowAvailable(gs, p);
-  if (!tickets.empty()) cancelShown = true;
+  ShowAvailable(players, screen, p);
+  if (!listed.empty()) cancelShown = true;
   if (cancelShown)
     for (int r = 19; r <= 24; ++r)
       ClearColumns(r, 1, 34);
-  if (!tickets.empty()) {
-    InColour(gs, colour::LABEL);
+  if (!listed.empty()) {
+    InColour(settings, colour::LABEL);
     WriteAt(5, 19, "CANCEL A TICKET");
-    const char last = static_cast<char>('A' + tickets.size() - 1);
+    const char last = static_cast<char>('A' + listed.size() - 1);
     WriteAt(5, 20,
-            tickets.size() == 1 ? std::string("<A>  Stake Back In Full")
-                                : std::string("<A> To <") + last + ">  Stake Back In Full");
+            listed.size() == 1 ? std::string("<A>  Stake Back In Full")
+                               : std::string("<A> To <") + last + ">  Stake Back In Full");
   }
   SetTextColor(colour::TEXT);
-  return tickets;
+  return listed;
 }
 
 }  // namespace
@@ -151,7 +155,7 @@ void ReviewBets(GameState& gs) {
 
   bool cancelShown = false;
   for (;;) {
-    const std::vector<Listed> tickets = ShowTickets(gs, p, cancelShown);
+    const std::vector<Listed> tickets = ShowTickets(gs, gs, gs, gs.screen, p, cancelShown);
     InColour(gs, colour::TITLE);
     SetCursorVisible(false);
     WriteAt(5, 25, "Press <Any> Key To Continue");

@@ -23,21 +23,21 @@ constexpr unsigned long long WIN_TICKET = 1u << WIN, PLACE_TICKET = 1u << PLACE,
 
 // Where each kind keeps its tickets, its counter and its pool.
 struct KindTables {
-  Table<PerPlayer<std::int16_t>, STRAIGHT_SLOTS> GameState::*horse;
-  Table<PerPlayer<double>, STRAIGHT_SLOTS> GameState::*amount;
-  PerPlayer<std::int16_t> GameState::*left;
+  Table<PerPlayer<std::int16_t>, STRAIGHT_SLOTS> Tickets::*horse;
+  Table<PerPlayer<double>, STRAIGHT_SLOTS> Tickets::*amount;
+  PerPlayer<std::int16_t> Tickets::*left;
   void (*addMoney)(GameState&, int, double);
   std::string_view usedAll;          // the kind's own dialog
   std::string_view usedAllCombined;  // a combined bet that needs the kind
 };
 
 const std::array<KindTables, KINDS> KIND_TABLES = {{
-    {&GameState::winTicketHorse, &GameState::winTicketAmount, &GameState::winBetsLeft, AddWinMoney,
+    {&Tickets::winTicketHorse, &Tickets::winTicketAmount, &Tickets::winBetsLeft, AddWinMoney,
      "You Have Used All Your Win Bets", ""},
-    {&GameState::placeTicketHorse, &GameState::placeTicketAmount, &GameState::placeBetsLeft,
+    {&Tickets::placeTicketHorse, &Tickets::placeTicketAmount, &Tickets::placeBetsLeft,
      AddPlaceMoney, "You Have Used All Your Place Bets", "You Have Used All Your Place Bets"},
-    {&GameState::showTicketHorse, &GameState::showTicketAmount, &GameState::showBetsLeft,
-     AddShowMoney, "You Have Used All Your Show Bets", "You Have Used All Your Shows Bets"},
+    {&Tickets::showTicketHorse, &Tickets::showTicketAmount, &Tickets::showBetsLeft, AddShowMoney,
+     "You Have Used All Your Show Bets", "You Have Used All Your Shows Bets"},
 }};
 
 struct KindChoice {
@@ -73,9 +73,10 @@ constexpr StraightDialog SHOW_DIALOG = {SHOW, "SHOW WAGERING", 48, {"", "", ""},
 
 // The kinds of bet the player chose, or none when the key is not one of
 // the dialog's (or a combined bet finds a kind used up).
-Kinds ChooseKinds(GameState& gs, int p, const StraightDialog& d) {
+Kinds ChooseKinds(const Settings& settings, const Tickets& tickets, int p,
+                  const StraightDialog& d) {
   if (d.kindMenu[0].empty()) return Kinds().set(d.own);
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   for (int i = 0; i < 3; ++i)
     if (!d.kindMenu[i].empty()) WriteAt(40, 18 + i, d.kindMenu[i]);
   const char k = ReadEchoedKey(64, 19);
@@ -87,8 +88,8 @@ Kinds ChooseKinds(GameState& gs, int p, const StraightDialog& d) {
   // A combined bet needs a ticket of every other kind it names.
   for (Kind other : {PLACE, SHOW}) {
     if (other == d.own || !kinds.test(other)) continue;
-    if ((gs.*KIND_TABLES[other].left)[p] <= 0) {
-      ShowNoTicketsLeft(gs, 40, 22, KIND_TABLES[other].usedAllCombined);
+    if ((tickets.*KIND_TABLES[other].left)[p] <= 0) {
+      ShowNoTicketsLeft(settings, 40, 22, KIND_TABLES[other].usedAllCombined);
       return Kinds();
     }
   }
@@ -111,7 +112,7 @@ void RunStraightDialog(GameState& gs, const StraightDialog& d) {
   Kinds kinds;
   std::vector<std::string> typed;
   for (;;) {
-    kinds = ChooseKinds(gs, p, d);
+    kinds = ChooseKinds(gs, gs, p, d);
     if (kinds.none()) return;
     SetTextColor(colour::TEXT);
     WriteAt(41, 22, "HORSE # [ ]  Amount $ [    ]");
@@ -129,9 +130,9 @@ void RunStraightDialog(GameState& gs, const StraightDialog& d) {
   const int horse = FieldValue(typed[0]);
   const int stake = FieldValue(typed[1]);
   const double cost = static_cast<double>(stake) * static_cast<double>(kinds.count());
-  if (!Confirmed(gs, "Confirm [Y/N] ?  [ ]", cost)) return;
+  if (!Confirmed(gs, gs.screen, "Confirm [Y/N] ?  [ ]", cost)) return;
   // Only the money is left to the confirmation: the fields took nothing else.
-  if (!Affordable(gs, p, cost)) return RefuseForMoney(gs);
+  if (!Affordable(gs, p, cost)) return RefuseForMoney(gs, gs.screen);
 
   for (int k = WIN; k < KINDS; ++k) {
     if (!kinds.test(static_cast<std::size_t>(k))) continue;

@@ -90,11 +90,11 @@ constexpr auto BETS = std::to_array<BetLine>({
     {15, "", "W: H1 wins, any other 2nd.   P: any other wins, H1 2nd.", ""},
 });
 
-void WriteHelpLine(GameState& gs, const HelpLine& line) {
+void WriteHelpLine(const Settings& settings, const HelpLine& line) {
   if (line.colour == TEXT) {
     SetTextColor(TEXT);
   } else {
-    InColour(gs, line.colour);
+    InColour(settings, line.colour);
   }
   WriteAt(line.column, line.row, line.text);
 }

@@ -28,7 +28,7 @@ void RunBettingStage(GameState& gs);
 void ReviewBets(GameState& gs);
 // What player p has to bet with, on row 17 of the menu panel (in the
 // colour the panel is in).
-void ShowAvailable(GameState& gs, int p);
+void ShowAvailable(const Players& players, ScreenScratch& screen, int p);
 // The help page over the wager menu (keys ? and H): the bets, what they
 // pay and cost, the limits and the keys; any key puts the menu back as it
 // was.
@@ -43,8 +43,8 @@ void EnterPlaceBet(GameState& gs);
 void EnterShowBet(GameState& gs);
 
 // The frame the dialogs write in: columns 35..75, rows 13..25.
-void DrawBetBox(const GameState& gs);
+void DrawBetBox(const Settings& settings);
 // The message of the last refusal (betErrorKind), for two seconds.
-void ShowBetError(const GameState& gs);
+void ShowBetError(const Settings& settings, const ScreenScratch& screen);
 
 }  // namespace torvale

@@ -55,7 +55,7 @@ std::vector<int> Points(const GameState& gs) {
 TEST(ComputeConsensus, ThreeAgreeingHandicappersGiveFifteenNineAndThree) {
   GameState gs = ConsensusCard({5, 2, 6, 7, 8, 1, 4, 3}, {60, 20, 55, 50, 70, 10, 65, 30},
                                {40, 80, 30, 20, 10, 90, 50, 70});
-  ComputeConsensus(gs);
+  ComputeConsensus(gs, gs, gs);
   EXPECT_EQ(Picks(gs, KOLT), (std::vector<int>{6, 2, 8, 7, 1, 3, 4, 5}));
   EXPECT_EQ(Picks(gs, BRUN), (std::vector<int>{6, 2, 8, 4, 3, 1, 7, 5}));
   EXPECT_EQ(Picks(gs, TIB), (std::vector<int>{6, 2, 8, 7, 1, 3, 4, 5}));
@@ -69,7 +69,7 @@ TEST(ComputeConsensus, EqualPointsListTheHigherHorseFirst) {
   // Kolt picks 1, 2, 3; Brun 4, 5, 6; Tib 7, 8, 6.
   GameState gs = ConsensusCard({1, 2, 3, 4, 5, 6, 7, 8}, {90, 91, 92, 10, 11, 12, 93, 94},
                                {10, 11, 12, 13, 14, 30, 90, 80});
-  ComputeConsensus(gs);
+  ComputeConsensus(gs, gs, gs);
   EXPECT_EQ(Picks(gs, KOLT)[0], 1);
   EXPECT_EQ(Picks(gs, BRUN)[0], 4);
   EXPECT_EQ(Picks(gs, TIB), (std::vector<int>{7, 8, 6, 5, 4, 3, 2, 1}));
@@ -80,7 +80,7 @@ TEST(ComputeConsensus, EqualPointsListTheHigherHorseFirst) {
 TEST(ComputeConsensus, BrunTakesTheLowestClassFigureAndTheHigherHorseAmongEquals) {
   GameState gs =
       ConsensusCard({1, 2, 3, 4, 5, 6, 7, 8}, {40, 30, 40, 30, 0, 109, 30, 40}, PerHorseValues{});
-  ComputeConsensus(gs);
+  ComputeConsensus(gs, gs, gs);
   EXPECT_EQ(Picks(gs, BRUN), (std::vector<int>{5, 7, 4, 2, 8, 3, 1, 6}));
 }
 
@@ -115,7 +115,7 @@ TEST(ComputeConsensus, KoltAndTibScores) {
     gs.careerWins[h] = static_cast<std::int16_t>(c.career[1]);
     gs.careerPlaces[h] = static_cast<std::int16_t>(c.career[2]);
     gs.careerShows[h] = static_cast<std::int16_t>(c.career[3]);
-    ComputeConsensus(gs);
+    ComputeConsensus(gs, gs, gs);
     EXPECT_EQ(gs.handicapScore[KOLT][h], c.kolt) << c.what;
     EXPECT_EQ(gs.handicapScore[BRUN][h], gs.classRating[h]) << c.what;
     EXPECT_EQ(gs.handicapScore[TIB][h], c.tib) << c.what;
@@ -134,7 +134,7 @@ TEST(ComputeConsensus, AnUnracedCardDrawsItsScores) {
   int lowestKolt = 1000, highestKolt = -1000, lowestTib = 1000, highestTib = -1000;
   for (std::uint64_t seed = 1; seed <= 200; ++seed) {
     GameState gs = UnracedCard(seed);
-    ComputeConsensus(gs);
+    ComputeConsensus(gs, gs, gs);
     for (int h = 1; h <= FIELD_SIZE; ++h) {
       lowestKolt = std::min<int>(lowestKolt, gs.handicapScore[KOLT][h]);
       highestKolt = std::max<int>(highestKolt, gs.handicapScore[KOLT][h]);
@@ -152,19 +152,19 @@ TEST(ComputeConsensus, AnUnracedCardDrawsItsScores) {
 
 TEST(ComputeConsensus, PicksAreFixedForTheRace) {
   GameState gs = UnracedCard(5);
-  ComputeConsensus(gs);
+  ComputeConsensus(gs, gs, gs);
   const auto scores = gs.handicapScore;
   const auto picks = gs.handicapPick;
   const auto consensus = gs.consensusPick;
   RandomSource before = gs.rng;
-  ComputeConsensus(gs);
+  ComputeConsensus(gs, gs, gs);
   EXPECT_EQ(gs.handicapScore, scores);
   EXPECT_EQ(gs.handicapPick, picks);
   EXPECT_EQ(gs.consensusPick, consensus);
   EXPECT_EQ(gs.rng.Draw(1000000), before.Draw(1000000));  // nothing drawn again
 
   gs.consensusDone = 0;  // the next race's set-up
-  ComputeConsensus(gs);
+  ComputeConsensus(gs, gs, gs);
   EXPECT_NE(gs.handicapScore, scores);
 }
 
@@ -175,8 +175,8 @@ TEST(ShowConsensusPicks, TheSamePicksOnEveryShowing) {
   std::vector<std::string> shown;
   s.onKeyRead = [&] { shown.push_back(s.RowText(21) + s.RowText(22) + s.RowText(23)); };
   s.Keys("  ");
-  ShowConsensusPicks(gs);
-  ShowConsensusPicks(gs);
+  ShowConsensusPicks(gs, gs, gs, gs);
+  ShowConsensusPicks(gs, gs, gs, gs);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], shown[1]);
 }
@@ -202,7 +202,7 @@ TEST(ShowConsensusPicks, NamesLineUpUnderTheHandicappers) {
     EXPECT_EQ(s.WhereY(), 25);
   };
   s.Keys(" ");
-  ShowConsensusPicks(gs);
+  ShowConsensusPicks(gs, gs, gs, gs);
   EXPECT_EQ(s.textColour(), 14);
 }
 

@@ -82,7 +82,7 @@ TEST(ShowJockeyStandings, TopTenOverTheConsensus) {
     EXPECT_EQ(s.ColourAt(29, 25), 11);
   };
   s.Keys(" ");
-  ShowJockeyStandings(gs);
+  ShowJockeyStandings(gs, gs, gs, gs);
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(s.textColour(), 14);
   EXPECT_EQ(gs.consensusDone, 1);

@@ -19,7 +19,7 @@ TEST(TicketReturn, PaysTheStakeInUnitsOfTheTicketAndNothingForALoser) {
   GameState gs = testing::RaceOverState();  // 3, 5, 1 in the money
   gs.winPayoff = 6.40;
   gs.exactaPayoff = 47.50;
-  ComputePayoffs(gs);  // the place and show payoffs of the fixture
+  ComputePayoffs(gs, gs, gs, gs);  // the place and show payoffs of the fixture
   gs.winPayoff = 6.40;
   gs.exactaPayoff = 47.50;
   struct Case {
@@ -43,7 +43,7 @@ TEST(TicketReturn, PaysTheStakeInUnitsOfTheTicketAndNothingForALoser) {
       {TicketKind::Win, 3, 0, 3, 9.60},       // odd stakes are not rounded
   };
   for (const Case& c : cases) {
-    EXPECT_DOUBLE_EQ(TicketReturn(gs, c.kind, c.first, c.second, c.stake), c.expected)
+    EXPECT_DOUBLE_EQ(TicketReturn(gs, gs, c.kind, c.first, c.second, c.stake), c.expected)
         << static_cast<int>(c.kind) << " " << c.first << "-" << c.second;
   }
 }
@@ -64,7 +64,7 @@ TEST(SettleRace, HoldsTheBankrollAtTheFloorOrPaysLoansBackFromAboveIt) {
   for (const Case& c : cases) {
     GameState gs = testing::RaceOverState();
     testing::SetPlayer(gs, 1, "ABC", c.bankroll, c.borrowed);
-    ComputePayoffs(gs);
+    ComputePayoffs(gs, gs, gs, gs);
     SettleRace(gs);
     EXPECT_DOUBLE_EQ(gs.bankroll[1], c.settledBankroll) << c.bankroll << " / " << c.borrowed;
     EXPECT_DOUBLE_EQ(gs.borrowed[1], c.settledBorrowed) << c.bankroll << " / " << c.borrowed;
@@ -82,7 +82,7 @@ TEST(SettleRace, AddsEveryWinningTicketOfEveryPlayer) {
   testing::BuyTicket(gs, 2, TicketKind::Place, 3, 2);      // 3.40
   testing::BuyTicket(gs, 2, TicketKind::Place, 5, 2);      // 6.00
   testing::BuyTicket(gs, 2, TicketKind::Show, 7, 20);      // lost
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   SettleRace(gs);
   EXPECT_DOUBLE_EQ(gs.amountWon[1], 107.50);
   EXPECT_DOUBLE_EQ(gs.bankroll[1], 1000 - 20 + 107.50);
@@ -99,7 +99,7 @@ TEST_F(CashTicketsTest, TheScreenListsEveryTicketWithWhatItReturned) {
   testing::BuyTicket(gs, 1, TicketKind::Exacta, 3, 10, 5);
   testing::BuyTicket(gs, 1, TicketKind::Place, 8, 5);
   testing::BuyTicket(gs, 1, TicketKind::Exacta, 8, 2.5, 1);
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   bool checked = false;
   screen.onKeyRead = [&] {
     if (checked) return;
@@ -164,7 +164,7 @@ TEST_F(CashTicketsTest, TheAdjustmentLinesShowWhatTheSettlementDid) {
   for (const Case& c : cases) {
     GameState gs = testing::RaceOverState('Y');
     testing::SetPlayer(gs, 1, "ABC", c.bankroll, c.borrowed);
-    ComputePayoffs(gs);
+    ComputePayoffs(gs, gs, gs, gs);
     std::string current, adjusting;
     screen.onKeyRead = [&] {
       current = screen.TextAt(50, 7, 27);
@@ -208,7 +208,7 @@ TEST_F(CashTicketsTest, EveryPlayerIsShownBeforeXOrRLeave) {
     GameState gs = testing::RaceOverState('Y');
     testing::SetPlayer(gs, 2, "DEF", 500, 1000);
     testing::SetPlayer(gs, 3, "GHI", 700, 1000);
-    ComputePayoffs(gs);
+    ComputePayoffs(gs, gs, gs, gs);
     int action = -1;
     EXPECT_EQ(ScreensSeen(*this, gs, c.keys, action), c.seen) << c.keys;
     EXPECT_EQ(action, c.action) << c.keys;
@@ -222,7 +222,7 @@ TEST_F(CashTicketsTest, BackToTheResultsAndAgainNeverPaysTwice) {
   testing::SetPlayer(gs, 2, "DEF", 500, 1000);
   testing::BuyTicket(gs, 1, TicketKind::Win, 3, 10);
   testing::BuyTicket(gs, 2, TicketKind::Win, 3, 100);  // 550.00: pays back nothing, holds no loan
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   int action = -1;
   EXPECT_EQ(ScreensSeen(*this, gs, "XR", action), (std::vector<int>{1, 2}));
   EXPECT_EQ(action, ACTION_BACK_TO_RESULTS);
@@ -240,7 +240,7 @@ TEST_F(CashTicketsTest, AMonochromeScreenIsAllInTheScreensOwnColour) {
   GameState gs = testing::RaceOverState('N');
   testing::BuyTicket(gs, 1, TicketKind::Win, 3, 10);
   testing::SetPlayer(gs, 1, "ABC", 180, 1000);
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   SetTextColor(7);
   int checked = 0;
   screen.onKeyRead = [&] { checked = testing::ExpectAllInTheScreensColour(screen, 1, 25); };

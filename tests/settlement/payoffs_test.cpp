@@ -15,7 +15,7 @@ struct Payoffs {
 };
 
 Payoffs Computed(GameState& gs) {
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   return {gs.winPayoff,        gs.placePayoffFirst, gs.placePayoffSecond, gs.showPayoffFirst,
           gs.showPayoffSecond, gs.showPayoffThird,  gs.exactaPayoff};
 }
@@ -87,14 +87,14 @@ TEST(ComputePayoffs, PaysOnlyTheOfficialOrderAfterADisqualification) {
   gs.finishOrder[4] = static_cast<std::int16_t>(disqualified);
   gs.oddsValue[disqualified] = 0.5;
   gs.placePool[disqualified] = 1;  // it would pay a fortune if it counted
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   EXPECT_DOUBLE_EQ(gs.winPayoff, 11.00);
   EXPECT_DOUBLE_EQ(gs.placePayoffFirst, 3.40);
   for (TicketKind kind : {TicketKind::Win, TicketKind::Place, TicketKind::Show}) {
-    EXPECT_EQ(TicketReturn(gs, kind, disqualified, 0, 10), 0.0);
+    EXPECT_EQ(TicketReturn(gs, gs, kind, disqualified, 0, 10), 0.0);
   }
-  EXPECT_DOUBLE_EQ(TicketReturn(gs, TicketKind::Win, 3, 0, 2), 11.00);
-  EXPECT_DOUBLE_EQ(TicketReturn(gs, TicketKind::Show, 1, 0, 2), 2.60);
+  EXPECT_DOUBLE_EQ(TicketReturn(gs, gs, TicketKind::Win, 3, 0, 2), 11.00);
+  EXPECT_DOUBLE_EQ(TicketReturn(gs, gs, TicketKind::Show, 1, 0, 2), 2.60);
 }
 
 TEST(ComputePayoffs, IsTheSameEveryTimeWithinARace) {

@@ -75,7 +75,7 @@ TEST(RaceLog, TheLinesOfARaceAreWhatItsChartAndResultsScreenShow) {
       ASSERT_EQ(rows.size(), 8u) << where;
 
       s.Keys(" ");
-      ShowRacingChart(gs);
+      ShowRacingChart(gs, gs, gs, gs);
       for (int pos = 1; pos <= FIELD_SIZE; ++pos) {
         const auto& row = rows[static_cast<std::size_t>(pos - 1)];
         const int r = 16 + pos;
@@ -187,7 +187,7 @@ TEST(RaceLog, FieldsAreQuotedAsCsvWantsAndReadBackWhole) {
 // ladder texts as odds to one.
 TEST(RaceLog, NamesAreUtf8AndPricesAreOddsToOne) {
   GameState gs = testing::RaceOverState();
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   gs.horseNameTrim[3] = "Caf\x82 Noir";   // é
   gs.horseNameTrim[5] = "Hey, \"Jude\"";  // a comma and quotes
   gs.jockeyName[3] =
@@ -242,7 +242,7 @@ TEST(RaceLog, NamesAreUtf8AndPricesAreOddsToOne) {
 // line carries its player's bankroll as settled.
 TEST(RaceLog, TicketLinesAreWhatTheTicketScreensPaid) {
   GameState gs = testing::RaceOverState();
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   testing::SetPlayer(gs, 1, "J,\x82", 300, 1000);  // a comma and an é in the initials
   testing::SetPlayer(gs, 2, "XYZ", 180, 1000);
   testing::BuyTicket(gs, 1, TicketKind::Exacta, 3, 5, 5);   // wins $52.50 a $5 ticket
@@ -318,7 +318,7 @@ TEST(RaceLog, TextCellsThatASpreadsheetWouldRunAreMarkedNumbersAreNot) {
 
   // In the lines of a race: names, initials and the horses of a ticket.
   GameState gs = testing::RaceOverState();
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   gs.horseNameTrim[3] = "@SUM(1+1)";
   gs.horseNameTrim[5] = "+cmd|calc!A0";
   gs.jockeyName[3] = "=A1+A2  ";

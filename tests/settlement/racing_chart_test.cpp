@@ -45,7 +45,7 @@ GameState ChartState(char colorMonitor = 'Y') {
   gs.callMargin[3][1] = "-1\xAB";
   gs.callMargin[CALLS][7] = "   ";  // the last horse has no one to be ahead of
   gs.todayCallPos[1][3] = 6;        // the winner broke sixth
-  ComputePayoffs(gs);
+  ComputePayoffs(gs, gs, gs, gs);
   return gs;
 }
 
@@ -90,7 +90,7 @@ TEST(ShowRacingChart, TheFieldInOfficialOrderUnderTheUpperScreen) {
     EXPECT_EQ(s.ColourAt(29, 25), 11);
   };
   s.Keys("x");
-  ShowRacingChart(gs);
+  ShowRacingChart(gs, gs, gs, gs);
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(s.textColour(), 14);
 }
@@ -109,7 +109,7 @@ TEST(ShowRacingChart, MonochromeKeepsTheColourSetAlways) {
     }
   };
   s.Keys(" ");
-  ShowRacingChart(gs);
+  ShowRacingChart(gs, gs, gs, gs);
 }
 
 TEST(PrintResults, AnyOtherAnswerAsksAgainAndCCancels) {
