@@ -75,7 +75,7 @@ void ShowCareerData(GameState& gs) {
   for (;;) {
     DrawCareerPage(gs, gs, gs, gs, post, careers[post]);
     post = post % FIELD_SIZE + 1;
-    const char k = ReadKeyBar(gs, CAREER_KEY_BAR, CAREER_KEY_COLUMN);
+    const char k = ReadKeyBar(gs, gs.screen, CAREER_KEY_BAR, CAREER_KEY_COLUMN);
     if (k == 'X') return;
     if (k == 'B') post = (post + FIELD_SIZE - 3) % FIELD_SIZE + 1;  // the horse before
   }

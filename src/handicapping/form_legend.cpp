@@ -66,7 +66,7 @@ void ShowFormLegend(GameState& gs) {
     SetTextColor(colour::TEXT);
     WriteAt(MEANING_COLUMN, entry.row, entry.meaning);
   }
-  ReadKeyBar(gs, LEGEND_BAR, LEGEND_BAR_CURSOR);
+  ReadKeyBar(gs, gs.screen, LEGEND_BAR, LEGEND_BAR_CURSOR);
 }
 
 }  // namespace torvale

@@ -96,7 +96,7 @@ void HandicappingScreens(GameState& gs) {
   for (;;) {
     DrawFormPage(gs, gs, gs, gs, page);
     page = page == 1 ? 2 : 1;
-    switch (ReadKeyBar(gs, FORM_KEY_BAR, FORM_KEY_COLUMN)) {
+    switch (ReadKeyBar(gs, gs.screen, FORM_KEY_BAR, FORM_KEY_COLUMN)) {
       case 'X':
         ClearScreen();
         SetTextColor(colour::TEXT);

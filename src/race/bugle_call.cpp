@@ -59,7 +59,7 @@ void PlayNote(const GameState& gs, const BugleNote& note) {
 // S switches sound off; F hurries the call and the race after it (or gives
 // both their own pace again).
 void PollBugleKeys(GameState& gs) {
-  PollSoundKey(gs);
+  PollSoundKey(gs, gs.screen);
   if (gs.screen.key != 'F') return;
   SwitchRacePace(gs);
   gs.screen.key = ' ';

@@ -201,7 +201,7 @@ int CashTickets(GameState& gs) {
   int p = gs.currentPlayer;
   for (;;) {
     ShowPlayerTickets(gs, p);
-    const char key = ReadKeyBar(gs, CASH_BAR, CASH_BAR_CURSOR);
+    const char key = ReadKeyBar(gs, gs.screen, CASH_BAR, CASH_BAR_CURSOR);
     // Every player sees his screen before the game moves on.
     const bool allShown = gs.cashScreensShown >= gs.playerCount;
     if (key == 'R' && allShown) return ACTION_BACK_TO_RESULTS;

@@ -138,7 +138,7 @@ void ShowOfficialResults(GameState& gs, const RaceRecord* race) {
   };
   draw();
   for (;;) {
-    switch (ReadKeyBar(gs, RESULTS_BAR, RESULTS_BAR_CURSOR)) {
+    switch (ReadKeyBar(gs, gs.screen, RESULTS_BAR, RESULTS_BAR_CURSOR)) {
       case 'C':
         ShowRacingChart(gs, gs, gs, gs);
         draw();

@@ -82,7 +82,7 @@ int ShowStandings(GameState& gs) {
     DrawStandings(gs, gs, gs);
     ClearColumns(25, 1, SCREEN_COLUMNS);
     const char key =
-        ReadKeyBar(gs, gs.raceNumber >= gs.lastRace ? LAST_STANDINGS_BAR : STANDINGS_BAR,
+        ReadKeyBar(gs, gs.screen, gs.raceNumber >= gs.lastRace ? LAST_STANDINGS_BAR : STANDINGS_BAR,
                    STANDINGS_BAR_CURSOR);
     if (key == 'R') {
       gs.resultsAction = ACTION_BACK_TO_RESULTS;

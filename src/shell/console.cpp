@@ -138,10 +138,11 @@ void ClearRows13to25() {
 
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn) {
+char ReadKeyBar(const Settings& settings, ScreenScratch& screen, std::string_view barText,
+                int cursorColumn) {
   GotoXY(1, 25);
-  InBackground(gs, colour::KEY_BAR);
-  InColour(gs, colour::KEY_BAR_TEXT);
+  InBackground(settings, colour::KEY_BAR);
+  InColour(settings, colour::KEY_BAR_TEXT);
   Write(barText);
   // A bar a blank short of the screen's width still fills its row.
   for (int column = static_cast<int>(barText.size()) + 1; column <= SCREEN_COLUMNS; ++column)
@@ -150,14 +151,14 @@ char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn) {
   char k = ReadKey();
   SetTextColor(colour::TEXT);
   SetBackground(colour::SCREEN);
-  gs.screen.key = UpperCase(k);
-  return gs.screen.key;
+  screen.key = UpperCase(k);
+  return screen.key;
 }
 
-void PollSoundKey(GameState& gs) {
+void PollSoundKey(Settings& settings, ScreenScratch& screen) {
   if (!KeyWaiting()) return;
-  gs.screen.key = UpperCase(ReadKey());
-  if (gs.screen.key == 'S' && gs.soundOn == 'Y') {
+  screen.key = UpperCase(ReadKey());
+  if (screen.key == 'S' && settings.soundOn == 'Y') {
     RestSpeaker();  // no more tones this race
     GotoXY(70, 13);
     SetTextColor(colour::WARNING);
@@ -168,8 +169,8 @@ void PollSoundKey(GameState& gs) {
     // Back to the race's own colour so that a monochrome screen does not
     // go on in the message's red.
     SetTextColor(colour::TEXT);
-    gs.soundOn = 'N';
-    gs.screen.key = ' ';
+    settings.soundOn = 'N';
+    screen.key = ' ';
   }
 }
 

@@ -21,8 +21,8 @@
 
 namespace torvale {
 
-struct GameState;
 struct Settings;
+struct ScreenScratch;
 
 inline constexpr int SCREEN_COLUMNS = 80;
 inline constexpr int SCREEN_ROWS = 25;
@@ -173,12 +173,13 @@ char UpperCase(char c);
 // The key bar on row 25: the bar text (80 columns of its own; a shorter one
 // is filled out with blanks) in 15 on 1 on a
 // colour monitor, one key read with the cursor at cursorColumn, colours back to
-// 14 on 0 (set always); the key, upper-cased, is left in gs.screen.key and returned.
-char ReadKeyBar(GameState& gs, std::string_view barText, int cursorColumn);
+// 14 on 0 (set always); the key, upper-cased, is left in screen.key and returned.
+char ReadKeyBar(const Settings& settings, ScreenScratch& screen, std::string_view barText,
+                int cursorColumn);
 
 // Between the notes of the bugle: S switches sound off for the rest of the
-// run; any other key stays in gs.screen.key for the caller.
-void PollSoundKey(GameState& gs);
+// run; any other key stays in screen.key for the caller.
+void PollSoundKey(Settings& settings, ScreenScratch& screen);
 
 // A typed field: the number its text begins with (an optional minus sign and
 // digits; anything after them is ignored; any other start reads as 0).

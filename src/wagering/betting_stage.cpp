@@ -88,7 +88,7 @@ void RunBettingStage(GameState& gs) {
 
   while (gs.bettingClosed != 1) {
     DrawMenuPanel(gs, gs, gs, gs.screen);
-    switch (ReadKeyBar(gs, KEY_BAR, KEY_COLUMN)) {
+    switch (ReadKeyBar(gs, gs.screen, KEY_BAR, KEY_COLUMN)) {
       case 'F':
         HandicappingScreens(gs);
         RedrawCardAndOdds(gs);

@@ -119,7 +119,7 @@ void ShowWagerHelp(GameState& gs) {
       WriteHelpLine(gs, {TICKETS_COLUMN, bet.row, TEXT, std::string(bet.tickets)});
   }
   const char key = gs.screen.key;
-  ReadKeyBar(gs, HELP_BAR, HELP_BAR_CURSOR);
+  ReadKeyBar(gs, gs.screen, HELP_BAR, HELP_BAR_CURSOR);
   gs.screen.key = key;  // the help was never there
   RestoreScreen();
 }

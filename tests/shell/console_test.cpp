@@ -155,7 +155,7 @@ TEST_F(ConsoleTest, KeyBarReadsOneKeyUpperCasedAndRestoresTheColours) {
     SetTextColor(3);
     SetBackground(0);
     screen.Keys("t");
-    EXPECT_EQ(ReadKeyBar(gs, bar, 11), 'T');
+    EXPECT_EQ(ReadKeyBar(gs, gs.screen, bar, 11), 'T');
     EXPECT_EQ(gs.screen.key, 'T');
     EXPECT_EQ(screen.TextAt(1, 25, 12), " Select  [ ]");
     EXPECT_EQ(screen.ColourAt(1, 25), monitor == 'Y' ? 15 : 3);
@@ -171,7 +171,7 @@ TEST_F(ConsoleTest, SoundKeySwitchesSoundOffForTheRun) {
   GameState gs = MakeGameState('N');
   gs.soundOn = 'Y';
   screen.Keys("s");
-  PollSoundKey(gs);
+  PollSoundKey(gs, gs.screen);
   EXPECT_EQ(gs.soundOn, 'N');
   EXPECT_EQ(gs.screen.key, ' ');
   EXPECT_EQ(screen.clockMs(), 1000);  // "SOUND OFF" stood for one second
@@ -188,7 +188,7 @@ TEST_F(ConsoleTest, SoundOffMessageIsRedWhateverTheMonitor) {
     shown = screen.TextAt(70, 13, 11);
     colour = screen.ColourAt(70, 13);
   };
-  PollSoundKey(gs);
+  PollSoundKey(gs, gs.screen);
   EXPECT_EQ(shown, "SOUND OFF  ");
   EXPECT_EQ(colour, 12);  // set always, even on a monochrome screen
   ASSERT_EQ(screen.delays().size(), 1u);
@@ -198,10 +198,10 @@ TEST_F(ConsoleTest, SoundOffMessageIsRedWhateverTheMonitor) {
 TEST_F(ConsoleTest, OtherKeysStayForTheCallerAndNoKeyDoesNothing) {
   GameState gs = MakeGameState();
   gs.soundOn = 'Y';
-  PollSoundKey(gs);  // nothing waiting: nothing read, nothing shown
+  PollSoundKey(gs, gs.screen);  // nothing waiting: nothing read, nothing shown
   EXPECT_EQ(gs.screen.key, ' ');
   screen.Keys("x");
-  PollSoundKey(gs);
+  PollSoundKey(gs, gs.screen);
   EXPECT_EQ(gs.screen.key, 'X');
   EXPECT_EQ(gs.soundOn, 'Y');
   EXPECT_EQ(screen.clockMs(), 0);
