@@ -53,20 +53,20 @@ constexpr int LEGEND_BAR_CURSOR = 55;
 
 }  // namespace
 
-void ShowFormLegend(GameState& gs) {
+void ShowFormLegend(const Settings& settings, ScreenScratch& screen) {
   SetCursorVisible(false);
   SetTextColor(colour::TEXT);
   SetBackground(colour::SCREEN);
   ClearScreen();
-  InColour(gs, colour::HEADING);
+  InColour(settings, colour::HEADING);
   WriteAt(25, 1, "THE MARKS OF THE RACING FORM");
   for (const Entry& entry : LEGEND) {
-    InColour(gs, colour::LABEL);
+    InColour(settings, colour::LABEL);
     WriteAt(MARK_COLUMN, entry.row, entry.mark);
     SetTextColor(colour::TEXT);
     WriteAt(MEANING_COLUMN, entry.row, entry.meaning);
   }
-  ReadKeyBar(gs, gs.screen, LEGEND_BAR, LEGEND_BAR_CURSOR);
+  ReadKeyBar(settings, screen, LEGEND_BAR, LEGEND_BAR_CURSOR);
 }
 
 }  // namespace torvale

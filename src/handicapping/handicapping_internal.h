@@ -15,7 +15,7 @@ inline constexpr const char* FORM_PAST_RACE_HEADING =
     "LastRace  Time  Jockey  Lbs  Odds  CL  PP  Start 1/4 1/2 Far 3/4  Finish  Rating";
 
 // The legend of the form's columns and marks, until a key is pressed.
-void ShowFormLegend(GameState& gs);
+void ShowFormLegend(const Settings& settings, ScreenScratch& screen);
 
 // A name padded with blanks to the width of its column. Horse names are
 // stored padded; jockey names need not be (a fresh data set stores them

@@ -114,7 +114,7 @@ void HandicappingScreens(GameState& gs) {
         page = 1;
         break;
       case '?':
-        ShowFormLegend(gs);
+        ShowFormLegend(gs, gs.screen);
         page = page == 1 ? 2 : 1;  // back to the page it was asked from
         break;
       default:

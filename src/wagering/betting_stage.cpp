@@ -103,7 +103,7 @@ void RunBettingStage(GameState& gs) {
         break;
       case '?':
       case 'H':
-        ShowWagerHelp(gs);
+        ShowWagerHelp(gs, gs.screen);
         break;
       case 'R':
         ReviewBets(gs);

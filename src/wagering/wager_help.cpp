@@ -104,23 +104,24 @@ constexpr int HELP_BAR_CURSOR = 55;
 
 }  // namespace
 
-void ShowWagerHelp(GameState& gs) {
+void ShowWagerHelp(const Settings& settings, ScreenScratch& screen) {
   SaveScreen();
   SetCursorVisible(false);
   SetTextColor(colour::TEXT);
   SetBackground(colour::SCREEN);
   ClearScreen();
   for (const HelpLine& line : HelpLines())
-    WriteHelpLine(gs, line);
+    WriteHelpLine(settings, line);
   for (const BetLine& bet : BETS) {
-    if (!bet.keys.empty()) WriteHelpLine(gs, {KEYS_COLUMN, bet.row, HEAD, std::string(bet.keys)});
-    WriteHelpLine(gs, {COVERS_COLUMN, bet.row, TEXT, std::string(bet.covers)});
+    if (!bet.keys.empty())
+      WriteHelpLine(settings, {KEYS_COLUMN, bet.row, HEAD, std::string(bet.keys)});
+    WriteHelpLine(settings, {COVERS_COLUMN, bet.row, TEXT, std::string(bet.covers)});
     if (!bet.tickets.empty())
-      WriteHelpLine(gs, {TICKETS_COLUMN, bet.row, TEXT, std::string(bet.tickets)});
+      WriteHelpLine(settings, {TICKETS_COLUMN, bet.row, TEXT, std::string(bet.tickets)});
   }
-  const char key = gs.screen.key;
-  ReadKeyBar(gs, gs.screen, HELP_BAR, HELP_BAR_CURSOR);
-  gs.screen.key = key;  // the help was never there
+  const char key = screen.key;
+  ReadKeyBar(settings, screen, HELP_BAR, HELP_BAR_CURSOR);
+  screen.key = key;  // the help was never there
   RestoreScreen();
 }
 

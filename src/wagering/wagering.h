@@ -32,7 +32,7 @@ void ShowAvailable(const Players& players, ScreenScratch& screen, int p);
 // The help page over the wager menu (keys ? and H): the bets, what they
 // pay and cost, the limits and the keys; any key puts the menu back as it
 // was.
-void ShowWagerHelp(GameState& gs);
+void ShowWagerHelp(const Settings& settings, ScreenScratch& screen);
 
 // The bet dialogs, run inside the bet box for the current player. Each
 // either changes nothing (cancelled or refused, leaving betErrorKind) or
