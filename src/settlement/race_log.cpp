@@ -6,6 +6,7 @@
 
 #include "settlement/settlement.h"
 #include "shell/cp437_text.h"
+#include "shell/track_rules.h"
 
 namespace torvale::racelog {
 
@@ -60,6 +61,11 @@ std::string OddsToOne(std::string_view ladderText) {
   return Fixed(static_cast<double>(a) / b, 1);
 }
 
+// Tenths of a length as lengths, "7.0"; nothing where there is no figure.
+std::string Lengths(std::int16_t tenths) {
+  return tenths == NO_TENTHS ? std::string() : Fixed(tenths / 10.0, 1);
+}
+
 std::string Pair(int first, int second) { return TextCell(Whole(first) + "&" + Whole(second)); }
 
 // A text of the game as its cell: trimmed, in UTF-8, never a formula.
@@ -101,7 +107,9 @@ void TicketLine(std::string& out, const GameState& gs, int p, const char* kind,
 
 }  // namespace
 
-std::string RacesHeader() {
+std::string RacesHeader(Track track) { return RacesHeader(RulesFor(track).seasonLog); }
+
+std::string RacesHeader(bool seasonColumns) {
   std::vector<std::string> names = {"day",    "race",   "class",        "post", "horse",
                                     "jockey", "weight", "morning_line", "odds"};
   for (const char* call : CALL_COLUMNS) {
@@ -113,6 +121,13 @@ std::string RacesHeader() {
        {"disqualified", "final_time", "rating", "half_mile_time", "stretch_time", "time",
         "win_payoff", "place_payoff", "show_payoff", "exacta_payoff", "exacta"})
     names.emplace_back(name);
+  if (seasonColumns) {
+    names.emplace_back("season_race");
+    for (const char* call : CALL_COLUMNS) {
+      names.push_back(std::string(call) + "_behind_lengths");
+      names.push_back(std::string(call) + "_margin_lengths");
+    }
+  }
   return Line(names);
 }
 
@@ -154,6 +169,13 @@ std::string RaceLines(const GameState& gs) {
     f.push_back(paid.show);
     f.push_back(Money(gs.exactaPayoff));
     f.push_back(Pair(gs.finishOrder[1], gs.finishOrder[2]));
+    if (gs.seasonLog) {
+      f.push_back(Whole(gs.racesBeforeToday + gs.raceNumber));
+      for (int c = 1; c <= CALLS; ++c) {
+        f.push_back(Lengths(gs.todayBehindTenths[c][h]));
+        f.push_back(Lengths(gs.callMarginTenths[c][h]));
+      }
+    }
     out += Line(f);
   }
   return out;
