@@ -143,6 +143,8 @@ void DecideRace(GameState& gs, RaceState& race) {
   JudgePhoto(gs, race);
   HoldInquiry(gs, race);
   if (race.orderOnly) return;
+  gs.photoKind = race.record.photo.kind;
+  gs.foulAgainst = race.record.inquiry.lodged ? race.record.inquiry.horse : std::int16_t{0};
 
   race.callIndex = FINAL_PASS;
   RankField(gs, race);

@@ -66,6 +66,20 @@ std::string Lengths(std::int16_t tenths) {
   return tenths == NO_TENTHS ? std::string() : Fixed(tenths / 10.0, 1);
 }
 
+// The places a photo was for: "1", "2", "3", "1&3"; nothing for none.
+std::string PhotoPlaces(int kind) {
+  switch (kind) {
+    case 1:
+    case 2:
+    case 3:
+      return Whole(kind);
+    case 4:
+      return TextCell("1&3");
+    default:
+      return {};
+  }
+}
+
 std::string Pair(int first, int second) { return TextCell(Whole(first) + "&" + Whole(second)); }
 
 // A text of the game as its cell: trimmed, in UTF-8, never a formula.
@@ -123,6 +137,8 @@ std::string RacesHeader(bool seasonColumns) {
     names.emplace_back(name);
   if (seasonColumns) {
     names.emplace_back("season_race");
+    names.emplace_back("inquiry");
+    names.emplace_back("photo");
     for (const char* call : CALL_COLUMNS) {
       names.push_back(std::string(call) + "_behind_lengths");
       names.push_back(std::string(call) + "_margin_lengths");
@@ -171,6 +187,8 @@ std::string RaceLines(const GameState& gs) {
     f.push_back(Pair(gs.finishOrder[1], gs.finishOrder[2]));
     if (gs.seasonLog) {
       f.push_back(Whole(gs.racesBeforeToday + gs.raceNumber));
+      f.push_back(gs.foulAgainst == h ? "Y" : "N");
+      f.push_back(PhotoPlaces(gs.photoKind));
       for (int c = 1; c <= CALLS; ++c) {
         f.push_back(Lengths(gs.todayBehindTenths[c][h]));
         f.push_back(Lengths(gs.callMarginTenths[c][h]));

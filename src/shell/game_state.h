@@ -171,6 +171,11 @@ struct GameState {
   // next horse; NO_TENTHS where the chart shows "inq", "dq" or no margin.
   PerCall<PerHorse<std::int16_t>> todayBehindTenths;
   PerCall<PerHorse<std::int16_t>> callMarginTenths;
+  // The stewards' look, for the race log: the photo as PhotoRecord::kind
+  // (race/race.h; 0 none, 1..3 for that place, 4 first and third) and the
+  // horse a foul was lodged against (0 none).
+  int photoKind = 0;
+  std::int16_t foulAgainst = 0;
   PerHorse<Text<4>> halfMileTime;
   PerHorse<Text<6>> stretchTime;
   PerHorse<Text<6>> finalTime;

@@ -381,7 +381,7 @@ TEST(RaceLogSeason, TheClassicLogIsAsItWasAndTheRealOneGoesOnAfterIt) {
   const std::string real = racelog::RacesHeader(Track::Real);
   const std::string classicNames(CLASSIC_HEADER, std::string(CLASSIC_HEADER).size() - 2);
   ASSERT_EQ(real.rfind(classicNames + ",season_race,", 0), 0u) << real;
-  std::string names = ",season_race";
+  std::string names = ",season_race,inquiry,photo";
   for (const char* call : CALL_NAMES)
     names += std::string(",") + call + "_behind_lengths," + call + "_margin_lengths";
   EXPECT_EQ(real, classicNames + names + "\r\n");
@@ -398,7 +398,7 @@ TEST(RaceLogSeason, TheClassicLogIsAsItWasAndTheRealOneGoesOnAfterIt) {
   ASSERT_EQ(realLines.size(), 8u);
   for (std::size_t k = 0; k < classicLines.size(); ++k) {
     ASSERT_EQ(classicLines[k].size(), ParseCsv(CLASSIC_HEADER)[0].size()) << k;
-    ASSERT_EQ(realLines[k].size(), classicLines[k].size() + 1 + 2 * CALLS) << k;
+    ASSERT_EQ(realLines[k].size(), classicLines[k].size() + 3 + 2 * CALLS) << k;
     EXPECT_TRUE(std::equal(classicLines[k].begin(), classicLines[k].end(), realLines[k].begin()))
         << "line " << k;
     EXPECT_EQ(realLines[k][classicLines[k].size()], "503") << "race 3 after 500";
@@ -492,6 +492,42 @@ TEST(RaceLogSeason, EveryNumberOfARealRaceIsTheOneItsChartTextWasReadFrom) {
   }
   EXPECT_GT(numbers, 6 * CALLS * 6);
   EXPECT_GT(tens, 0) << "no margin of 6.5 lengths or more to read";
+}
+
+// What the stewards looked at, from the record of each real race: the
+// photo's places on every line, and "Y" on the line of the horse a foul was
+// lodged against and on no other.
+TEST(RaceLogSeason, ThePhotoAndTheInquiryAreThoseOfTheRace) {
+  testing::TempDataFolder folder;
+  testing::WriteTestDataSet(4, 31);
+  const std::map<int, std::string> PLACES = {{0, ""}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "1&3"}};
+  std::set<std::string> photos;
+  int inquiries = 0;
+  GameState gs = world::HeadlessDay(4, 9, Track::Real);
+  gs.seasonLog = true;
+  for (int races = 0; races < 60 && (inquiries == 0 || photos.size() < 2); ++races) {
+    if (gs.raceNumber == RACES_PER_DAY) {  // the next day, on the same files
+      const RandomSource rng = gs.rng;
+      gs = world::HeadlessDay(4, 0, Track::Real);
+      gs.rng = rng;
+      gs.seasonLog = true;
+    }
+    const RaceRecord race = world::RunHeadlessRace(gs);
+    const auto rows = Rows(racelog::RacesHeader(Track::Real), racelog::RaceLines(gs));
+    ASSERT_EQ(rows.size(), 8u);
+    for (const auto& row : rows) {
+      SCOPED_TRACE("race " + std::to_string(races) + " post " + row.at("post"));
+      EXPECT_EQ(row.at("photo"), PLACES.at(race.photo.kind));
+      const bool against =
+          race.inquiry.lodged && row.at("post") == std::to_string(race.inquiry.horse);
+      EXPECT_EQ(row.at("inquiry"), against ? "Y" : "N");
+      inquiries += against;
+      photos.insert(row.at("photo"));
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(inquiries, 0) << "no foul lodged to compare";
+  EXPECT_GE(photos.size(), 2u) << "no photo to compare";
 }
 
 // Days of two races from day 97 on: the day numbers go 97, 98, 99, 1, 2
