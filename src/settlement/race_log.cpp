@@ -66,6 +66,16 @@ std::string Lengths(std::int16_t tenths) {
   return tenths == NO_TENTHS ? std::string() : Fixed(tenths / 10.0, 1);
 }
 
+// All the money bet on the race, in every pool.
+double GrossPools(const GameState& gs) {
+  double gross = 0.0;
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    gross += gs.winPool[h] + gs.placePool[h] + gs.showPool[h];
+  for (int c = 1; c <= EXACTA_PAIRS; ++c)
+    gross += gs.exactaPool[c];
+  return gross;
+}
+
 // The places a photo was for: "1", "2", "3", "1&3"; nothing for none.
 std::string PhotoPlaces(int kind) {
   switch (kind) {
@@ -139,6 +149,7 @@ std::string RacesHeader(bool seasonColumns) {
     names.emplace_back("season_race");
     names.emplace_back("inquiry");
     names.emplace_back("photo");
+    names.emplace_back("gross_pools");
     for (const char* call : CALL_COLUMNS) {
       names.push_back(std::string(call) + "_behind_lengths");
       names.push_back(std::string(call) + "_margin_lengths");
@@ -189,6 +200,7 @@ std::string RaceLines(const GameState& gs) {
       f.push_back(Whole(gs.racesBeforeToday + gs.raceNumber));
       f.push_back(gs.foulAgainst == h ? "Y" : "N");
       f.push_back(PhotoPlaces(gs.photoKind));
+      f.push_back(Money(GrossPools(gs)));
       for (int c = 1; c <= CALLS; ++c) {
         f.push_back(Lengths(gs.todayBehindTenths[c][h]));
         f.push_back(Lengths(gs.callMarginTenths[c][h]));

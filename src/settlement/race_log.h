@@ -42,8 +42,9 @@ std::string TicketsHeader();
 // line goes on after the columns every track has with the race's number in
 // the season (`season_race`, racesBeforeToday plus the race of the day),
 // `inquiry` (Y on the line of the horse a foul was lodged against), `photo`
-// (the places the stewards looked at a photo for: 1, 2, 3 or 1&3) and
-// at each point of call the lengths behind the leader and over the next
+// (the places the stewards looked at a photo for: 1, 2, 3 or 1&3),
+// `gross_pools` (all the money bet on the race, every pool) and at each
+// point of call the lengths behind the leader and over the next
 // horse as numbers (`start_behind_lengths`, `start_margin_lengths`, ...),
 // one decimal, empty where the chart has no figure ("inq", "dq").
 std::string RaceLines(const GameState& gs);

@@ -381,7 +381,7 @@ TEST(RaceLogSeason, TheClassicLogIsAsItWasAndTheRealOneGoesOnAfterIt) {
   const std::string real = racelog::RacesHeader(Track::Real);
   const std::string classicNames(CLASSIC_HEADER, std::string(CLASSIC_HEADER).size() - 2);
   ASSERT_EQ(real.rfind(classicNames + ",season_race,", 0), 0u) << real;
-  std::string names = ",season_race,inquiry,photo";
+  std::string names = ",season_race,inquiry,photo,gross_pools";
   for (const char* call : CALL_NAMES)
     names += std::string(",") + call + "_behind_lengths," + call + "_margin_lengths";
   EXPECT_EQ(real, classicNames + names + "\r\n");
@@ -398,7 +398,7 @@ TEST(RaceLogSeason, TheClassicLogIsAsItWasAndTheRealOneGoesOnAfterIt) {
   ASSERT_EQ(realLines.size(), 8u);
   for (std::size_t k = 0; k < classicLines.size(); ++k) {
     ASSERT_EQ(classicLines[k].size(), ParseCsv(CLASSIC_HEADER)[0].size()) << k;
-    ASSERT_EQ(realLines[k].size(), classicLines[k].size() + 3 + 2 * CALLS) << k;
+    ASSERT_EQ(realLines[k].size(), classicLines[k].size() + 4 + 2 * CALLS) << k;
     EXPECT_TRUE(std::equal(classicLines[k].begin(), classicLines[k].end(), realLines[k].begin()))
         << "line " << k;
     EXPECT_EQ(realLines[k][classicLines[k].size()], "503") << "race 3 after 500";
@@ -496,7 +496,7 @@ TEST(RaceLogSeason, EveryNumberOfARealRaceIsTheOneItsChartTextWasReadFrom) {
 
 // What the stewards looked at, from the record of each real race: the
 // photo's places on every line, and "Y" on the line of the horse a foul was
-// lodged against and on no other.
+// lodged against and on no other; and the money the race's pools held.
 TEST(RaceLogSeason, ThePhotoAndTheInquiryAreThoseOfTheRace) {
   testing::TempDataFolder folder;
   testing::WriteTestDataSet(4, 31);
@@ -515,8 +515,14 @@ TEST(RaceLogSeason, ThePhotoAndTheInquiryAreThoseOfTheRace) {
     const RaceRecord race = world::RunHeadlessRace(gs);
     const auto rows = Rows(racelog::RacesHeader(Track::Real), racelog::RaceLines(gs));
     ASSERT_EQ(rows.size(), 8u);
+    double gross = 0.0;
+    for (int h = 1; h <= FIELD_SIZE; ++h)
+      gross += gs.winPool[h] + gs.placePool[h] + gs.showPool[h];
+    for (int c = 1; c <= EXACTA_PAIRS; ++c)
+      gross += gs.exactaPool[c];
     for (const auto& row : rows) {
       SCOPED_TRACE("race " + std::to_string(races) + " post " + row.at("post"));
+      EXPECT_NEAR(std::stod(row.at("gross_pools")), gross, 0.005);
       EXPECT_EQ(row.at("photo"), PLACES.at(race.photo.kind));
       const bool against =
           race.inquiry.lodged && row.at("post") == std::to_string(race.inquiry.horse);
