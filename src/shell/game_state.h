@@ -46,13 +46,7 @@ struct GameState {
   ScreenScratch screen;
 
   // --- The day -----------------------------------------------------------
-  std::int16_t dayNumber = 0;  // 1..99, the day being played
-  // Whether today's lines of races.csv carry the season's columns: the
-  // track's rules keep them (TrackRules::seasonLog) and the log was begun
-  // with them or is begun today. Then the races the set's records held when
-  // the day began: today's race r is race racesBeforeToday + r of the season.
-  bool seasonLog = false;
-  long racesBeforeToday = 0;
+  std::int16_t dayNumber = 0;             // 1..99, the day being played
   std::int16_t raceNumber = 0;            // 0 before race 1; 9 ends the day
   char colorMonitor = ' ';                // 'Y' on a colour monitor
   char soundOn = ' ';                     // 'Y' while sound is on
@@ -67,6 +61,12 @@ struct GameState {
   double wpsPayoutRate = 0.0;     // 0.8 once the setup screen is left
   double exactaPayoutRate = 0.0;  // 0.75 once the setup screen is left
   Track track = Track::Classic;   // the folder's track; its rules are RulesFor(track)
+  // Whether today's lines of races.csv carry the season's columns: the
+  // track's rules keep them (TrackRules::seasonLog) and the log was begun
+  // with them or is begun today. Then the races the set's records held when
+  // the day began: today's race r is race racesBeforeToday + r of the season.
+  bool seasonLog = false;
+  long racesBeforeToday = 0;
   RandomSource rng;
 
   // --- Players -----------------------------------------------------------

@@ -43,9 +43,10 @@ struct TrackRules {
   double maxExactaOdds;
   // The line the set-up screen shows on its seventh row; empty for none.
   std::string_view setupBanner;
-  // The race log gives each race its number in the season, which the day
-  // numbers (1..99, then 1 again) cannot, and the margins in lengths beside
-  // the chart's texts, which stop at "10" (settlement/race_log.h).
+  // The race log reads as a season (settlement/race_log.h): each race's
+  // number in the season, which the day numbers (1..99, then 1 again)
+  // cannot give, what the stewards looked at, the money bet, and the
+  // margins in lengths beside the chart's texts, which stop at "10".
   bool seasonLog;
 };
 
