@@ -95,6 +95,15 @@ def number(text):
     return float(text) if text not in ("", None) else 0.0
 
 
+def board_odds(line):
+    """A horse's final price as the board showed it, which the bands are
+    drawn by: `odds` is rounded to a tenth (1.96, shown 9-5, reads 2.0), so
+    `board_odds` where the log has it, and `odds` past what the board shows."""
+    odds = number(line["odds"])
+    board = line.get("board_odds")
+    return float(board) if board and odds < 99.95 else odds
+
+
 def races_of(folder, skip):
     """The races of a set's races.csv after its first `skip` races, each a
     list of its eight lines (dicts), winner first."""
@@ -164,7 +173,7 @@ class Figures:
     def add_race(self, race):
         self.races += 1
         for line in race:
-            self.bands[band_of(number(line["odds"]))].add(line)
+            self.bands[band_of(board_odds(line))].add(line)
         # The post-time favourite: the shortest final odds (the log's odds
         # have one decimal; a tie goes to the lower post).
         favourite = min(race, key=lambda l: (number(l["odds"]), int(l["post"])))

@@ -150,6 +150,7 @@ std::string RacesHeader(bool seasonColumns) {
     names.emplace_back("inquiry");
     names.emplace_back("photo");
     names.emplace_back("gross_pools");
+    names.emplace_back("board_odds");
     for (const char* call : CALL_COLUMNS) {
       names.push_back(std::string(call) + "_behind_lengths");
       names.push_back(std::string(call) + "_margin_lengths");
@@ -201,6 +202,7 @@ std::string RaceLines(const GameState& gs) {
       f.push_back(gs.foulAgainst == h ? "Y" : "N");
       f.push_back(PhotoPlaces(gs.photoKind));
       f.push_back(Money(GrossPools(gs)));
+      f.push_back(OddsToOne(gs.oddsText[h].view()));
       for (int c = 1; c <= CALLS; ++c) {
         f.push_back(Lengths(gs.todayBehindTenths[c][h]));
         f.push_back(Lengths(gs.callMarginTenths[c][h]));

@@ -43,9 +43,10 @@ std::string TicketsHeader();
 // the season (`season_race`, racesBeforeToday plus the race of the day),
 // `inquiry` (Y on the line of the horse a foul was lodged against), `photo`
 // (the places the stewards looked at a photo for: 1, 2, 3 or 1&3),
-// `gross_pools` (all the money bet on the race, every pool) and at each
-// point of call the lengths behind the leader and over the next
-// horse as numbers (`start_behind_lengths`, `start_margin_lengths`, ...),
+// `gross_pools` (all the money bet on the race, every pool), `board_odds`
+// (the final odds as the board showed them, 9-5 as 1.8: `odds` is rounded
+// to a tenth, so 1.96, shown 9-5, reads 2.0 there) and at each point of call the lengths behind the
+// leader and over the next horse as numbers (`start_behind_lengths`, `start_margin_lengths`, ...),
 // one decimal, empty where the chart has no figure ("inq", "dq").
 std::string RaceLines(const GameState& gs);
 // Its tickets as lines of tickets.csv: for each player in turn his tickets

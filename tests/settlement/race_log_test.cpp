@@ -381,7 +381,7 @@ TEST(RaceLogSeason, TheClassicLogIsAsItWasAndTheRealOneGoesOnAfterIt) {
   const std::string real = racelog::RacesHeader(Track::Real);
   const std::string classicNames(CLASSIC_HEADER, std::string(CLASSIC_HEADER).size() - 2);
   ASSERT_EQ(real.rfind(classicNames + ",season_race,", 0), 0u) << real;
-  std::string names = ",season_race,inquiry,photo,gross_pools";
+  std::string names = ",season_race,inquiry,photo,gross_pools,board_odds";
   for (const char* call : CALL_NAMES)
     names += std::string(",") + call + "_behind_lengths," + call + "_margin_lengths";
   EXPECT_EQ(real, classicNames + names + "\r\n");
@@ -398,7 +398,7 @@ TEST(RaceLogSeason, TheClassicLogIsAsItWasAndTheRealOneGoesOnAfterIt) {
   ASSERT_EQ(realLines.size(), 8u);
   for (std::size_t k = 0; k < classicLines.size(); ++k) {
     ASSERT_EQ(classicLines[k].size(), ParseCsv(CLASSIC_HEADER)[0].size()) << k;
-    ASSERT_EQ(realLines[k].size(), classicLines[k].size() + 4 + 2 * CALLS) << k;
+    ASSERT_EQ(realLines[k].size(), classicLines[k].size() + 5 + 2 * CALLS) << k;
     EXPECT_TRUE(std::equal(classicLines[k].begin(), classicLines[k].end(), realLines[k].begin()))
         << "line " << k;
     EXPECT_EQ(realLines[k][classicLines[k].size()], "503") << "race 3 after 500";
@@ -496,7 +496,8 @@ TEST(RaceLogSeason, EveryNumberOfARealRaceIsTheOneItsChartTextWasReadFrom) {
 
 // What the stewards looked at, from the record of each real race: the
 // photo's places on every line, and "Y" on the line of the horse a foul was
-// lodged against and on no other; and the money the race's pools held.
+// lodged against and on no other; the money the race's pools held, and the
+// price the board showed.
 TEST(RaceLogSeason, ThePhotoAndTheInquiryAreThoseOfTheRace) {
   testing::TempDataFolder folder;
   testing::WriteTestDataSet(4, 31);
@@ -523,6 +524,12 @@ TEST(RaceLogSeason, ThePhotoAndTheInquiryAreThoseOfTheRace) {
     for (const auto& row : rows) {
       SCOPED_TRACE("race " + std::to_string(races) + " post " + row.at("post"));
       EXPECT_NEAR(std::stod(row.at("gross_pools")), gross, 0.005);
+      const int post = std::stoi(row.at("post"));
+      const std::string board = gs.oddsText[post].str();
+      const auto dash = board.find('-');
+      EXPECT_NEAR(std::stod(row.at("board_odds")),
+                  std::stod(board.substr(0, dash)) / std::stod(board.substr(dash + 1)), 0.05)
+          << board;
       EXPECT_EQ(row.at("photo"), PLACES.at(race.photo.kind));
       const bool against =
           race.inquiry.lodged && row.at("post") == std::to_string(race.inquiry.horse);
