@@ -42,6 +42,7 @@ void PlayHeadlessDay(GameState& gs, const RaceObserver& observer) {
   SettingsRecord next = ReadSettings();
   next.dayNumber = NextDayNumber(gs.dayNumber);
   WriteSettings(next);
+  StartSeasonLog(gs);
   do {
     const RaceRecord race = RunHeadlessRace(gs);
     if (observer) observer(gs, race);

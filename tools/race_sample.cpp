@@ -89,6 +89,19 @@ std::string Ordinal(int n) {
   return NAMES[static_cast<std::size_t>(n)];
 }
 
+// A ladder text ("5-2", " 4-5") as its odds to one; 0 for one that is no
+// such pair (a blank morning line).
+double ToOne(std::string_view text) {
+  const auto dash = text.find('-');
+  if (dash == std::string_view::npos) return 0.0;
+  const std::string a(text.substr(0, dash));
+  const std::string b(text.substr(dash + 1));
+  char* end = nullptr;
+  const double over = std::strtod(b.c_str(), &end);
+  if (end == b.c_str() || over <= 0) return 0.0;
+  return std::strtod(a.c_str(), nullptr) / over;
+}
+
 }  // namespace
 
 std::optional<double> SecondsOf(std::string_view time) {
@@ -145,7 +158,34 @@ RaceSample SampleRace(const GameState& gs, const RaceRecord& race) {
   }
   s.marginTenths = race.calls[CALLS].tenthsBehind[1];
   s.photoKind = race.photo.kind;
+  s.second = gs.finishOrder[2];
+  s.third = gs.finishOrder[3];
+  s.placePayoffSecond = gs.placePayoffSecond;
+  s.showPayoffSecond = gs.showPayoffSecond;
+  s.showPayoffThird = gs.showPayoffThird;
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    s.morningLine[h] = ToOne(gs.morningLineText[h].view());
   return s;
+}
+
+bool PhotoFor(int kind, int place) {
+  switch (place) {
+    case 1:
+      return kind == 1 || kind == 4;
+    case 2:
+      return kind == 2;
+    case 3:
+      return kind == 3 || kind == 4;
+    default:
+      return false;
+  }
+}
+
+FlatPayoffs PaidOn(const RaceSample& s, int h) {
+  if (h == s.winner) return {s.winPayoff, s.placePayoff, s.showPayoff};
+  if (h == s.second) return {0.0, s.placePayoffSecond, s.showPayoffSecond};
+  if (h == s.third) return {0.0, 0.0, s.showPayoffThird};
+  return {};
 }
 
 double Quantile(std::vector<double> values, double p) {
@@ -233,6 +273,31 @@ int OddsBand(double odds) {
   return band;
 }
 
+int RealOddsBand(double odds) {
+  int band = 0;
+  for (std::size_t b = 0; b < REAL_BANDS_FROM.size(); ++b) {
+    if (odds >= REAL_BANDS_FROM[b]) band = static_cast<int>(b);
+  }
+  return band;
+}
+
+void SimTotals::FlatBets::Add(const FlatPayoffs& paid) {
+  ++bets;
+  const std::array<double, 3> pays = {paid.win, paid.place, paid.show};
+  for (std::size_t pool = 0; pool < pays.size(); ++pool) {
+    if (pays[pool] > 0) ++hits[pool];
+    paidCents[pool] += Cents(pays[pool]);
+  }
+}
+
+void SimTotals::FlatBets::Merge(const FlatBets& o) {
+  bets += o.bets;
+  for (std::size_t pool = 0; pool < hits.size(); ++pool) {
+    hits[pool] += o.hits[pool];
+    paidCents[pool] += o.paidCents[pool];
+  }
+}
+
 int MarginBand(int tenths) {
   int band = 0;
   for (std::size_t b = 0; b < MARGIN_BANDS_FROM.size(); ++b) {
@@ -262,9 +327,8 @@ void SimTotals::Add(const RaceSample& s) {
     payoffCents_[pool] += Cents(payoffs[pool]);
   }
   photos_ += s.photo ? 1 : 0;
-  if (s.photoKind == 1 || s.photoKind == 4) photosByPlace_[1]++;
-  if (s.photoKind == 2) photosByPlace_[2]++;
-  if (s.photoKind == 3 || s.photoKind == 4) photosByPlace_[3]++;
+  for (int place = 1; place <= 3; ++place)
+    if (PhotoFor(s.photoKind, place)) photosByPlace_[static_cast<std::size_t>(place)]++;
   inquiries_ += s.inquiry ? 1 : 0;
   disqualified_ += s.disqualified ? 1 : 0;
   gross_ += std::llround(s.grossPools * MONEY_UNITS);
@@ -279,6 +343,14 @@ void SimTotals::Add(const RaceSample& s) {
     }
   }
   if (s.winner == s.favourite) favouritePayoffCents_ += Cents(s.winPayoff);
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    realBands_[static_cast<std::size_t>(RealOddsBand(s.odds[h]))].Add(PaidOn(s, h));
+  if (s.favourite >= 1 && s.favourite <= FIELD_SIZE) {
+    const FlatPayoffs paid = PaidOn(s, s.favourite);
+    favourite_.Add(paid);
+    const double line = s.morningLine[s.favourite];
+    if (line > 0 && line < 1.0) oddsOnFavourite_.Add(paid);
+  }
   winsByPost_[static_cast<std::size_t>(std::clamp(s.winner, 0, FIELD_SIZE))]++;
   margins_[static_cast<std::size_t>(MarginBand(s.marginTenths))]++;
 }
@@ -315,6 +387,10 @@ void SimTotals::Merge(const SimTotals& o) {
   favouritePayoffCents_ += o.favouritePayoffCents_;
   addUp(winsByPost_, o.winsByPost_);
   addUp(margins_, o.margins_);
+  for (std::size_t b = 0; b < realBands_.size(); ++b)
+    realBands_[b].Merge(o.realBands_[b]);
+  favourite_.Merge(o.favourite_);
+  oddsOnFavourite_.Merge(o.oddsOnFavourite_);
 }
 
 std::string Report(const std::vector<RaceSample>& samples, const std::string& set) {
@@ -355,6 +431,86 @@ std::string ImpliedText(const SimTotals::Band& band) {
   if (band.starts == 0) return "-";
   return Format("%.1f%%", 100.0 * static_cast<double>(band.share) / SimTotals::SHARE_UNITS /
                               static_cast<double>(band.starts));
+}
+
+// Real racing's win rate and return per $2 in each of REAL_BANDS_FROM's
+// bands (1,774,850 starts by post-time odds); a rate of 0 where its figures
+// split the band (50-59 and 60-99 are given apart).
+struct RealFigure {
+  double percent;
+  double perTwo;
+};
+constexpr std::array<RealFigure, REAL_BANDS_FROM.size()> REAL_BAND_FIGURES = {{
+    {62.7, 1.74},
+    {47.0, 1.65},
+    {33.0, 1.64},
+    {23.7, 1.63},
+    {18.2, 1.61},
+    {15.0, 1.62},
+    {12.6, 1.61},
+    {11.0, 1.64},
+    {8.9, 1.68},
+    {7.3, 1.65},
+    {6.1, 1.63},
+    {4.3, 1.57},
+    {3.0, 1.52},
+    {1.8, 1.26},
+    {1.4, 1.26},
+    {0.0, 0.0},
+    {0.3, 0.58},
+}};
+constexpr std::array<const char*, REAL_BANDS_FROM.size()> REAL_BAND_NAMES = {
+    "under 1-2", "1-2 to 1", "1 to 9-5", "2-1, 5-2",  "3-1, 7-2", "4-1, 9-2",
+    "5-1",       "6-1, 7-1", "8-1, 9-1", "10-1,11-1", "12-14",    "15-19",
+    "20-29",     "30-39",    "40-49",    "50-99",     "100 up"};
+
+// A flat bet's hit rate and return in one pool (0 win, 1 place, 2 show).
+std::string HitRate(const SimTotals::FlatBets& f, std::size_t pool) {
+  return f.bets == 0 ? "-" : PercentText(f.hits[pool], f.bets);
+}
+// What the bets paid back a $2 ticket, as real racing's figures are given.
+std::string PerTwo(const SimTotals::FlatBets& f, std::size_t pool) {
+  if (f.bets == 0) return "-";
+  return Format("$%.2f", Dollars(f.paidCents[pool]) / static_cast<double>(f.bets));
+}
+
+// The sections after the report's first ones: the board in real racing's
+// bands with flat place and show bets beside win bets, and the favourite's
+// flat bets in each pool.
+std::string RealBandsReport(const SimTotals& totals) {
+  std::string out =
+      "\nThe board in real racing's bands (final odds to one; flat $2 bets and what\n"
+      "they paid back a ticket; real racing: the post-time odds of 1,774,850 starts)\n";
+  out += Format("  %-10s%8s %13s  %11s  %13s %13s\n", "", "", "to win", "real racing", "to place",
+                "to show");
+  out += Format("  %-10s%8s %6s %6s  %5s %5s  %6s %6s %6s %6s\n", "odds", "starts", "wins",
+                "per $2", "wins", "$2", "placed", "per $2", "showed", "per $2");
+  for (std::size_t b = 0; b < totals.realBands_.size(); ++b) {
+    const SimTotals::FlatBets& f = totals.realBands_[b];
+    const RealFigure& real = REAL_BAND_FIGURES[b];
+    const std::string realRate = real.percent > 0 ? Format("%.1f%%", real.percent) : "-";
+    const std::string realReturn = real.percent > 0 ? Format("$%.2f", real.perTwo) : "-";
+    out += Format("  %-10s%8ld %6s %6s  %5s %5s  %6s %6s %6s %6s\n", REAL_BAND_NAMES[b], f.bets,
+                  HitRate(f, 0).c_str(), PerTwo(f, 0).c_str(), realRate.c_str(), realReturn.c_str(),
+                  HitRate(f, 1).c_str(), PerTwo(f, 1).c_str(), HitRate(f, 2).c_str(),
+                  PerTwo(f, 2).c_str());
+  }
+  out += "  (real racing at 50-59: 1.0% and $1.07; at 60-99: 0.6% and $0.85)\n";
+
+  out +=
+      "\nFlat $2 bets on the post-time favourite and what they paid back a ticket\n"
+      "(real racing: it wins about 35%, places about 55% and shows about 69% of the\n"
+      "time, and loses in every pool)\n";
+  out += Format("  %-22s%8s  %13s  %13s  %13s\n", "", "races", "to win", "to place", "to show");
+  const std::array<std::pair<const char*, const SimTotals::FlatBets*>, 2> rows = {
+      {{"every race", &totals.favourite_}, {"morning line odds-on", &totals.oddsOnFavourite_}}};
+  for (const auto& [name, f] : rows) {
+    out += Format("  %-22s%8ld", name, f->bets);
+    for (std::size_t pool = 0; pool < 3; ++pool)
+      out += Format("  %6s %6s", HitRate(*f, pool).c_str(), PerTwo(*f, pool).c_str());
+    out += "\n";
+  }
+  return out;
 }
 
 double Take(const SimTotals& t) {
@@ -462,6 +618,7 @@ std::string Report(const SimTotals& totals, const std::string& set, const std::s
   const double net = static_cast<double>(totals.net_) / SimTotals::MONEY_UNITS;
   out += Format("The track's take   %5.1f%% of the money bet ($%.0f of $%.0f)\n", Take(totals),
                 gross - net, gross);
+  out += RealBandsReport(totals);
   return out;
 }
 
@@ -561,14 +718,16 @@ std::string BestRecordLine() {
                 Percent(bestRecord.careerWins, bestRecord.careerStarts));
 }
 
-std::string CsvHeading() {
-  return "race,day,race_of_day,class,winner,winner_record,winner_betting_rank,winner_odds,"
-         "winning_seconds,photo,inquiry,disqualified,win_payoff,place_payoff,show_payoff,exacta_"
-         "payoff,"
-         "gross_pools,net_pools,odds_1,odds_2,odds_3,odds_4,odds_5,odds_6,odds_7,odds_8\n";
+std::string CsvHeading(Track track) {
+  return std::string(
+             "race,day,race_of_day,class,winner,winner_record,winner_betting_rank,winner_odds,"
+             "winning_seconds,photo,inquiry,disqualified,win_payoff,place_payoff,show_payoff,"
+             "exacta_payoff,"
+             "gross_pools,net_pools,odds_1,odds_2,odds_3,odds_4,odds_5,odds_6,odds_7,odds_8") +
+         (track == Track::Real ? ",photo_first,photo_second,photo_third\n" : "\n");
 }
 
-std::string CsvLine(int index, const RaceSample& s) {
+std::string CsvLine(int index, const RaceSample& s, Track track) {
   std::string line = Format("%d,%d,%d,%c,%d,%d,%d,%.1f,%.1f,%d,%d,%d,%.2f,%.2f,%.2f,%.2f,%.2f,%.2f",
                             index, s.day, s.raceNumber, s.raceClass, s.winner, s.winnerRecordNo,
                             s.winnerBettingRank, s.winnerOdds, s.winningSeconds, s.photo ? 1 : 0,
@@ -576,6 +735,10 @@ std::string CsvLine(int index, const RaceSample& s) {
                             s.showPayoff, s.exactaPayoff, s.grossPools, s.netPools);
   for (int h = 1; h <= FIELD_SIZE; ++h)
     line += Format(",%.1f", s.odds[h]);
+  if (track == Track::Real) {
+    for (int place = 1; place <= 3; ++place)
+      line += PhotoFor(s.photoKind, place) ? ",1" : ",0";
+  }
   return line + "\n";
 }
 

@@ -43,7 +43,24 @@ struct RaceSample {
   int favourite = 0;     // the post of the betting favourite
   int marginTenths = 0;  // the winner's lead over second at the wire, in tenths of a length
   int photoKind = 0;     // as PhotoRecord::kind: 0 none, 1..3 the place, 4 first and third
+  // The posts placed second and third, and what $2 to place and show on
+  // them paid.
+  int second = 0;
+  int third = 0;
+  double placePayoffSecond = 0.0;
+  double showPayoffSecond = 0.0;
+  double showPayoffThird = 0.0;
+  // Each horse's morning line in odds to one (0 where the card shows none).
+  PerHorse<double> morningLine{};
 };
+
+// What $2 to win, place and show on post h returned in the race of `s`.
+struct FlatPayoffs {
+  double win = 0.0, place = 0.0, show = 0.0;
+};
+FlatPayoffs PaidOn(const RaceSample& s, int h);
+// Whether a photo of PhotoRecord::kind `kind` was for place 1, 2 or 3.
+bool PhotoFor(int kind, int place);
 
 // The seconds of a time text "1:41.0" (also "1:9.5"); nullopt for a time
 // that is not one (" fell ").
@@ -112,6 +129,15 @@ class FixedHistogram {
 // 20 and up, each from its first figure up to the next.
 inline constexpr std::array<int, 6> ODDS_BANDS_FROM = {0, 2, 4, 8, 12, 20};
 int OddsBand(double odds);
+// Real racing's bands of the board, in odds to one, each from its first
+// figure up to the next: under 1-2, 1-2 to even, even to 9-5, 2-1 and 5-2,
+// 3-1 and 7-2, 4-1 and 9-2, 5-1, 6-1 and 7-1, 8-1 and 9-1, 10-1 and 11-1,
+// 12-1 to 14-1, 15-19, 20-29, 30-39, 40-49, 50-99, 100 and up. Every first
+// figure is a step of the odds ladder and a value is taken as the ladder
+// takes it (at or above the step), so a band holds whole prices of the board.
+inline constexpr std::array<double, 17> REAL_BANDS_FROM = {0,  0.5, 1,  2,  3,  4,  5,  6,  8,
+                                                           10, 12,  15, 20, 30, 40, 50, 100};
+int RealOddsBand(double odds);
 // The bands of the winning margin, in lengths: under 1, 1-4.9, 5-9.9, 10 up.
 inline constexpr std::array<int, 4> MARGIN_BANDS_FROM = {0, 1, 5, 10};
 int MarginBand(int tenths);
@@ -146,6 +172,15 @@ struct SimTotals {
     std::int64_t payoffCents = 0;  // what the $2 win tickets on its winners paid
     std::int64_t share = 0;        // its horses' win pool shares, in SHARE_UNITS
   };
+  // Flat $2 bets to win, place and show on every horse of a kind: how many,
+  // how many came in, and what they paid.
+  struct FlatBets {
+    long bets = 0;
+    std::array<long, 3> hits{};
+    std::array<std::int64_t, 3> paidCents{};
+    void Add(const FlatPayoffs& paid);
+    void Merge(const FlatBets& other);
+  };
 
   long races_ = 0;
   std::array<long, FIELD_SIZE + 1> winsByRank_{};
@@ -163,6 +198,9 @@ struct SimTotals {
   std::int64_t favouritePayoffCents_ = 0;
   std::array<long, FIELD_SIZE + 1> winsByPost_{};
   std::array<long, MARGIN_BANDS_FROM.size()> margins_{};
+  std::array<FlatBets, REAL_BANDS_FROM.size()> realBands_;
+  FlatBets favourite_;        // the post-time favourite
+  FlatBets oddsOnFavourite_;  // the same, in the races its morning line is odds-on
 };
 
 // The report printed by torvale-sim. `set` names the data set in the
@@ -181,9 +219,12 @@ std::string CompareReport(const SimTotals& left, const SimTotals& right,
 // those with ten or more starts, read from the data files (or images) in use.
 std::string BestRecordLine();
 
-// The csv heading line and one line per race.
-std::string CsvHeading();
-std::string CsvLine(int index, const RaceSample& s);
+// The csv heading line and one line per race. The real track's lines go on
+// with a photo column for each place (photo_first, photo_second,
+// photo_third: 1 where the stewards looked at one); the classic track's are
+// as they always were.
+std::string CsvHeading(Track track = Track::Classic);
+std::string CsvLine(int index, const RaceSample& s, Track track = Track::Classic);
 
 // The p-th quantile (0..1) of the values, nearest rank; 0 for none.
 double Quantile(std::vector<double> values, double p);

@@ -29,7 +29,9 @@ constexpr const char* USAGE =
     "would run them on the day in its settings, and prints how they went: the\n"
     "win rate of each betting choice beside real racing, the board by odds band,\n"
     "the winning times by class, the payoffs, the margins, the wins by post, the\n"
-    "photo finishes and inquiries, and the track's take.\n"
+    "photo finishes and inquiries, and the track's take; then the board in real\n"
+    "racing's bands with flat win, place and show bets, and those bets on the\n"
+    "favourite.\n"
     "Every race draws its card from the set as it stands; no race is recorded\n"
     "and no file in DIR is written (but a race a stopped game left pending,\n"
     "finished first as the game's start finishes it).\n"
@@ -43,7 +45,8 @@ constexpr const char* USAGE =
     "               torvale --help). Default: the track DIR plays.\n"
     "  --compare    race N races under each track's rules and print the figures\n"
     "               of the two side by side.\n"
-    "  --csv        print one line per race, comma separated, instead of the report.\n"
+    "  --csv        print one line per race, comma separated, instead of the report\n"
+    "               (on the real track with a photo column for each place).\n"
     "  --help       show this text.\n";
 
 // The races of one run, counted on every thread; with `csv` their lines are
@@ -62,7 +65,7 @@ torvale::world::SimTotals Race(long races, std::uint64_t seed, int threads, torv
         totals[static_cast<std::size_t>(at.thread)].Add(sample);
         if (csv)
           lines[static_cast<std::size_t>(at.slot)] +=
-              world::CsvLine(static_cast<int>(at.race + 1), sample);
+              world::CsvLine(static_cast<int>(at.race + 1), sample, track);
       },
       [&](int slot) {
         std::string& text = lines[static_cast<std::size_t>(slot)];
@@ -154,7 +157,7 @@ int main(int argc, char** argv) {
       return std::ferror(stdout) ? 1 : 0;
     }
     const Track rules = track ? *track : ReadTrackChoice();
-    if (csv) std::fputs(world::CsvHeading().c_str(), stdout);
+    if (csv) std::fputs(world::CsvHeading(rules).c_str(), stdout);
     const world::SimTotals totals = Race(races, seed, threads, rules, csv);
     if (!csv) {
       std::fputs(world::Report(totals, set, std::string(TrackName(rules))).c_str(), stdout);

@@ -388,6 +388,31 @@ HorsePermanentRecord ReadHorsePermanent(int recordNo) { return HorsePermanents()
 
 HorseRaceRecord ReadHorseRace(int recordNo) { return HorseRaces().Read(recordNo); }
 
+long RacesInRecords() {
+  // Counted as the 16 bits they are stored in, so that a count past 32767
+  // goes on rising.
+  long starts = 0;
+  for (int n = 0; n < HORSE_RECORDS; ++n)
+    starts += static_cast<std::uint16_t>(ReadHorseRace(n).careerStarts);
+  return starts / FIELD_SIZE;
+}
+
+bool LogBeginsWith(const std::string& name, std::string_view header) {
+  if (Images()) return true;
+  const std::filesystem::path path = DataFilePath(name);
+  const int fd = fileops::Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    FailFile(Shown(path), "open", errno);
+  }
+  std::string start(header.size(), '\0');
+  const ssize_t got = fileops::ReadUpTo(fd, start.data(), start.size());
+  const int err = errno;
+  ::close(fd);
+  if (got < 0) FailFile(Shown(path), "read", err);
+  return got == 0 || start == header;
+}
+
 void WriteHorseRace(int recordNo, const HorseRaceRecord& r) {
   HorseRaces().Write(recordNo, EncodeHorseRace(r));
 }

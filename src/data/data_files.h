@@ -199,6 +199,17 @@ HorsePermanentRecord ReadHorsePermanent(int recordNo);
 // 1..50 as 1. (The codecs above pass every value on as it is.)
 HorseRaceRecord ReadHorseRace(int recordNo);
 void WriteHorseRace(int recordNo, const HorseRaceRecord& r);
+// How many races the horse records have run: every race adds a start to
+// each of its eight horses, and the records change with the race's log
+// lines or not at all, so the count goes up by one a race, across the days
+// and the day numbers' return to 1, whatever the log holds. A set kept
+// from elsewhere counts from the starts its horses had.
+long RacesInRecords();
+// Whether the log `name` (RACES_LOG, TICKETS_LOG) is not there, empty, or
+// begins with `header`, so that the lines a race adds are of its header's
+// shape; a log of images in use is always one made new. Looks at the
+// header's length of it and no more.
+bool LogBeginsWith(const std::string& name, std::string_view header);
 HorseCareerRecord ReadHorseCareer(int recordNo);
 void WriteHorseCareer(int recordNo, const HorseCareerRecord& r);
 JockeyRecord ReadJockey(int recordNo);

@@ -37,6 +37,7 @@ void StartDay(GameState& gs) {
   next.soundOn = gs.soundOn;
   next.lastField = 'Y';
   WriteSettings(next);
+  StartSeasonLog(gs);
 
   ClearScreen();
   gs.rng.SeedForDay();

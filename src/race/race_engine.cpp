@@ -143,6 +143,8 @@ void DecideRace(GameState& gs, RaceState& race) {
   JudgePhoto(gs, race);
   HoldInquiry(gs, race);
   if (race.orderOnly) return;
+  gs.photoKind = race.record.photo.kind;
+  gs.foulAgainst = race.record.inquiry.lodged ? race.record.inquiry.horse : std::int16_t{0};
 
   race.callIndex = FINAL_PASS;
   RankField(gs, race);
@@ -190,22 +192,37 @@ void RankField(GameState& gs, RaceState& race) {
   const PerHorse<std::int16_t> order = gs.finishOrder;
   const PerHorse<std::int16_t> progress = race.progress;
   const int lead = progress[order[1]];
+  // The figures the texts are read from are kept beside them for the race
+  // log, which has room for what the chart's tables round away.
+  const int r = race.callIndex < FINAL_PASS ? race.callIndex : CALLS;
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     const int h = order[k];
-    if (race.behindLeaderText[h] == "inq") continue;
+    if (race.behindLeaderText[h] == "inq") {
+      gs.todayBehindTenths[r][h] = NO_TENTHS;
+      continue;
+    }
     const int behind = lead - progress[order[k > 1 ? k : 2]];
     race.behindLeaderText[h] = BehindLeaderText(behind, race.behindLeaderText[h]);
+    gs.todayBehindTenths[r][h] = Held16(behind);
   }
   const int last = order[FIELD_SIZE];
-  if (race.jockeyLost) race.behindLeaderText[last] = "-dq";
+  if (race.jockeyLost) {
+    race.behindLeaderText[last] = "-dq";
+    gs.todayBehindTenths[r][last] = NO_TENTHS;
+  }
 
-  const int r = race.callIndex < FINAL_PASS ? race.callIndex : CALLS;
   for (int k = 1; k < FIELD_SIZE; ++k) {
     const int h = order[k];
-    if (race.behindLeaderText[h] == "inq") continue;
-    gs.callMargin[r][h] = NextHorseMarginText(progress[h] - progress[order[k + 1]]);
+    if (race.behindLeaderText[h] == "inq") {
+      gs.callMarginTenths[r][h] = NO_TENTHS;
+      continue;
+    }
+    const int margin = progress[h] - progress[order[k + 1]];
+    gs.callMargin[r][h] = NextHorseMarginText(margin);
+    gs.callMarginTenths[r][h] = Held16(margin);
   }
   gs.callMargin[r][last] = race.jockeyLost ? "-dq" : "   ";
+  gs.callMarginTenths[r][last] = NO_TENTHS;
 }
 
 void ComputeFractions(GameState& gs, RaceState& race) {

@@ -11,6 +11,7 @@
 #include "settlement/race_log.h"
 #include "settlement/settlement.h"
 #include "shell/text.h"
+#include "shell/track_rules.h"
 
 namespace torvale {
 
@@ -85,11 +86,17 @@ PlayerRecord UpdatedPlayer(const Players& players, int p, bool firstRace, bool d
 
 }  // namespace
 
+void StartSeasonLog(GameState& gs) {
+  gs.seasonLog = RulesFor(gs.track).seasonLog &&
+                 LogBeginsWith(RACES_LOG, racelog::RacesHeader(racelog::SEASON_COLUMNS));
+  if (gs.seasonLog) gs.racesBeforeToday = RacesInRecords();
+}
+
 void PostRaceUpdate(GameState& gs) {
   const int race = gs.raceNumber;
   // Made while the state still holds the race as it was run and its number.
   const std::vector<journal::LogLines> logs = {
-      {journal::LogCode::Races, racelog::RacesHeader(), racelog::RaceLines(gs)},
+      {journal::LogCode::Races, racelog::RacesHeader(gs.seasonLog), racelog::RaceLines(gs)},
       {journal::LogCode::Tickets, racelog::TicketsHeader(), racelog::TicketLines(gs)}};
   const Text<5> label = RaceLabel(gs.dayNumber, race);
   for (int h = 1; h <= FIELD_SIZE; ++h) {

@@ -6,6 +6,7 @@
 
 #include "settlement/settlement.h"
 #include "shell/cp437_text.h"
+#include "shell/track_rules.h"
 
 namespace torvale::racelog {
 
@@ -60,6 +61,35 @@ std::string OddsToOne(std::string_view ladderText) {
   return Fixed(static_cast<double>(a) / b, 1);
 }
 
+// Tenths of a length as lengths, "7.0"; nothing where there is no figure.
+std::string Lengths(std::int16_t tenths) {
+  return tenths == NO_TENTHS ? std::string() : Fixed(tenths / 10.0, 1);
+}
+
+// All the money bet on the race, in every pool.
+double GrossPools(const GameState& gs) {
+  double gross = 0.0;
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    gross += gs.winPool[h] + gs.placePool[h] + gs.showPool[h];
+  for (int c = 1; c <= EXACTA_PAIRS; ++c)
+    gross += gs.exactaPool[c];
+  return gross;
+}
+
+// The places a photo was for: "1", "2", "3", "1&3"; nothing for none.
+std::string PhotoPlaces(int kind) {
+  switch (kind) {
+    case 1:
+    case 2:
+    case 3:
+      return Whole(kind);
+    case 4:
+      return TextCell("1&3");
+    default:
+      return {};
+  }
+}
+
 std::string Pair(int first, int second) { return TextCell(Whole(first) + "&" + Whole(second)); }
 
 // A text of the game as its cell: trimmed, in UTF-8, never a formula.
@@ -101,7 +131,9 @@ void TicketLine(std::string& out, const GameState& gs, int p, const char* kind,
 
 }  // namespace
 
-std::string RacesHeader() {
+std::string RacesHeader(Track track) { return RacesHeader(RulesFor(track).seasonLog); }
+
+std::string RacesHeader(bool seasonColumns) {
   std::vector<std::string> names = {"day",    "race",   "class",        "post", "horse",
                                     "jockey", "weight", "morning_line", "odds"};
   for (const char* call : CALL_COLUMNS) {
@@ -113,6 +145,17 @@ std::string RacesHeader() {
        {"disqualified", "final_time", "rating", "half_mile_time", "stretch_time", "time",
         "win_payoff", "place_payoff", "show_payoff", "exacta_payoff", "exacta"})
     names.emplace_back(name);
+  if (seasonColumns) {
+    names.emplace_back("season_race");
+    names.emplace_back("inquiry");
+    names.emplace_back("photo");
+    names.emplace_back("gross_pools");
+    names.emplace_back("board_odds");
+    for (const char* call : CALL_COLUMNS) {
+      names.push_back(std::string(call) + "_behind_lengths");
+      names.push_back(std::string(call) + "_margin_lengths");
+    }
+  }
   return Line(names);
 }
 
@@ -154,6 +197,17 @@ std::string RaceLines(const GameState& gs) {
     f.push_back(paid.show);
     f.push_back(Money(gs.exactaPayoff));
     f.push_back(Pair(gs.finishOrder[1], gs.finishOrder[2]));
+    if (gs.seasonLog) {
+      f.push_back(Whole(gs.racesBeforeToday + gs.raceNumber));
+      f.push_back(gs.foulAgainst == h ? "Y" : "N");
+      f.push_back(PhotoPlaces(gs.photoKind));
+      f.push_back(Money(GrossPools(gs)));
+      f.push_back(OddsToOne(gs.oddsText[h].view()));
+      for (int c = 1; c <= CALLS; ++c) {
+        f.push_back(Lengths(gs.todayBehindTenths[c][h]));
+        f.push_back(Lengths(gs.callMarginTenths[c][h]));
+      }
+    }
     out += Line(f);
   }
   return out;

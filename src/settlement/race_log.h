@@ -28,12 +28,26 @@ namespace torvale::racelog {
 // (data/data_files.h).
 inline constexpr const char* LINE_END = "\r\n";
 
-// The header lines, each with its line end.
-std::string RacesHeader();
+// The header lines, each with its line end. races.csv's without the
+// season's columns is the one every track wrote before them, and the
+// classic track's still; a track's own is the one its rules ask for.
+inline constexpr bool SEASON_COLUMNS = true;
+std::string RacesHeader(bool seasonColumns = false);
+std::string RacesHeader(Track track);
 std::string TicketsHeader();
 
 // The race just run as the eight lines of races.csv, winner first; called
 // before the post-race update moves the race into the past performances.
+// Where the day's log keeps the season's columns (DayProgress::seasonLog), each
+// line goes on after the columns every track has with the race's number in
+// the season (`season_race`, racesBeforeToday plus the race of the day),
+// `inquiry` (Y on the line of the horse a foul was lodged against), `photo`
+// (the places the stewards looked at a photo for: 1, 2, 3 or 1&3),
+// `gross_pools` (all the money bet on the race, every pool), `board_odds`
+// (the final odds as the board showed them, 9-5 as 1.8: `odds` is rounded
+// to a tenth, so 1.96, shown 9-5, reads 2.0 there) and at each point of call the lengths behind the
+// leader and over the next horse as numbers (`start_behind_lengths`, `start_margin_lengths`, ...),
+// one decimal, empty where the chart has no figure ("inq", "dq").
 std::string RaceLines(const GameState& gs);
 // Its tickets as lines of tickets.csv: for each player in turn his tickets
 // in the order of the ticket screen (exactas, then win, place, show), or

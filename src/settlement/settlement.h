@@ -52,6 +52,11 @@ void PrintResults(GameState& gs);
 // none of them (through the journal), and a quit makes this race the last.
 // Calls no console function, so headless days use it as it is.
 void PostRaceUpdate(GameState& gs);
+// At the start of a day, once the pending update is finished: where the
+// track's rules keep the season's columns, whether races.csv has them (a
+// log begun before they were kept keeps its shape) and how many races the
+// records hold (seasonLog, racesBeforeToday); elsewhere nothing is read.
+void StartSeasonLog(GameState& gs);
 // At start, before anything reads the data files: an update that was cut
 // off after its journal was complete is finished; a journal that was still
 // being written is dropped, which leaves the files as they were before it.

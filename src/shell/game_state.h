@@ -26,6 +26,9 @@ inline constexpr int ACTION_GO_ON = 0;
 inline constexpr int ACTION_BACK_TO_RESULTS = 1;
 inline constexpr int ACTION_QUIT = 3;
 
+// A margin the chart has no figure for (todayBehindTenths, callMarginTenths).
+inline constexpr std::int16_t NO_TENTHS = INT16_MIN;
+
 // What the screens keep between their own calls: the keys and answers just
 // read, the message a bet dialog owes, the money line as written, where the
 // race screen drew each horse. No stage decides anything from it.
@@ -64,6 +67,12 @@ struct Settings {
 struct DayProgress {
   std::int16_t dayNumber = 0;   // 1..99, the day being played
   std::int16_t raceNumber = 0;  // 0 before race 1; 9 ends the day
+  // Whether today's lines of races.csv carry the season's columns: the
+  // track's rules keep them (TrackRules::seasonLog) and the log was begun
+  // with them or is begun today. Then the races the set's records held when
+  // the day began: today's race r is race racesBeforeToday + r of the season.
+  bool seasonLog = false;
+  long racesBeforeToday = 0;
   RandomSource rng;
 };
 
@@ -194,6 +203,16 @@ struct TodaysRace {
   PerCall<PerHorse<std::int16_t>> todayCallPos;  // [c][h]; c = 7 is official
   PerCall<PerHorse<Text<3>>> todayCallLen;
   PerCall<PerHorse<Text<4>>> callMargin;
+  // The tenths of a length the chart's two texts were read from, [c][h]:
+  // behind the leader (the leader's: its lead over second) and over the
+  // next horse; NO_TENTHS where the chart shows "inq", "dq" or no margin.
+  PerCall<PerHorse<std::int16_t>> todayBehindTenths;
+  PerCall<PerHorse<std::int16_t>> callMarginTenths;
+  // The stewards' look, for the race log: the photo as PhotoRecord::kind
+  // (race/race.h; 0 none, 1..3 for that place, 4 first and third) and the
+  // horse a foul was lodged against (0 none).
+  int photoKind = 0;
+  std::int16_t foulAgainst = 0;
   PerHorse<Text<4>> halfMileTime;
   PerHorse<Text<6>> stretchTime;
   PerHorse<Text<6>> finalTime;

@@ -43,19 +43,25 @@ struct TrackRules {
   double maxExactaOdds;
   // The line the set-up screen shows on its seventh row; empty for none.
   std::string_view setupBanner;
+  // The race log reads as a season (settlement/race_log.h): each race's
+  // number in the season, which the day numbers (1..99, then 1 again)
+  // cannot give, what the stewards looked at, the money bet, and the
+  // margins in lengths beside the chart's texts, which stop at "10".
+  bool seasonLog;
 };
 
 // The classic stewards look at any two of the first five within two tenths;
 // its exacta's ceiling, before the rounding, is $999.50 for $5; its set-up
-// screen stays as it always was.
-inline constexpr TrackRules CLASSIC_RULES = {false, false, false, false, {2, 5}, 198.9, {}};
+// screen and its race log stay as they always were.
+inline constexpr TrackRules CLASSIC_RULES = {false, false, false, false, {2, 5}, 198.9, {}, false};
 
 // A real photo is called only when the eye cannot split two horses for one
 // of the first four places: at a nose, which in a race measured in tenths of
 // a length is level. The classic two tenths call a photo in four races of
 // ten; a nose calls one in about one race of ten, as at a real track. A real
 // exacta pays what its pool gives, as real tracks do, up to $9999.50. The
-// real track is named on the set-up screen, with the way back.
+// real track is named on the set-up screen, with the way back, and its log
+// can be read as a season.
 inline constexpr int NOSE = 0;
 inline constexpr TrackRules REAL_RULES = {
     true,
@@ -64,7 +70,8 @@ inline constexpr TrackRules REAL_RULES = {
     true,
     {NOSE, 4},
     1998.9,
-    "Racing On The Real Track (torvale --track classic To Leave)"};
+    "Racing On The Real Track (torvale --track classic To Leave)",
+    true};
 
 // The rules of a track, in the order of the enum.
 constexpr const TrackRules& RulesFor(Track track) {

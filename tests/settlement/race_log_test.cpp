@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/data_files.h"
 #include "headless_day.h"
+#include "race/race_internal.h"
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
 #include "shell/console.h"
@@ -354,6 +359,286 @@ TEST(RaceLog, TextCellsThatASpreadsheetWouldRunAreMarkedNumbersAreNot) {
       }
     }
   }
+}
+
+// --- The real track's log, read as a season ----------------------------
+
+// The classic log's header as every season before this one has it.
+constexpr const char* CLASSIC_HEADER =
+    "day,race,class,post,horse,jockey,weight,morning_line,odds,start_pos,start_behind,"
+    "start_margin,first_turn_pos,first_turn_behind,first_turn_margin,half_mile_pos,"
+    "half_mile_behind,half_mile_margin,far_turn_pos,far_turn_behind,far_turn_margin,stretch_pos,"
+    "stretch_behind,stretch_margin,driving_pos,driving_behind,driving_margin,finish,"
+    "finish_behind,finish_margin,disqualified,final_time,rating,half_mile_time,stretch_time,time,"
+    "win_payoff,place_payoff,show_payoff,exacta_payoff,exacta\r\n";
+
+// The classic track's header and lines are those of every earlier season,
+// byte for byte; the real track's are the same lines with its columns
+// after the last of them.
+TEST(RaceLogSeason, TheClassicLogIsAsItWasAndTheRealOneGoesOnAfterIt) {
+  EXPECT_EQ(racelog::RacesHeader(), CLASSIC_HEADER);
+  EXPECT_EQ(racelog::RacesHeader(Track::Classic), CLASSIC_HEADER);
+  const std::string real = racelog::RacesHeader(Track::Real);
+  const std::string classicNames(CLASSIC_HEADER, std::string(CLASSIC_HEADER).size() - 2);
+  ASSERT_EQ(real.rfind(classicNames + ",season_race,", 0), 0u) << real;
+  std::string names = ",season_race,inquiry,photo,gross_pools,board_odds";
+  for (const char* call : CALL_NAMES)
+    names += std::string(",") + call + "_behind_lengths," + call + "_margin_lengths";
+  EXPECT_EQ(real, classicNames + names + "\r\n");
+
+  GameState gs = testing::RaceOverState();
+  ComputePayoffs(gs, gs, gs, gs);
+  gs.track = Track::Classic;
+  const auto classicLines = ParseCsv(racelog::RaceLines(gs));
+  gs.track = Track::Real;
+  gs.seasonLog = true;
+  gs.racesBeforeToday = 500;
+  const auto realLines = ParseCsv(racelog::RaceLines(gs));
+  ASSERT_EQ(classicLines.size(), 8u);
+  ASSERT_EQ(realLines.size(), 8u);
+  for (std::size_t k = 0; k < classicLines.size(); ++k) {
+    ASSERT_EQ(classicLines[k].size(), ParseCsv(CLASSIC_HEADER)[0].size()) << k;
+    ASSERT_EQ(realLines[k].size(), classicLines[k].size() + 5 + 2 * CALLS) << k;
+    EXPECT_TRUE(std::equal(classicLines[k].begin(), classicLines[k].end(), realLines[k].begin()))
+        << "line " << k;
+    EXPECT_EQ(realLines[k][classicLines[k].size()], "503") << "race 3 after 500";
+  }
+}
+
+// The numbers are the tenths the chart's texts were read from: a winner
+// seven lengths clear reads "10" on the chart and 7.0 beside it; "inq" and
+// "dq" have no number, a nose is 0.0 and the leader's own is its lead.
+TEST(RaceLogSeason, TheMarginsAreNumbersOfLengthsBesideTheChartsTexts) {
+  GameState gs = testing::RaceOverState();
+  ComputePayoffs(gs, gs, gs, gs);
+  gs.track = Track::Real;
+  gs.seasonLog = true;
+  const int winner = gs.finishOrder[1];
+  const int fourth = gs.finishOrder[4];
+  const int last = gs.finishOrder[FIELD_SIZE];
+  gs.callMargin[CALLS][winner] = "-10";
+  gs.callMarginTenths[CALLS][winner] = 70;
+  gs.todayCallLen[CALLS][winner] = "-7";
+  gs.todayBehindTenths[CALLS][winner] = 70;
+  gs.callMargin[3][winner] = "-ns";
+  gs.callMarginTenths[3][winner] = 0;
+  gs.todayCallLen[CALLS][fourth] = "inq";
+  gs.callMargin[CALLS][fourth] = "inq";
+  gs.todayBehindTenths[CALLS][fourth] = NO_TENTHS;
+  gs.callMarginTenths[CALLS][fourth] = NO_TENTHS;
+  gs.callMargin[CALLS][last] = "-dq";
+  gs.callMarginTenths[CALLS][last] = NO_TENTHS;
+  gs.callMarginTenths[5][last] = 165;  // past the last row of the chart's tables
+  const auto rows = Rows(racelog::RacesHeader(Track::Real), racelog::RaceLines(gs));
+  ASSERT_EQ(rows.size(), 8u);
+  struct Cell {
+    std::size_t line;
+    const char* column;
+    const char* text;
+  };
+  const Cell cells[] = {
+      {0, "finish_margin", "10"},
+      {0, "finish_margin_lengths", "7.0"},
+      {0, "finish_behind_lengths", "7.0"},
+      {0, "half_mile_margin", "ns"},
+      {0, "half_mile_margin_lengths", "0.0"},
+      {3, "finish_behind", "inq"},
+      {3, "finish_behind_lengths", ""},
+      {3, "finish_margin_lengths", ""},
+      {7, "finish_margin", "dq"},
+      {7, "finish_margin_lengths", ""},
+      {7, "stretch_margin_lengths", "16.5"},
+  };
+  for (const Cell& c : cells)
+    EXPECT_EQ(rows[c.line].at(c.column), c.text) << "line " << c.line << " " << c.column;
+}
+
+// Real races run by the game's engine: at every point of call each number
+// is the one the chart's text was read from, so the chart's "10" hides 6.5
+// lengths or more; only "inq", "dq" and the last horse's blank margin have
+// none.
+TEST(RaceLogSeason, EveryNumberOfARealRaceIsTheOneItsChartTextWasReadFrom) {
+  testing::TempDataFolder folder;
+  testing::WriteTestDataSet(4, 31);
+  int numbers = 0;
+  int tens = 0;
+  GameState gs = world::HeadlessDay(4, 5, Track::Real);
+  while (gs.raceNumber < 6) {
+    world::RunHeadlessRace(gs);
+    for (int c = 1; c <= CALLS; ++c) {
+      for (int h = 1; h <= FIELD_SIZE; ++h) {
+        SCOPED_TRACE("race " + std::to_string(gs.raceNumber) + " call " + std::to_string(c) +
+                     " post " + std::to_string(h));
+        const std::int16_t margin = gs.callMarginTenths[c][h];
+        const std::int16_t behind = gs.todayBehindTenths[c][h];
+        if (margin == NO_TENTHS) {
+          const std::string text = gs.callMargin[c][h].str();
+          EXPECT_TRUE(text == "inq" || text == "-dq" || gs.todayCallPos[c][h] == FIELD_SIZE)
+              << text;
+        } else {
+          EXPECT_EQ(gs.callMargin[c][h], NextHorseMarginText(margin)) << margin;
+          tens += gs.callMargin[c][h] == "-10";
+          ++numbers;
+        }
+        if (behind == NO_TENTHS) {
+          EXPECT_TRUE(gs.todayCallLen[c][h] == "inq" || gs.todayCallLen[c][h] == "-dq");
+        } else {
+          EXPECT_EQ(gs.todayCallLen[c][h], BehindLeaderText(behind, gs.todayCallLen[c][h]))
+              << behind;
+        }
+      }
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(numbers, 6 * CALLS * 6);
+  EXPECT_GT(tens, 0) << "no margin of 6.5 lengths or more to read";
+}
+
+// What the stewards looked at, from the record of each real race: the
+// photo's places on every line, and "Y" on the line of the horse a foul was
+// lodged against and on no other; the money the race's pools held, and the
+// price the board showed.
+TEST(RaceLogSeason, ThePhotoAndTheInquiryAreThoseOfTheRace) {
+  testing::TempDataFolder folder;
+  testing::WriteTestDataSet(4, 31);
+  const std::map<int, std::string> PLACES = {{0, ""}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "1&3"}};
+  std::set<std::string> photos;
+  int inquiries = 0;
+  GameState gs = world::HeadlessDay(4, 9, Track::Real);
+  gs.seasonLog = true;
+  for (int races = 0; races < 60 && (inquiries == 0 || photos.size() < 2); ++races) {
+    if (gs.raceNumber == RACES_PER_DAY) {  // the next day, on the same files
+      const RandomSource rng = gs.rng;
+      gs = world::HeadlessDay(4, 0, Track::Real);
+      gs.rng = rng;
+      gs.seasonLog = true;
+    }
+    const RaceRecord race = world::RunHeadlessRace(gs);
+    const auto rows = Rows(racelog::RacesHeader(Track::Real), racelog::RaceLines(gs));
+    ASSERT_EQ(rows.size(), 8u);
+    double gross = 0.0;
+    for (int h = 1; h <= FIELD_SIZE; ++h)
+      gross += gs.winPool[h] + gs.placePool[h] + gs.showPool[h];
+    for (int c = 1; c <= EXACTA_PAIRS; ++c)
+      gross += gs.exactaPool[c];
+    for (const auto& row : rows) {
+      SCOPED_TRACE("race " + std::to_string(races) + " post " + row.at("post"));
+      EXPECT_NEAR(std::stod(row.at("gross_pools")), gross, 0.005);
+      const int post = std::stoi(row.at("post"));
+      const std::string board = gs.oddsText[post].str();
+      const auto dash = board.find('-');
+      EXPECT_NEAR(std::stod(row.at("board_odds")),
+                  std::stod(board.substr(0, dash)) / std::stod(board.substr(dash + 1)), 0.05)
+          << board;
+      EXPECT_EQ(row.at("photo"), PLACES.at(race.photo.kind));
+      const bool against =
+          race.inquiry.lodged && row.at("post") == std::to_string(race.inquiry.horse);
+      EXPECT_EQ(row.at("inquiry"), against ? "Y" : "N");
+      inquiries += against;
+      photos.insert(row.at("photo"));
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(inquiries, 0) << "no foul lodged to compare";
+  EXPECT_GE(photos.size(), 2u) << "no photo to compare";
+}
+
+// Days of two races from day 97 on: the day numbers go 97, 98, 99, 1, 2
+// and the race numbers start again each day, yet every race has a season
+// number of its own, one more than the race before, counted on from the
+// races the set's records held; the numbers are read again from the files
+// each day, so a day cut short (the quit, a short card) costs none.
+TEST(RaceLogSeason, ARealSeasonPastDayNinetyNineNamesEveryRaceOnce) {
+  testing::TempDataFolder folder;
+  testing::WriteTestDataSet(97, 13);
+  // A set whose horses have raced before: 40 races' starts among them.
+  for (int n = 0; n < 40; ++n) {
+    HorseRaceRecord r = ReadHorseRace(n);
+    r.careerStarts = 8;
+    WriteHorseRace(n, r);
+  }
+  ASSERT_EQ(RacesInRecords(), 40);
+  std::vector<int> days;
+  for (int d = 0; d < 5; ++d) {
+    GameState gs = world::HeadlessDay(ReadSettings().dayNumber, 20 + d, Track::Real);
+    gs.lastRace = 2;
+    days.push_back(gs.dayNumber);
+    world::PlayHeadlessDay(gs);
+  }
+  EXPECT_EQ(days, (std::vector<int>{97, 98, 99, 1, 2}));
+  EXPECT_EQ(RacesInRecords(), 50);
+
+  const std::string log = testing::FileText(DataFolder() / RACES_LOG);
+  ASSERT_EQ(log.rfind(racelog::RacesHeader(Track::Real), 0), 0u);
+  const std::string header = racelog::RacesHeader(Track::Real);
+  const auto rows = Rows(header, log.substr(header.size()));
+  ASSERT_EQ(rows.size(), 80u);
+  std::set<std::pair<std::string, std::string>> dayAndRace;
+  std::set<std::string> seasonRaces;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    const int race = static_cast<int>(i / FIELD_SIZE);  // 0..9 in the order they were run
+    EXPECT_EQ(row.at("season_race"), std::to_string(41 + race)) << "line " << i;
+    dayAndRace.insert({row.at("day"), row.at("race")});
+    seasonRaces.insert(row.at("season_race"));
+  }
+  EXPECT_EQ(seasonRaces.size(), 10u);
+  EXPECT_EQ(dayAndRace.size(), 10u) << "five days of two races";
+}
+
+// The count is the records' starts over eight, read only where the track
+// keeps the season's columns and the log has them or is yet to be made.
+TEST(RaceLogSeason, OnlyARealLogWithTheColumnsCountsTheRacesTheRecordsHold) {
+  testing::TempDataFolder folder;
+  testing::WriteTestDataSet(3, 13);
+  HorseRaceRecord r = ReadHorseRace(7);
+  r.careerStarts = 24;  // three races
+  WriteHorseRace(7, r);
+  struct Case {
+    const char* what;
+    Track track;
+    const char* log;  // nullptr: none yet
+    bool seasonLog;
+    long races;
+  };
+  const std::string realHeader = racelog::RacesHeader(Track::Real);
+  const Case cases[] = {
+      {"real, no log yet", Track::Real, nullptr, true, 3},
+      {"real, an empty log", Track::Real, "", true, 3},
+      {"real, a log with the columns", Track::Real, realHeader.c_str(), true, 3},
+      {"real, a log begun without them", Track::Real, CLASSIC_HEADER, false, -1},
+      {"real, a header cut short", Track::Real, "day,race,class\r\n", false, -1},
+      {"classic", Track::Classic, nullptr, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(DataFolder() / RACES_LOG);
+    if (c.log != nullptr) std::ofstream(DataFolder() / RACES_LOG, std::ios::binary) << c.log;
+    GameState gs;
+    gs.track = c.track;
+    gs.racesBeforeToday = -1;
+    StartSeasonLog(gs);
+    EXPECT_EQ(gs.seasonLog, c.seasonLog);
+    EXPECT_EQ(gs.racesBeforeToday, c.races);
+  }
+}
+
+// A real-track log begun before the season's columns were kept goes on in
+// the shape of its header: a day later every line has its header's fields.
+TEST(RaceLogSeason, ARealLogBegunWithoutTheColumnsKeepsItsShape) {
+  testing::TempDataFolder folder;
+  testing::WriteTestDataSet(8, 13);
+  const std::string earlier = std::string(CLASSIC_HEADER) + "7,1,A,earlier\r\n";
+  std::ofstream(DataFolder() / RACES_LOG, std::ios::binary) << earlier;
+  GameState gs = world::HeadlessDay(8, 3, Track::Real);
+  gs.lastRace = 1;
+  world::PlayHeadlessDay(gs);
+  const std::string log = testing::FileText(DataFolder() / RACES_LOG);
+  ASSERT_EQ(log.rfind(earlier, 0), 0u);
+  const auto lines = ParseCsv(log.substr(earlier.size()));
+  ASSERT_EQ(lines.size(), 8u);
+  for (const auto& line : lines)
+    EXPECT_EQ(line.size(), ParseCsv(CLASSIC_HEADER)[0].size());
 }
 
 }  // namespace

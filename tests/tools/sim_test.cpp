@@ -10,6 +10,7 @@
 #include "race_sample.h"
 #include "support/test_support.h"
 #include "tools/tool_runner.h"
+#include "tote/tote.h"
 
 namespace torvale {
 namespace {
@@ -186,6 +187,118 @@ TEST(RaceSample, TheReportShowsTheBoardTheMarginsThePostsAndThePhotosByPlace) {
            "for first 25.0%, for second 25.0%, for third 50.0% of races",
        }) {
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
+}
+
+// Real racing's bands start at their first figure, as the board's ladder
+// takes a price (at or above its step), so no price of the board is split
+// between two bands.
+TEST(RaceSample, RealRacingsBandsHoldWholePricesOfTheBoard) {
+  struct Case {
+    double odds;
+    int band;
+  };
+  const Case cases[] = {
+      {0.1, 0},   {0.49, 0},   {0.5, 1},   {0.99, 1},  {1.0, 2},    {1.99, 2},
+      {2.0, 3},   {2.45, 3},   {2.99, 3},  {3.0, 4},   {3.45, 4},   {4.0, 5},
+      {4.45, 5},  {4.99, 5},   {5.0, 6},   {5.99, 6},  {6.0, 7},    {7.99, 7},
+      {8.0, 8},   {9.99, 8},   {10.0, 9},  {11.99, 9}, {12.0, 10},  {14.99, 10},
+      {15.0, 11}, {19.99, 11}, {20.0, 12}, {29.9, 12}, {30.0, 13},  {39.9, 13},
+      {40.0, 14}, {49.9, 14},  {50.0, 15}, {99.9, 15}, {100.0, 16}, {250.0, 16},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(world::RealOddsBand(c.odds), c.band) << c.odds;
+  // Every step of the ladder, from its threshold to just below the next,
+  // is in the band of the price its text reads.
+  for (std::size_t k = 0; k < ODDS_LADDER.size(); ++k) {
+    const OddsStep& step = ODDS_LADDER[k];
+    std::string text(step.text);
+    const auto dash = text.find('-');
+    const double price = std::stod(text.substr(0, dash)) / std::stod(text.substr(dash + 1));
+    const int band = world::RealOddsBand(price);
+    EXPECT_EQ(world::RealOddsBand(step.threshold), band) << text;
+    if (k + 1 < ODDS_LADDER.size()) {
+      EXPECT_EQ(world::RealOddsBand(ODDS_LADDER[k + 1].threshold - 1e-9), band) << text;
+    }
+  }
+}
+
+// A race of OnTheBoard with its second and third, the place and show
+// payoffs of the first three, and the favourite's morning line.
+struct Placings {
+  int second, third;
+  double placeFirst, showFirst, placeSecond, showSecond, showThird;
+  double favouriteLine;
+};
+world::RaceSample Placed(world::RaceSample s, const Placings& p) {
+  s.second = p.second;
+  s.third = p.third;
+  s.placePayoff = p.placeFirst;
+  s.showPayoff = p.showFirst;
+  s.placePayoffSecond = p.placeSecond;
+  s.showPayoffSecond = p.showSecond;
+  s.showPayoffThird = p.showThird;
+  s.morningLine[s.favourite] = p.favouriteLine;
+  return s;
+}
+
+// Two races on OnTheBoard's board, the favourite on post 1: it wins the
+// first (its morning line 4-5) and runs second in the second, which the
+// 20-1 shot wins with post 5 third.
+TEST(RaceSample, TheReportGivesFlatPlaceAndShowBetsByRealBandAndOnTheFavourite) {
+  const world::RaceSample first =
+      Placed(OnTheBoard(1, 5.80, 9, 0), {2, 3, 4.00, 3.00, 3.60, 2.80, 2.40, 0.8});
+  const world::RaceSample second =
+      Placed(OnTheBoard(8, 42.00, 10, 0), {1, 5, 20.00, 10.00, 2.20, 2.20, 4.20, 1.5});
+  EXPECT_EQ(world::PaidOn(second, 8).win, 42.00);
+  EXPECT_EQ(world::PaidOn(second, 1).place, 2.20);
+  EXPECT_EQ(world::PaidOn(second, 5).show, 4.20);
+  EXPECT_EQ(world::PaidOn(second, 5).place, 0.0);
+  EXPECT_EQ(world::PaidOn(second, 2).show, 0.0);
+
+  const std::string report = world::Report({first, second}, "here");
+  for (const char* line : {
+           // starts, wins, per $2, real racing's, placed, per $2, showed, per $2
+           "  under 1-2        0      -      -  62.7% $1.74       -      -      -      -\n",
+           // post 1: $5.80 to win, $4.00 + $2.20 to place, $3.00 + $2.20 to show, for $4
+           "  1 to 9-5         2  50.0%  $2.90  33.0% $1.64  100.0%  $3.10 100.0%  $2.60\n",
+           // post 2: second once, $3.60 and $2.80
+           "  2-1, 5-2         2   0.0%  $0.00  23.7% $1.63   50.0%  $1.80  50.0%  $1.40\n",
+           // post 5: third once, $4.20
+           "  10-1,11-1        2   0.0%  $0.00   7.3% $1.65    0.0%  $0.00  50.0%  $2.10\n",
+           // post 8: $42, $20 and $10 for $4
+           "  20-29            2  50.0% $21.00   3.0% $1.52   50.0% $10.00  50.0%  $5.00\n",
+           "  50-99            0      -      -      -     -       -      -      -      -\n",
+           "  every race                   2   50.0%  $2.90  100.0%  $3.10  100.0%  $2.60\n",
+           // the first race alone, $5.80, $4.00 and $3.00 for $2
+           "  morning line odds-on         1  100.0%  $5.80  100.0%  $4.00  100.0%  $3.00\n",
+       }) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
+  std::size_t from = 0;
+  for (std::size_t end; (end = report.find('\n', from)) != std::string::npos; from = end + 1)
+    EXPECT_LE(end - from, 80u) << "fits a terminal: " << report.substr(from, end - from);
+}
+
+// The real track's csv lines go on with a photo column for each place; the
+// classic track's are as they always were.
+TEST(RaceSample, RealCsvLinesHaveAPhotoColumnForEachPlace) {
+  EXPECT_EQ(world::CsvHeading(Track::Real),
+            world::CsvHeading().substr(0, world::CsvHeading().size() - 1) +
+                ",photo_first,photo_second,photo_third\n");
+  EXPECT_EQ(world::CsvHeading(Track::Classic), world::CsvHeading());
+  struct Case {
+    int kind;
+    const char* places;
+  };
+  const Case cases[] = {{0, ",0,0,0"}, {1, ",1,0,0"}, {2, ",0,1,0"}, {3, ",0,0,1"}, {4, ",1,0,1"}};
+  for (const Case& c : cases) {
+    const world::RaceSample s = OnTheBoard(1, 5.80, 9, c.kind);
+    const std::string classic = world::CsvLine(3, s);
+    EXPECT_EQ(world::CsvLine(3, s, Track::Classic), classic);
+    EXPECT_EQ(world::CsvLine(3, s, Track::Real),
+              classic.substr(0, classic.size() - 1) + c.places + "\n")
+        << c.kind;
   }
 }
 
@@ -459,6 +572,29 @@ TEST(SimCommand, RacesTheFoldersTrackOrTheOneChosenAndComparesTheTwo) {
   for (const std::string& line : Lines(compare.out))
     EXPECT_LE(line.size(), 80u) << "fits a terminal: " << line;
   EXPECT_EQ(Listing(realDir).count("TRACK.TXT"), 1u) << "the folder's choice is left as it was";
+}
+
+// On the real track the csv lines carry a photo column for each place,
+// which together say what the photo column says.
+TEST(SimCommand, RealCsvLinesSayForWhichPlaceThePhotoWas) {
+  SmallSet set;
+  const ToolRun run =
+      RunTool("torvale-sim", {set.dir.string(), "--track", "real", "--races", "4", "--csv"},
+              set.scratch.path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 5u) << run.out;
+  EXPECT_EQ(lines[0] + "\n", world::CsvHeading(Track::Real));
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t at; (at = lines[i].find(',', from)) != std::string::npos; from = at + 1)
+      fields.push_back(lines[i].substr(from, at - from));
+    fields.push_back(lines[i].substr(from));
+    ASSERT_EQ(fields.size(), 29u) << lines[i];
+    const bool any = fields[26] == "1" || fields[27] == "1" || fields[28] == "1";
+    EXPECT_EQ(fields[9], any ? "1" : "0") << lines[i];
+  }
 }
 
 // A real-track run shorter than a block leaves all but one thread to share
