@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "race/race_fixture.h"
 #include "race/real_chances.h"
@@ -19,6 +21,7 @@ namespace {
 using testing::Headless;
 using testing::MakePlainCard;
 using testing::MakeRaceCard;
+using testing::OrderInPostOrder;
 using testing::RaceAt;
 
 // Whether the stewards look at a photo, on each track, for finishes that
@@ -189,6 +192,143 @@ TEST(RealDrive, TheRallyMakesUpTheGroundBehindAtTheStartOfTheDrive) {
     EXPECT_TRUE(gs.rng.ScriptEmpty()) << "every staged draw was drawn";
     EXPECT_EQ(race.progress[8] - (5400 - GAP), c.change);
     EXPECT_EQ(race.progress[1], 5400 + (c.leader[0] == FINDS ? c.leader[1] : 0));
+  }
+}
+
+// --- Incidents ---------------------------------------------------------
+
+// What an incident's draw makes of every value it can take: the draw is
+// made once to learn its range, then each value in turn is staged on a
+// fresh race, the draws before it staged by `before` and those after it
+// left to the stream. `happened` reads the race afterwards.
+struct EveryValue {
+  std::int64_t range = 0;
+  int hits = 0;
+};
+
+template <class Run, class Happened>
+EveryValue TryEveryValue(Track track, std::initializer_list<std::int64_t> before, Run run,
+                         Happened happened) {
+  Headless headless;
+  EveryValue tried;
+  const auto fresh = [&] {
+    GameState gs = MakePlainCard();
+    gs.track = track;
+    gs.rng.Seed(41);
+    OrderInPostOrder(gs);
+    // Every horse came from the back at the stretch, so that any of the
+    // first three can have come through on somebody.
+    gs.todayCallPos[5].Fill(FIELD_SIZE);
+    return gs;
+  };
+  {
+    GameState gs = fresh();
+    std::vector<RandomSource::RecordedDraw> drawn;
+    gs.rng.Script(before);
+    gs.rng.RecordDraws(&drawn);
+    RaceState race = RaceAt(CALLS, {1000, 990, 980, 970, 960, 950, 940, 930});
+    race.callIndex = 2;
+    run(gs, race);
+    gs.rng.RecordDraws(nullptr);
+    if (drawn.empty()) return tried;
+    tried.range = static_cast<std::int64_t>(drawn.front().range);
+  }
+  for (std::int64_t v = 0; v < tried.range; ++v) {
+    GameState gs = fresh();
+    gs.rng.Script(before);
+    gs.rng.Script({v});
+    RaceState race = RaceAt(CALLS, {1000, 990, 980, 970, 960, 950, 940, 930});
+    race.callIndex = 2;
+    run(gs, race);
+    tried.hits += happened(race) ? 1 : 0;
+  }
+  return tried;
+}
+
+// The chance of each incident's draw on each track, worked out by trying
+// every value the draw can take: the classic's as they always were, the
+// real track's as rare as a real track's. A look for a lost jockey, the
+// stewards' inquiry into one of the first three, and the foul upheld once
+// it is lodged (the inquiry held and about the winner).
+TEST(RealIncidents, TheChanceOfEachDrawOnEachTrack) {
+  struct Case {
+    Track track;
+    double lostJockeyPerLook;
+    double inquiryHeld;
+    double foulUpheld;
+  };
+  const Case cases[] = {
+      {Track::Classic, 1.0 / 24, 1.0 / 3, 5.0 / 10},
+      {Track::Real, 1.0 / 250, 1.0 / 15, 3.0 / 10},
+  };
+  const auto chance = [](const EveryValue& tried) {
+    return tried.range == 0 ? -1.0 : static_cast<double>(tried.hits) / tried.range;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(TrackName(c.track));
+    const auto look = [](GameState& gs, RaceState& race) { CheckLostJockey(gs, race); };
+    const auto inquire = [](GameState& gs, RaceState& race) { HoldInquiry(gs, race); };
+    EXPECT_DOUBLE_EQ(chance(TryEveryValue(c.track, {}, look,
+                                          [](const RaceState& race) { return race.jockeyLost; })),
+                     c.lostJockeyPerLook);
+    EXPECT_DOUBLE_EQ(
+        chance(TryEveryValue(c.track, {}, inquire,
+                             [](const RaceState& race) { return race.record.inquiry.held; })),
+        c.inquiryHeld);
+    // One in n is a draw of 1; then the winner is the horse inquired into.
+    const std::int64_t held = 1;
+    const std::int64_t winner = 0;
+    EXPECT_DOUBLE_EQ(chance(TryEveryValue(c.track, {held, winner}, inquire,
+                                          [](const RaceState& race) {
+                                            return race.record.inquiry.lodged &&
+                                                   race.record.inquiry.upheld;
+                                          })),
+                     c.foulUpheld);
+  }
+}
+
+// Whole races, run for their order as the chance estimate runs them, on
+// cards of every class: the classic loses a rider and inquires as often as
+// it always did; the real track loses one to two riders a thousand starts
+// (a real flat track: 1.2), lodges a foul in a few races a hundred and
+// takes a horse down in about one race of a hundred. The bands hold the
+// rates by some four standard errors of these 12,000 races.
+TEST(RealIncidents, AsOftenAsTheTrackSays) {
+  struct Case {
+    Track track;
+    double fallsPerThousandStarts[2];
+    double lodgedPerHundredRaces[2];
+    double downPerHundredRaces[2];
+  };
+  const Case cases[] = {
+      {Track::Classic, {12.5, 17.5}, {10.5, 14.5}, {5, 8}},
+      {Track::Real, {1.0, 2.0}, {2, 6}, {0.5, 1.7}},
+  };
+  constexpr int CARDS = 8;
+  constexpr int RACES_A_CARD = 1500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(TrackName(c.track));
+    int falls = 0, lodged = 0, down = 0;
+    for (int card = 1; card <= CARDS; ++card) {
+      GameState gs = MakeRaceCard(static_cast<std::uint64_t>(600 + card));
+      gs.track = c.track;
+      RaceState race;
+      race.orderOnly = true;
+      for (int n = 0; n < RACES_A_CARD; ++n) {
+        DecideRace(gs, race);
+        falls += race.jockeyLost;
+        lodged += race.record.inquiry.lodged;
+        down += race.record.inquiry.upheld;
+      }
+    }
+    const double races = CARDS * RACES_A_CARD;
+    const double perThousandStarts = 1000.0 * falls / (races * FIELD_SIZE);
+    EXPECT_GT(perThousandStarts, c.fallsPerThousandStarts[0]);
+    EXPECT_LT(perThousandStarts, c.fallsPerThousandStarts[1]);
+    EXPECT_GT(100 * lodged / races, c.lodgedPerHundredRaces[0]);
+    EXPECT_LT(100 * lodged / races, c.lodgedPerHundredRaces[1]);
+    EXPECT_GT(100 * down / races, c.downPerHundredRaces[0]);
+    EXPECT_LT(100 * down / races, c.downPerHundredRaces[1]);
   }
 }
 
