@@ -49,6 +49,10 @@ struct TrackRules {
   // In the drive the field comes apart and the back of it may rally
   // (race/real_rules.h).
   bool driveComesApart;
+  // The drive's surges go to the horses the board makes long shots, and its
+  // stumbles to the short-priced ones (race/segments.cpp). Without, every
+  // horse has them alike, so that no money bet changes how a race is run.
+  bool driveReadsTheBoard;
   PhotoRules photo;
   IncidentRules incidents;
   // The most an exacta pays, in odds to one.
@@ -67,6 +71,7 @@ inline constexpr TrackRules CLASSIC_RULES = {
     .postsByLot = false,
     .publicBetsChances = false,
     .driveComesApart = false,
+    .driveReadsTheBoard = true,
     .photo = {2, 5},
     .incidents = {.lostJockeyOneIn = 24, .inquiryOneIn = 3, .noFoulOfTen = 5},
     .maxExactaOdds = 198.9,
@@ -93,6 +98,7 @@ inline constexpr TrackRules REAL_RULES = {
     .postsByLot = true,
     .publicBetsChances = true,
     .driveComesApart = true,
+    .driveReadsTheBoard = false,
     .photo = {NOSE, 4},
     .incidents = {.lostJockeyOneIn = 250, .inquiryOneIn = 15, .noFoulOfTen = 7},
     .maxExactaOdds = 1998.9,

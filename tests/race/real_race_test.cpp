@@ -332,12 +332,69 @@ TEST(RealIncidents, AsOftenAsTheTrackSays) {
   }
 }
 
+// --- The board and the race ---------------------------------------------
+
+// Two boards as far apart as boards go: every horse on one side of 3-1 and
+// of 9-1 on the first and on the other side on the second.
+void PostBoard(GameState& gs, bool reversed) {
+  const std::array<double, FIELD_SIZE> odds = {1.2, 2.0, 2.5, 4.0, 8.0, 10.0, 20.0, 50.0};
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const double o = odds[static_cast<std::size_t>(reversed ? FIELD_SIZE - h : h - 1)];
+    gs.oddsValue[h] = o;
+    gs.winPool[h] = 1000.0 / (o + 1);
+  }
+}
+
+// The same card raced from the same draws under two boards: on the real
+// track the same race to the last tenth, race after race, and so the same
+// chances for the public; on the classic the board's long shots get the far
+// turn's surges and its short prices the stretch's stumbles, so now and
+// then another race.
+TEST(RealDrive, TheBoardNeverChangesTheRace) {
+  Headless headless;
+  constexpr int RACES = 150;
+  for (Track track : {Track::Classic, Track::Real}) {
+    SCOPED_TRACE(TrackName(track));
+    int differ = 0;
+    for (std::uint64_t card : {8u, 313u, 2027u}) {
+      SCOPED_TRACE(::testing::Message() << "card " << card);
+      GameState one = MakeRaceCard(card);
+      one.track = track;
+      one.rng.Seed(card + 1);
+      GameState other = one;
+      PostBoard(one, false);
+      PostBoard(other, true);
+      for (int n = 0; n < RACES; ++n) {
+        SimulateRace(one, LateMoney::Skip);
+        SimulateRace(other, LateMoney::Skip);
+        const bool same = one.finishOrder == other.finishOrder &&
+                          one.todayCallPos == other.todayCallPos &&
+                          one.todayCallLen == other.todayCallLen &&
+                          one.callMargin == other.callMargin && one.finalTime == other.finalTime;
+        differ += !same;
+        if (track == Track::Real) {
+          ASSERT_TRUE(same) << "race " << n;
+        }
+      }
+      if (track == Track::Real) {
+        EstimateChances(one);
+        EstimateChances(other);
+        EXPECT_EQ(one.winChance, other.winChance);
+        EXPECT_EQ(one.exactaChance, other.exactaChance);
+      }
+    }
+    if (track == Track::Classic) {
+      EXPECT_GT(differ, RACES / 4);
+    }
+  }
+}
+
 // What a horse heads in the exacta is what it wins: the runs count each of
 // its wins once among its pairs, and where a pair leans on the win chances it
 // leans on the first horse's chance times the second's among those left, so
 // a horse's pairs add up to its win chance, as the win pool and the exacta
 // pool tell the same story. Within what the unseen wins give a horse that
-// never won in the runs (a quarter of a win in 1700 runs and more).
+// never won in the runs (a quarter of a win in 2000 runs and more).
 TEST(RealChances, ThePairsAHorseHeadsAddUpToItsWinChance) {
   struct Case {
     const char* what;
