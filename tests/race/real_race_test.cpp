@@ -13,6 +13,7 @@
 #include "race/real_chances.h"
 #include "race/real_rules.h"
 #include "shell/work_share.h"
+#include "support/test_support.h"
 #include "tote/tote.h"
 
 namespace torvale {
@@ -329,6 +330,64 @@ TEST(RealIncidents, AsOftenAsTheTrackSays) {
     EXPECT_LT(100 * lodged / races, c.lodgedPerHundredRaces[1]);
     EXPECT_GT(100 * down / races, c.downPerHundredRaces[0]);
     EXPECT_LT(100 * down / races, c.downPerHundredRaces[1]);
+  }
+}
+
+// What the screen shows of a lost jockey and of an inquiry, each staged on
+// the draws that make it happen on the track: row 13, where the incidents
+// come up, row 15, where the stewards speak, and row 25, the call panel, at
+// every wait and at the end.
+std::vector<std::string> IncidentScreens(Track track, bool upheld) {
+  using testing::ScreenTest;
+  ScreenTest test;
+  GameState gs = MakePlainCard();
+  gs.track = track;
+  SetTextColor(14);
+  std::vector<std::string> seen;
+  const auto look = [&] {
+    for (int row : {13, 15, 25})
+      seen.push_back(test.screen.RowText(row));
+  };
+  test.screen.onDelay = [&](int) { look(); };
+  RaceState race = RaceAt(1, {2000, 1990, 1980, 1970, 1960, 1950, 1940, 1930});
+  testing::RankAndShow(gs, race);
+  RecordCall(gs, race, 1);
+
+  race.callIndex = 2;
+  gs.rng.Script({5, 2});  // the look comes up 5: the horse third at the start
+  CheckLostJockey(gs, race);
+  ShowLostJockey(gs, race.record.calls[2].lostJockey);
+  testing::RankAndShow(gs, race);
+
+  race.callIndex = CALLS;
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    AddProgress(race, h, 3500);
+  testing::RankAndShow(gs, race);
+  gs.todayCallPos[5].Fill(FIELD_SIZE);
+  const int foul = upheld ? 9 : 0;
+  gs.rng.Script({1, 0, foul});  // an inquiry into the winner
+  HoldInquiry(gs, race);
+  ShowInquiry(gs, race.record.inquiry);
+  EXPECT_TRUE(gs.rng.ScriptEmpty());
+  look();
+  return seen;
+}
+
+// When they happen, the real track's incidents are the classic's: the same
+// texts in the same places at the same moments.
+TEST(RealIncidents, TheSameScreensAsTheClassic) {
+  for (bool upheld : {false, true}) {
+    SCOPED_TRACE(upheld ? "the foul upheld" : "no foul allowed");
+    const std::vector<std::string> classic = IncidentScreens(Track::Classic, upheld);
+    const std::vector<std::string> real = IncidentScreens(Track::Real, upheld);
+    EXPECT_EQ(real, classic);
+    const std::string verdict = upheld ? "Has Been Disqualified And Placed 4th" : "NO FOUL ALLOWED";
+    EXPECT_TRUE(std::any_of(real.begin(), real.end(), [&](const std::string& row) {
+      return row.find(verdict) != std::string::npos;
+    }));
+    EXPECT_TRUE(std::any_of(real.begin(), real.end(), [](const std::string& row) {
+      return row.find("HAS LOST HIS JOCKEY !") != std::string::npos;
+    }));
   }
 }
 
