@@ -226,8 +226,8 @@ void ChanceEstimate(benchmark::State& state) {
     EstimateChances(gs);
     benchmark::DoNotOptimize(gs.winChance);
   }
-  state.counters["runs"] = FIRST_ROUND_RUNS + ESTIMATE_RUNS;
-  state.SetItemsProcessed(state.iterations() * (FIRST_ROUND_RUNS + ESTIMATE_RUNS));
+  state.counters["runs"] = ESTIMATE_RUNS;
+  state.SetItemsProcessed(state.iterations() * (ESTIMATE_RUNS));
 }
 
 BENCHMARK(ChanceEstimate)->Unit(benchmark::kMillisecond);

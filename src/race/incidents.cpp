@@ -1,6 +1,7 @@
 // The incidents of a race: a slow break, a lost jockey, the photo finish and
 // the stewards' inquiry. Each is decided here and recorded for the screen.
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "race/race.h"
@@ -92,7 +93,11 @@ void BreakSlowly(GameState& gs, RaceState& race) {
 
 void CheckLostJockey(GameState& gs, RaceState& race) {
   if (race.jockeyLost) return;
-  if (Random(gs, 24) != 5) return;
+  // One draw in n, the one that comes up 5, as the classic has always drawn it.
+  constexpr std::int64_t LOST_JOCKEY_DRAW = 5;
+  const int oneIn = RulesFor(gs.track).incidents.lostJockeyOneIn;
+  assert(oneIn > LOST_JOCKEY_DRAW && "the lost jockey's draw can come up");
+  if (Random(gs, oneIn) != LOST_JOCKEY_DRAW) return;
   // Never the last horse: nobody is behind it to be hampered.
   const int k = Draw1To(gs, 7);
   const int h = gs.finishOrder[k];
@@ -161,7 +166,8 @@ void JudgePhoto(GameState& gs, RaceState& race) {
 void HoldInquiry(GameState& gs, RaceState& race) {
   InquiryRecord& inquiry = race.record.inquiry;
   inquiry = InquiryRecord{};
-  if (!OneIn(gs, 3)) return;
+  const IncidentRules& rules = RulesFor(gs.track).incidents;
+  if (!OneIn(gs, rules.inquiryOneIn)) return;
   inquiry.held = true;
   const int k = Draw1To(gs, 3);
   const int h = gs.finishOrder[k];
@@ -172,7 +178,7 @@ void HoldInquiry(GameState& gs, RaceState& race) {
   // cannot have come through on anybody.
   if (gs.todayCallPos[5][h] <= k) return;
   inquiry.lodged = true;
-  if (Random(gs, 10) < 5) return;  // no foul allowed
+  if (Random(gs, 10) < rules.noFoulOfTen) return;  // no foul allowed
 
   inquiry.upheld = true;
   for (int j = k; j < INQUIRY_PLACE; ++j)

@@ -3,10 +3,12 @@
 #include "race/real_chances.h"
 
 #include <array>
+#include <cassert>
 #include <vector>
 
 #include "race/race.h"
 #include "race/race_internal.h"
+#include "shell/track_rules.h"
 #include "shell/work_share.h"
 #include "tote/tote.h"
 
@@ -14,10 +16,6 @@ namespace torvale {
 
 namespace {
 
-// Before anything is known every horse is quoted at this.
-constexpr double EVEN_PRICE = 5.0;
-// The take the first round's prices are made with.
-constexpr double FIRST_ROUND_PAYBACK = 0.8;
 // A horse that never won in the runs is given this many wins: its chance is
 // small, never nothing.
 constexpr double UNSEEN_WINS = 0.25;
@@ -73,12 +71,12 @@ void Run(GameState& trial, int runs, Counts& counts) {
   counts.runs += runs;
 }
 
-// Batches first..first+batches-1 of the card's runs, shared among the cores.
-Counts RunBatches(const GameState& trial, std::uint64_t cardSeed, int first, int batches) {
+// The card's batches of runs, shared among the cores.
+Counts RunBatches(const GameState& trial, std::uint64_t cardSeed, int batches) {
   std::vector<Counts> counts(static_cast<std::size_t>(batches));
   ShareWork(batches, [&](int b) {
     GameState runner = trial;
-    runner.rng.Seed(Mix(cardSeed, static_cast<std::uint64_t>(first + b)));
+    runner.rng.Seed(Mix(cardSeed, static_cast<std::uint64_t>(b)));
     Run(runner, BATCH_RUNS, counts[static_cast<std::size_t>(b)]);
   });
   Counts total;
@@ -101,19 +99,14 @@ std::uint64_t CardSeed(const GameState& gs) {
 }
 
 void EstimateChances(GameState& gs) {
+  // The runs are made at whatever prices the card has: what they find is
+  // the race's own only where the race reads nothing of the board.
+  assert(!RulesFor(gs.track).driveReadsTheBoard && "the chances of a race the board changes");
   GameState trial = gs;
   trial.rng = RandomSource{};
   const std::uint64_t seed = CardSeed(gs);
 
-  constexpr int FIRST_BATCHES = FIRST_ROUND_RUNS / BATCH_RUNS;
-  trial.oddsValue.Fill(EVEN_PRICE);
-  const Counts first = RunBatches(trial, seed, 0, FIRST_BATCHES);
-  for (int h = 1; h <= FIELD_SIZE; ++h) {
-    const double chance = (first.wins[h] + UNSEEN_WINS) / (first.runs + 2 * UNSEEN_WINS);
-    trial.oddsValue[h] = ClampOdds(FIRST_ROUND_PAYBACK / chance - 1);
-  }
-
-  const Counts counts = RunBatches(trial, seed, FIRST_BATCHES, ESTIMATE_RUNS / BATCH_RUNS);
+  const Counts counts = RunBatches(trial, seed, ESTIMATE_RUNS / BATCH_RUNS);
   const double runs = counts.runs;
   double total = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h)

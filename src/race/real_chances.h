@@ -8,18 +8,17 @@
 
 namespace torvale {
 
-// How many times the card is run: a first round at even prices, to learn
-// which horses go off short and which long (the race gives a long shot a
-// chance of a late run and a short price a chance of a stumble), then the
-// estimate itself at the prices the first round implies.
-inline constexpr int FIRST_ROUND_RUNS = 300;
-inline constexpr int ESTIMATE_RUNS = 1700;
+// How many times the card is run. The race reads nothing of the board
+// (TrackRules::driveReadsTheBoard), so the runs need no prices and every
+// run counts: the chances are those of the race as it will be run at
+// whatever prices the money makes.
+inline constexpr int ESTIMATE_RUNS = 2000;
 // The runs are made in batches of this many, each on a random stream of its
 // own drawn from the card's seed and the batch's number, so that the batches
 // can be shared among the cores (shell/work_share.h) and still give the same
 // counts whatever the number of threads and whichever ran which.
 inline constexpr int BATCH_RUNS = 20;
-static_assert(FIRST_ROUND_RUNS % BATCH_RUNS == 0 && ESTIMATE_RUNS % BATCH_RUNS == 0);
+static_assert(ESTIMATE_RUNS % BATCH_RUNS == 0);
 
 // The chances of the card in gs into winChance, placeChance, showChance and
 // exactaChance. The races are run on copies of the card with random streams

@@ -5,6 +5,7 @@
 
 #include "race/race.h"
 #include "race/race_internal.h"
+#include "shell/track_rules.h"
 
 namespace torvale {
 
@@ -87,6 +88,7 @@ struct Stride {
 
 template <int s>
 void RunSegmentOf(GameState& gs, RaceState& race) {
+  const bool board = RulesFor(gs.track).driveReadsTheBoard;
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const int base =
         s < CALLS ? SEGMENT_BASE[static_cast<std::size_t>(s - 1)] + gs.segFigure[s][h] : 0;
@@ -111,9 +113,10 @@ void RunSegmentOf(GameState& gs, RaceState& race) {
       case 4: {
         const int b = InTheMoneyBonus(gs, h);
         // Both surges are drawn for every horse; only the odds decide who
-        // gets them.
-        if (OneIn(gs, 15) && gs.oddsValue[h] > 9.0) p.Add(10);
-        if (OneIn(gs, 7) && gs.oddsValue[h] >= 3.0) p.Add(10);
+        // gets them, where the drive reads the board. Elsewhere every horse
+        // may find them: the luck of the far turn, whatever it was bet.
+        if (OneIn(gs, 15) && (!board || gs.oddsValue[h] > 9.0)) p.Add(10);
+        if (OneIn(gs, 7) && (!board || gs.oddsValue[h] >= 3.0)) p.Add(10);
         p.Add(b);
         p.Add(-PastDrag(gs, 4, h, 3.0));
         p.Add(NearestQuotient(2 * gs.lateFigure[h], 15));
@@ -122,7 +125,8 @@ void RunSegmentOf(GameState& gs, RaceState& race) {
       case 5:
         p.Add(-PastDrag(gs, 5, h, 2.0));
         p.Add(NearestQuotient(race.positionSum[h], 2));
-        if (OneIn(gs, 15) && gs.oddsValue[h] < 3.0) p.Add(-10);
+        // The stretch's stumble: a short price's, or anybody's.
+        if (OneIn(gs, 15) && (!board || gs.oddsValue[h] < 3.0)) p.Add(-10);
         break;
       case 6:
         p.Add(-PastDrag(gs, 6, h, 2.0));

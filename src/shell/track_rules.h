@@ -24,6 +24,17 @@ struct PhotoRules {
   int lastPosition;
 };
 
+// How often the race's incidents happen. Each of the three looks for a lost
+// jockey (before the first turn, the far turn and the drive) finds one a
+// time in `lostJockeyOneIn`, while no jockey has been lost yet. The
+// stewards look into the first three one race in `inquiryOneIn`; of the
+// fouls lodged they allow none when a draw of ten falls under `noFoulOfTen`.
+struct IncidentRules {
+  int lostJockeyOneIn;
+  int inquiryOneIn;
+  int noFoulOfTen;
+};
+
 struct TrackRules {
   // The field is written for a class and the one next to it
   // (data/real_card.h), not drawn from a band of all the horses.
@@ -38,7 +49,12 @@ struct TrackRules {
   // In the drive the field comes apart and the back of it may rally
   // (race/real_rules.h).
   bool driveComesApart;
+  // The drive's surges go to the horses the board makes long shots, and its
+  // stumbles to the short-priced ones (race/segments.cpp). Without, every
+  // horse has them alike, so that no money bet changes how a race is run.
+  bool driveReadsTheBoard;
   PhotoRules photo;
+  IncidentRules incidents;
   // The most an exacta pays, in odds to one.
   double maxExactaOdds;
   // The line the set-up screen shows on its seventh row; empty for none.
@@ -51,9 +67,22 @@ struct TrackRules {
 };
 
 // The classic stewards look at any two of the first five within two tenths;
-// its exacta's ceiling, before the rounding, is $999.50 for $5; its set-up
+// a classic jockey is lost in one race of eight and the stewards hold an
+// inquiry in one race of three, finding for the foul one time in two; its
+// exacta's ceiling, before the rounding, is $999.50 for $5; its set-up
 // screen and its race log stay as they always were.
-inline constexpr TrackRules CLASSIC_RULES = {false, false, false, false, {2, 5}, 198.9, {}, false};
+inline constexpr TrackRules CLASSIC_RULES = {
+    .fieldByClass = false,
+    .postsByLot = false,
+    .publicBetsChances = false,
+    .driveComesApart = false,
+    .driveReadsTheBoard = true,
+    .photo = {2, 5},
+    .incidents = {.lostJockeyOneIn = 24, .inquiryOneIn = 3, .noFoulOfTen = 5},
+    .maxExactaOdds = 198.9,
+    .setupBanner = {},
+    .seasonLog = false,
+};
 
 // A real photo is called only when the eye cannot split two horses for one
 // of the first four places: at a nose, which in a race measured in tenths of
@@ -62,16 +91,27 @@ inline constexpr TrackRules CLASSIC_RULES = {false, false, false, false, {2, 5},
 // exacta pays what its pool gives, as real tracks do, up to $9999.50. The
 // real track is named on the set-up screen, with the way back, and its log
 // can be read as a season.
+//
+// A real flat race loses a rider about once in 800 starts (1.2 a thousand
+// over 421,596 race-day starts of New Zealand's flat racing): one look in
+// 250 loses one in about one race of 84, 1.5 riders a thousand starts. Real
+// stewards inquire into a few races a hundred and take a horse down in about
+// one race of a hundred: an inquiry one race in 15 lodges a foul in about
+// one race of 28, and three in ten of those upheld take a horse down in
+// about one race of 90.
 inline constexpr int NOSE = 0;
 inline constexpr TrackRules REAL_RULES = {
-    true,
-    true,
-    true,
-    true,
-    {NOSE, 4},
-    1998.9,
-    "Racing On The Real Track (torvale --track classic To Leave)",
-    true};
+    .fieldByClass = true,
+    .postsByLot = true,
+    .publicBetsChances = true,
+    .driveComesApart = true,
+    .driveReadsTheBoard = false,
+    .photo = {NOSE, 4},
+    .incidents = {.lostJockeyOneIn = 250, .inquiryOneIn = 15, .noFoulOfTen = 7},
+    .maxExactaOdds = 1998.9,
+    .setupBanner = "Racing On The Real Track (torvale --track classic To Leave)",
+    .seasonLog = true,
+};
 
 // The rules of a track, in the order of the enum.
 constexpr const TrackRules& RulesFor(Track track) {

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "race/race_fixture.h"
 #include "race/real_chances.h"
 #include "race/real_rules.h"
 #include "shell/work_share.h"
+#include "support/test_support.h"
 #include "tote/tote.h"
 
 namespace torvale {
@@ -19,6 +22,7 @@ namespace {
 using testing::Headless;
 using testing::MakePlainCard;
 using testing::MakeRaceCard;
+using testing::OrderInPostOrder;
 using testing::RaceAt;
 
 // Whether the stewards look at a photo, on each track, for finishes that
@@ -192,12 +196,264 @@ TEST(RealDrive, TheRallyMakesUpTheGroundBehindAtTheStartOfTheDrive) {
   }
 }
 
+// --- Incidents ---------------------------------------------------------
+
+// What an incident's draw makes of every value it can take: the draw is
+// made once to learn its range, then each value in turn is staged on a
+// fresh race, the draws before it staged by `before` and those after it
+// left to the stream. `happened` reads the race afterwards.
+struct EveryValue {
+  std::int64_t range = 0;
+  int hits = 0;
+};
+
+template <class Run, class Happened>
+EveryValue TryEveryValue(Track track, std::initializer_list<std::int64_t> before, Run run,
+                         Happened happened) {
+  Headless headless;
+  EveryValue tried;
+  const auto fresh = [&] {
+    GameState gs = MakePlainCard();
+    gs.track = track;
+    gs.rng.Seed(41);
+    OrderInPostOrder(gs);
+    // Every horse came from the back at the stretch, so that any of the
+    // first three can have come through on somebody.
+    gs.todayCallPos[5].Fill(FIELD_SIZE);
+    return gs;
+  };
+  {
+    GameState gs = fresh();
+    std::vector<RandomSource::RecordedDraw> drawn;
+    gs.rng.Script(before);
+    gs.rng.RecordDraws(&drawn);
+    RaceState race = RaceAt(CALLS, {1000, 990, 980, 970, 960, 950, 940, 930});
+    race.callIndex = 2;
+    run(gs, race);
+    gs.rng.RecordDraws(nullptr);
+    if (drawn.empty()) return tried;
+    tried.range = static_cast<std::int64_t>(drawn.front().range);
+  }
+  for (std::int64_t v = 0; v < tried.range; ++v) {
+    GameState gs = fresh();
+    gs.rng.Script(before);
+    gs.rng.Script({v});
+    RaceState race = RaceAt(CALLS, {1000, 990, 980, 970, 960, 950, 940, 930});
+    race.callIndex = 2;
+    run(gs, race);
+    tried.hits += happened(race) ? 1 : 0;
+  }
+  return tried;
+}
+
+// The chance of each incident's draw on each track, worked out by trying
+// every value the draw can take: the classic's as they always were, the
+// real track's as rare as a real track's. A look for a lost jockey, the
+// stewards' inquiry into one of the first three, and the foul upheld once
+// it is lodged (the inquiry held and about the winner).
+TEST(RealIncidents, TheChanceOfEachDrawOnEachTrack) {
+  struct Case {
+    Track track;
+    double lostJockeyPerLook;
+    double inquiryHeld;
+    double foulUpheld;
+  };
+  const Case cases[] = {
+      {Track::Classic, 1.0 / 24, 1.0 / 3, 5.0 / 10},
+      {Track::Real, 1.0 / 250, 1.0 / 15, 3.0 / 10},
+  };
+  const auto chance = [](const EveryValue& tried) {
+    return tried.range == 0 ? -1.0 : static_cast<double>(tried.hits) / tried.range;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(TrackName(c.track));
+    const auto look = [](GameState& gs, RaceState& race) { CheckLostJockey(gs, race); };
+    const auto inquire = [](GameState& gs, RaceState& race) { HoldInquiry(gs, race); };
+    EXPECT_DOUBLE_EQ(chance(TryEveryValue(c.track, {}, look,
+                                          [](const RaceState& race) { return race.jockeyLost; })),
+                     c.lostJockeyPerLook);
+    EXPECT_DOUBLE_EQ(
+        chance(TryEveryValue(c.track, {}, inquire,
+                             [](const RaceState& race) { return race.record.inquiry.held; })),
+        c.inquiryHeld);
+    // One in n is a draw of 1; then the winner is the horse inquired into.
+    const std::int64_t held = 1;
+    const std::int64_t winner = 0;
+    EXPECT_DOUBLE_EQ(chance(TryEveryValue(c.track, {held, winner}, inquire,
+                                          [](const RaceState& race) {
+                                            return race.record.inquiry.lodged &&
+                                                   race.record.inquiry.upheld;
+                                          })),
+                     c.foulUpheld);
+  }
+}
+
+// Whole races, run for their order as the chance estimate runs them, on
+// cards of every class: the classic loses a rider and inquires as often as
+// it always did; the real track loses one to two riders a thousand starts
+// (a real flat track: 1.2), lodges a foul in a few races a hundred and
+// takes a horse down in about one race of a hundred. The bands hold the
+// rates by some four standard errors of these 12,000 races.
+TEST(RealIncidents, AsOftenAsTheTrackSays) {
+  struct Case {
+    Track track;
+    double fallsPerThousandStarts[2];
+    double lodgedPerHundredRaces[2];
+    double downPerHundredRaces[2];
+  };
+  const Case cases[] = {
+      {Track::Classic, {12.5, 17.5}, {10.5, 14.5}, {5, 8}},
+      {Track::Real, {1.0, 2.0}, {2, 6}, {0.5, 1.7}},
+  };
+  constexpr int CARDS = 8;
+  constexpr int RACES_A_CARD = 1500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(TrackName(c.track));
+    int falls = 0, lodged = 0, down = 0;
+    for (int card = 1; card <= CARDS; ++card) {
+      GameState gs = MakeRaceCard(static_cast<std::uint64_t>(600 + card));
+      gs.track = c.track;
+      RaceState race;
+      race.orderOnly = true;
+      for (int n = 0; n < RACES_A_CARD; ++n) {
+        DecideRace(gs, race);
+        falls += race.jockeyLost;
+        lodged += race.record.inquiry.lodged;
+        down += race.record.inquiry.upheld;
+      }
+    }
+    const double races = CARDS * RACES_A_CARD;
+    const double perThousandStarts = 1000.0 * falls / (races * FIELD_SIZE);
+    EXPECT_GT(perThousandStarts, c.fallsPerThousandStarts[0]);
+    EXPECT_LT(perThousandStarts, c.fallsPerThousandStarts[1]);
+    EXPECT_GT(100 * lodged / races, c.lodgedPerHundredRaces[0]);
+    EXPECT_LT(100 * lodged / races, c.lodgedPerHundredRaces[1]);
+    EXPECT_GT(100 * down / races, c.downPerHundredRaces[0]);
+    EXPECT_LT(100 * down / races, c.downPerHundredRaces[1]);
+  }
+}
+
+// What the screen shows of a lost jockey and of an inquiry, each staged on
+// the draws that make it happen on the track: row 13, where the incidents
+// come up, row 15, where the stewards speak, and row 25, the call panel, at
+// every wait and at the end.
+std::vector<std::string> IncidentScreens(Track track, bool upheld) {
+  using testing::ScreenTest;
+  ScreenTest test;
+  GameState gs = MakePlainCard();
+  gs.track = track;
+  SetTextColor(14);
+  std::vector<std::string> seen;
+  const auto look = [&] {
+    for (int row : {13, 15, 25})
+      seen.push_back(test.screen.RowText(row));
+  };
+  test.screen.onDelay = [&](int) { look(); };
+  RaceState race = RaceAt(1, {2000, 1990, 1980, 1970, 1960, 1950, 1940, 1930});
+  testing::RankAndShow(gs, race);
+  RecordCall(gs, race, 1);
+
+  race.callIndex = 2;
+  gs.rng.Script({5, 2});  // the look comes up 5: the horse third at the start
+  CheckLostJockey(gs, race);
+  ShowLostJockey(gs, race.record.calls[2].lostJockey);
+  testing::RankAndShow(gs, race);
+
+  race.callIndex = CALLS;
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    AddProgress(race, h, 3500);
+  testing::RankAndShow(gs, race);
+  gs.todayCallPos[5].Fill(FIELD_SIZE);
+  const int foul = upheld ? 9 : 0;
+  gs.rng.Script({1, 0, foul});  // an inquiry into the winner
+  HoldInquiry(gs, race);
+  ShowInquiry(gs, race.record.inquiry);
+  EXPECT_TRUE(gs.rng.ScriptEmpty());
+  look();
+  return seen;
+}
+
+// When they happen, the real track's incidents are the classic's: the same
+// texts in the same places at the same moments.
+TEST(RealIncidents, TheSameScreensAsTheClassic) {
+  for (bool upheld : {false, true}) {
+    SCOPED_TRACE(upheld ? "the foul upheld" : "no foul allowed");
+    const std::vector<std::string> classic = IncidentScreens(Track::Classic, upheld);
+    const std::vector<std::string> real = IncidentScreens(Track::Real, upheld);
+    EXPECT_EQ(real, classic);
+    const std::string verdict = upheld ? "Has Been Disqualified And Placed 4th" : "NO FOUL ALLOWED";
+    EXPECT_TRUE(std::any_of(real.begin(), real.end(), [&](const std::string& row) {
+      return row.find(verdict) != std::string::npos;
+    }));
+    EXPECT_TRUE(std::any_of(real.begin(), real.end(), [](const std::string& row) {
+      return row.find("HAS LOST HIS JOCKEY !") != std::string::npos;
+    }));
+  }
+}
+
+// --- The board and the race ---------------------------------------------
+
+// Two boards as far apart as boards go: every horse on one side of 3-1 and
+// of 9-1 on the first and on the other side on the second.
+void PostBoard(GameState& gs, bool reversed) {
+  const std::array<double, FIELD_SIZE> odds = {1.2, 2.0, 2.5, 4.0, 8.0, 10.0, 20.0, 50.0};
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const double o = odds[static_cast<std::size_t>(reversed ? FIELD_SIZE - h : h - 1)];
+    gs.oddsValue[h] = o;
+    gs.winPool[h] = 1000.0 / (o + 1);
+  }
+}
+
+// The same card raced from the same draws under two boards: on the real
+// track the same race to the last tenth, race after race, and so the same
+// chances for the public; on the classic the board's long shots get the far
+// turn's surges and its short prices the stretch's stumbles, so now and
+// then another race.
+TEST(RealDrive, TheBoardNeverChangesTheRace) {
+  Headless headless;
+  constexpr int RACES = 150;
+  for (Track track : {Track::Classic, Track::Real}) {
+    SCOPED_TRACE(TrackName(track));
+    int differ = 0;
+    for (std::uint64_t card : {8u, 313u, 2027u}) {
+      SCOPED_TRACE(::testing::Message() << "card " << card);
+      GameState one = MakeRaceCard(card);
+      one.track = track;
+      one.rng.Seed(card + 1);
+      GameState other = one;
+      PostBoard(one, false);
+      PostBoard(other, true);
+      for (int n = 0; n < RACES; ++n) {
+        SimulateRace(one, LateMoney::Skip);
+        SimulateRace(other, LateMoney::Skip);
+        const bool same = one.finishOrder == other.finishOrder &&
+                          one.todayCallPos == other.todayCallPos &&
+                          one.todayCallLen == other.todayCallLen &&
+                          one.callMargin == other.callMargin && one.finalTime == other.finalTime;
+        differ += !same;
+        if (track == Track::Real) {
+          ASSERT_TRUE(same) << "race " << n;
+        }
+      }
+      if (track == Track::Real) {
+        EstimateChances(one);
+        EstimateChances(other);
+        EXPECT_EQ(one.winChance, other.winChance);
+        EXPECT_EQ(one.exactaChance, other.exactaChance);
+      }
+    }
+    if (track == Track::Classic) {
+      EXPECT_GT(differ, RACES / 4);
+    }
+  }
+}
+
 // What a horse heads in the exacta is what it wins: the runs count each of
 // its wins once among its pairs, and where a pair leans on the win chances it
 // leans on the first horse's chance times the second's among those left, so
 // a horse's pairs add up to its win chance, as the win pool and the exacta
 // pool tell the same story. Within what the unseen wins give a horse that
-// never won in the runs (a quarter of a win in 1700 runs and more).
+// never won in the runs (a quarter of a win in 2000 runs and more).
 TEST(RealChances, ThePairsAHorseHeadsAddUpToItsWinChance) {
   struct Case {
     const char* what;
