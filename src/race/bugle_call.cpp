@@ -45,37 +45,37 @@ constexpr std::array<BugleBar, 13> BUGLE_CALL = {{
 // A hurried race has a hurried call: the same notes, each a quarter as long.
 // Where no sound device is to be had the tune is not waited through: the
 // keys are still looked for between the bars, as a recorded day expects.
-void PlayNote(const GameState& gs, const BugleNote& note) {
+void PlayNote(const ScreenScratch& screen, const BugleNote& note) {
   Tone(static_cast<int>(Nearest(note.frequency)));
   if (!SoundDeviceFound()) {
     ToneOff();
     return;
   }
-  Delay(AtRacePace(gs, note.onMs));
+  Delay(AtRacePace(screen, note.onMs));
   ToneOff();
-  Delay(AtRacePace(gs, note.offMs));
+  Delay(AtRacePace(screen, note.offMs));
 }
 
 // S switches sound off; F hurries the call and the race after it (or gives
 // both their own pace again).
-void PollBugleKeys(GameState& gs) {
-  PollSoundKey(gs, gs.screen);
-  if (gs.screen.key != 'F') return;
-  SwitchRacePace(gs);
-  gs.screen.key = ' ';
+void PollBugleKeys(Settings& settings, ScreenScratch& screen) {
+  PollSoundKey(settings, screen);
+  if (screen.key != 'F') return;
+  SwitchRacePace(settings, screen);
+  screen.key = ' ';
 }
 
 }  // namespace
 
-void PlayBugleCall(GameState& gs) {
+void PlayBugleCall(Settings& settings, ScreenScratch& screen) {
   for (const BugleBar& bar : BUGLE_CALL) {
     // A player who has heard enough presses S; the tune stops at the bar.
-    PollBugleKeys(gs);
-    if (gs.soundOn != 'Y') return;
+    PollBugleKeys(settings, screen);
+    if (settings.soundOn != 'Y') return;
     for (const BugleNote& note : bar)
-      if (note.frequency > 0) PlayNote(gs, note);
+      if (note.frequency > 0) PlayNote(screen, note);
   }
-  PollBugleKeys(gs);
+  PollBugleKeys(settings, screen);
 }
 
 }  // namespace torvale

@@ -59,47 +59,48 @@ Text<8> PanelLengths(const CallRecord& call, int k) {
   return LengthsColumnText(call.tenthsBehind[k]);
 }
 
-void ShowCallPanel(GameState& gs, const CallRecord& call, int c) {
+void ShowCallPanel(const Settings& settings, const Card& card, ScreenScratch& screen,
+                   const CallRecord& call, int c) {
   if (c == 1) {
     GotoXY(1, 16);
-    InColour(gs, PANEL_LINES);
+    InColour(settings, PANEL_LINES);
     Write(std::string(SCREEN_COLUMNS, '\xD1'));
   }
-  RaceWait(gs, 1000);
+  RaceWait(settings, screen, 1000);
   for (int row = PANEL_TOP; row <= PANEL_BOTTOM; ++row)
     ClearColumns(row, 1, PANEL_LAST_LINE_COLUMN);
-  RaceWait(gs, 1000);
+  RaceWait(settings, screen, 1000);
 
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     const int h = call.order[k];
     GotoXY(PANEL_LINE_COLUMN, PANEL_TOP + k);
     SetTextColor(colour::TEXT);
     Write("# ");
-    WriteHorseNumber(gs, h);
+    WriteHorseNumber(settings, h);
     SetTextColor(colour::TEXT);
     Write("  ");
-    InColour(gs, NAMES);
-    Write(gs.horseNameTrim[h]);
+    InColour(settings, NAMES);
+    Write(card.horseNameTrim[h]);
     SetTextColor(colour::TEXT);
     Write(std::string(call.phrase[k]) + std::string(call.margin[k]));
-    RaceWait(gs, 500);
+    RaceWait(settings, screen, 500);
   }
 
   ClearColumns(PANEL_TOP, 71, SCREEN_COLUMNS);
-  InColour(gs, colour::HEADING);
+  InColour(settings, colour::HEADING);
   Write(CALL_LABELS[static_cast<std::size_t>(c - 1)]);
-  InColour(gs, PANEL_LINES);
+  InColour(settings, PANEL_LINES);
   for (int row = PANEL_TOP; row <= PANEL_BOTTOM; ++row)
     WriteAt(PANEL_DIVIDER_COLUMN, row, "\xB3");
 
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     GotoXY(70, PANEL_TOP + k);
-    WriteHorseNumber(gs, call.order[k]);
+    WriteHorseNumber(settings, call.order[k]);
     SetTextColor(colour::TEXT);
     WriteAt(73, PANEL_TOP + k, "- "s + PanelLengths(call, k));
   }
 
-  RaceWait(gs, CALL_DELAY_MS);
+  RaceWait(settings, screen, CALL_DELAY_MS);
   ClearColumns(14, 1, SCREEN_COLUMNS);
   ClearColumns(15, 1, 32);  // the race-time line stays
 }
@@ -111,26 +112,28 @@ Text<8> LengthsColumnText(int tenths) {
   return word.empty() ? OneDecimal(tenths, 4) : Text<8>(word);
 }
 
-void ShowMovers(GameState& gs, const CallRecord& call, int c) {
+void ShowMovers(const Settings& settings, const Card& card, ScreenScratch& screen,
+                const CallRecord& call, int c) {
   if (c <= 3) return;
   int row = MOVERS_ROW;
   for (const std::int16_t h : call.movers) {
     if (h == 0) break;
     GotoXY(3, row);
-    InColour(gs, NAMES);
-    Write("Here Comes "s + gs.horseNameTrim[h] + " !");
+    InColour(settings, NAMES);
+    Write("Here Comes "s + card.horseNameTrim[h] + " !");
     ++row;
-    RaceWait(gs, CALL_DELAY_MS);
+    RaceWait(settings, screen, CALL_DELAY_MS);
   }
   SetTextColor(colour::TEXT);
 }
 
-void ShowCall(GameState& gs, const CallRecord& call, int c) {
-  ShowMovers(gs, call, c);
-  RaceWait(gs, CALL_DELAY_MS);
-  AnimateField(gs, c, call.order);
-  ShowRaceTime(gs, call, c);
-  ShowCallPanel(gs, call, c);
+void ShowCall(const Settings& settings, const Card& card, ScreenScratch& screen,
+              const CallRecord& call, int c) {
+  ShowMovers(settings, card, screen, call, c);
+  RaceWait(settings, screen, CALL_DELAY_MS);
+  AnimateField(settings, screen, c, call.order);
+  ShowRaceTime(settings, call, c);
+  ShowCallPanel(settings, card, screen, call, c);
 }
 
 }  // namespace torvale

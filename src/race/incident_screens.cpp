@@ -61,61 +61,63 @@ void ShowSlowBreak(const Settings& settings, const Card& card, int h) {
   SetTextColor(colour::TEXT);
 }
 
-void ShowLostJockey(GameState& gs, int h) {
+void ShowLostJockey(const Settings& settings, const Card& card, ScreenScratch& screen, int h) {
   GotoXY(38, 13);
-  InColour(gs, MESSAGE);
-  Write("# " + Num(h) + " " + gs.horseNameTrim[h].str() + "," + " HAS LOST HIS JOCKEY !");
+  InColour(settings, MESSAGE);
+  Write("# " + Num(h) + " " + card.horseNameTrim[h].str() + "," + " HAS LOST HIS JOCKEY !");
   SetTextColor(colour::TEXT);
-  RaceWait(gs, CALL_DELAY_MS);
+  RaceWait(settings, screen, CALL_DELAY_MS);
 }
 
-void ShowPhoto(GameState& gs, const PhotoRecord& photo) {
-  InColour(gs, colour::LABEL);  // the order the photo is judged on
+void ShowPhoto(const Settings& settings, ScreenScratch& screen, const PhotoRecord& photo) {
+  InColour(settings, colour::LABEL);  // the order the photo is judged on
   for (int k = 1; k <= FIELD_SIZE; ++k)
     WriteAt(49 + 4 * (k - 1), 13, Num(photo.standing[k]));
 
-  ShowPhotoSigns(gs, photo.tiedFirst);
+  ShowPhotoSigns(settings, photo.tiedFirst);
   if (photo.tiedFirst >= 1) {
-    ShowTied(gs, photo, 49, 1, 1 + photo.tiedFirst);
+    ShowTied(settings, photo, 49, 1, 1 + photo.tiedFirst);
   } else {
-    ShowPhotoSigns(gs, photo.tiedSecond);
-    if (photo.tiedSecond >= 1) ShowTied(gs, photo, 53, 2, 2 + photo.tiedSecond);
+    ShowPhotoSigns(settings, photo.tiedSecond);
+    if (photo.tiedSecond >= 1) ShowTied(settings, photo, 53, 2, 2 + photo.tiedSecond);
   }
   if (photo.lookedForThird) {
-    ShowPhotoSigns(gs, photo.tiedThird);
-    if (photo.tiedThird >= 1) ShowTied(gs, photo, 57, 3, 3 + photo.tiedThird);
+    ShowPhotoSigns(settings, photo.tiedThird);
+    if (photo.tiedThird >= 1) ShowTied(settings, photo, 57, 3, 3 + photo.tiedThird);
   }
   SetTextColor(colour::TEXT);
-  RaceWait(gs, PHOTO_WAIT_MS);
+  RaceWait(settings, screen, PHOTO_WAIT_MS);
 }
 
-void ShowInquiry(GameState& gs, const InquiryRecord& inquiry) {
+void ShowInquiry(const Settings& settings, const Card& card, ScreenScratch& screen,
+                 const InquiryRecord& inquiry) {
   if (!inquiry.held) return;
   if (inquiry.lodged) {
     const int h = inquiry.horse;
     ClearColumns(15, 1, SCREEN_COLUMNS);
-    BlinkingBanner(gs);
+    BlinkingBanner(settings);
     Write(" INQUIRY... ");
-    InColour(gs, MESSAGE);
-    Write("A Foul Has Been Lodged Against  # " + Num(h) + "  " + gs.horseNameTrim[h].str());
+    InColour(settings, MESSAGE);
+    Write("A Foul Has Been Lodged Against  # " + Num(h) + "  " + card.horseNameTrim[h].str());
     SetTextColor(colour::TEXT);
-    RaceWait(gs, INQUIRY_MESSAGE_MS);
+    RaceWait(settings, screen, INQUIRY_MESSAGE_MS);
 
-    const std::string verdict = inquiry.upheld ? "  # " + Num(h) + " " + gs.horseNameTrim[h].str() +
-                                                     " Has Been Disqualified And Placed 4th"
-                                               : "  NO FOUL ALLOWED";
-    RaceWait(gs, INQUIRY_VERDICT_WAIT_MS);
+    const std::string verdict = inquiry.upheld
+                                    ? "  # " + Num(h) + " " + card.horseNameTrim[h].str() +
+                                          " Has Been Disqualified And Placed 4th"
+                                    : "  NO FOUL ALLOWED";
+    RaceWait(settings, screen, INQUIRY_VERDICT_WAIT_MS);
     ClearColumns(15, 1, SCREEN_COLUMNS);
-    RaceWait(gs, CALL_DELAY_MS);
-    InColour(gs, MESSAGE);
+    RaceWait(settings, screen, CALL_DELAY_MS);
+    InColour(settings, MESSAGE);
     Write(verdict);
     SetTextColor(colour::TEXT);
-    RaceWait(gs, INQUIRY_MESSAGE_MS);
+    RaceWait(settings, screen, INQUIRY_MESSAGE_MS);
   }
 
   ClearColumns(13, 1, SCREEN_COLUMNS);
   ClearColumns(15, 1, SCREEN_COLUMNS);
-  RaceWait(gs, CALL_DELAY_MS);
+  RaceWait(settings, screen, CALL_DELAY_MS);
 }
 
 }  // namespace torvale

@@ -279,8 +279,8 @@ Text<ONE_DECIMAL_MAX> OneDecimal(int tenths, int width);
 // ===========================================================================
 // The race's waits (RaceWait and the rest of its pace, below) read and
 // switch the hurry kept in the screen scratch and draw their mark in the
-// settings' colours, and take the whole state; so does every screen function
-// here that waits. The others take the parts they show.
+// settings' colours, so every screen function here that waits takes the
+// settings and the screen scratch besides the parts it shows.
 
 // The track and the horse list, priced at `odds` (or at the board's own
 // odds).
@@ -290,17 +290,21 @@ void DrawTrack(const Settings& settings, const DayProgress& day, const Card& car
                const PerHorse<Text<4>>& odds);
 // The call to the post at the race's pace; S between its bars switches
 // sound off, F the pace; with no sound device it takes no time at all.
-void PlayBugleCall(GameState& gs);
+void PlayBugleCall(Settings& settings, ScreenScratch& screen);
 // Up to the gate, into it, the flag, the late money and the final odds.
+// The whole state, for the late money (TakeLateMoney).
 void RunStartSequence(GameState& gs);
-void ShowApproachAndFlag(GameState& gs);
-void ShowFinalOdds(GameState& gs);
-void ShowFinalOdds(GameState& gs, const PerHorse<Text<4>>& odds);
+void ShowApproachAndFlag(const Settings& settings, ScreenScratch& screen);
+// The final odds, the board's own or `odds`.
+void ShowFinalOdds(const Settings& settings, ScreenScratch& screen, const Tote& tote);
+void ShowFinalOdds(const Settings& settings, ScreenScratch& screen, const PerHorse<Text<4>>& odds);
 // The commentary line on row 13; the first one of the race comes without
 // the call delay before it.
-void ShowCommentary(GameState& gs, std::string_view text, bool callDelayFirst = true);
+void ShowCommentary(const Settings& settings, ScreenScratch& screen, std::string_view text,
+                    bool callDelayFirst = true);
 // The field moves round the track to the order of call c.
-void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order);
+void AnimateField(const Settings& settings, ScreenScratch& screen, int c,
+                  const PerHorse<std::int16_t>& order);
 // The order shown in the first half of the move, lagging behind `order`.
 void AssignShownSlots(ScreenScratch& screen, const PerHorse<std::int16_t>& order);
 // Where display slot s (1 the front of the field) stands on the track at
@@ -313,18 +317,21 @@ TrackSpot SlotAtCall(int c, int s);
 TrackSpot SlotHalfway(int c, int s);
 
 // The call panel and what comes with it.
-void ShowMovers(GameState& gs, const CallRecord& call, int c);
-void ShowCall(GameState& gs, const CallRecord& call, int c);
+void ShowMovers(const Settings& settings, const Card& card, ScreenScratch& screen,
+                const CallRecord& call, int c);
+void ShowCall(const Settings& settings, const Card& card, ScreenScratch& screen,
+              const CallRecord& call, int c);
 // The lengths column of the call panel for a horse `tenths` behind the
 // leader (not used for the leader or a horse without its jockey).
 Text<8> LengthsColumnText(int tenths);
 
 // The incidents as they come up on rows 13 to 15.
 void ShowSlowBreak(const Settings& settings, const Card& card, int h);
-void ShowLostJockey(GameState& gs, int h);
-void ShowHoldTickets(GameState& gs);
-void ShowPhoto(GameState& gs, const PhotoRecord& photo);
-void ShowInquiry(GameState& gs, const InquiryRecord& inquiry);
+void ShowLostJockey(const Settings& settings, const Card& card, ScreenScratch& screen, int h);
+void ShowHoldTickets(const Settings& settings, ScreenScratch& screen);
+void ShowPhoto(const Settings& settings, ScreenScratch& screen, const PhotoRecord& photo);
+void ShowInquiry(const Settings& settings, const Card& card, ScreenScratch& screen,
+                 const InquiryRecord& inquiry);
 
 // The pace of the race from the approach to the gate to the official
 // result: F, pressed at any time in between, hurries the race (every wait a
@@ -332,20 +339,21 @@ void ShowInquiry(GameState& gs, const InquiryRecord& inquiry);
 // again brings it back to its own pace. What is shown and decided is the
 // same at either pace; every other key pressed meanwhile is dropped.
 // Opens the hurried stretch: the mark, when the race starts hurried.
-void OpenRacePace(GameState& gs);
+void OpenRacePace(const Settings& settings, const ScreenScratch& screen);
 // A wait of the race, `ms` at its own pace.
-void RaceWait(GameState& gs, int ms);
+void RaceWait(const Settings& settings, ScreenScratch& screen, int ms);
 // The result is official: the mark goes.
-void CloseRacePace(GameState& gs);
+void CloseRacePace(const Settings& settings, const ScreenScratch& screen);
 // F: the race hurried, or back at its own pace, and the mark with it.
-void SwitchRacePace(GameState& gs);
+void SwitchRacePace(const Settings& settings, ScreenScratch& screen);
 // `ms` of the race's own time at the pace the race now runs.
-int AtRacePace(const GameState& gs, int ms);
+int AtRacePace(const ScreenScratch& screen, int ms);
 // Where the mark stands: row 12, between the track and the commentary.
 inline constexpr int HURRY_MARK_COLUMN = 77;
 inline constexpr int HURRY_MARK_ROW = 12;
 
 // The decided race from "AND THERE THEY GO..." to the official result.
-void PlayRace(GameState& gs, const RaceRecord& record);
+void PlayRace(const Settings& settings, const Card& card, ScreenScratch& screen,
+              const RaceRecord& record);
 
 }  // namespace torvale

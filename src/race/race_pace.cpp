@@ -22,52 +22,52 @@ constexpr std::string_view HURRY_MARK = "FAST";
 
 // The mark is written in passing, in the middle of whatever the race was
 // writing, so the pen is put back as it was.
-void ShowHurryMark(const GameState& gs, bool on) {
+void ShowHurryMark(const Settings& settings, bool on) {
   KeepPen keep;
   SetTextColor(colour::TEXT);
   SetBackground(colour::SCREEN);
-  InColour(gs, colour::HEADING);
+  InColour(settings, colour::HEADING);
   WriteAt(HURRY_MARK_COLUMN, HURRY_MARK_ROW,
           on ? std::string(HURRY_MARK) : std::string(HURRY_MARK.size(), ' '));
 }
 
 // Every key pressed since the last look: F switches the pace, the rest are
 // dropped, as they always were during a race.
-void TakeRaceKeys(GameState& gs) {
+void TakeRaceKeys(const Settings& settings, ScreenScratch& screen) {
   while (KeyPressed()) {
-    if (UpperCase(ReadKey()) == 'F') SwitchRacePace(gs);
+    if (UpperCase(ReadKey()) == 'F') SwitchRacePace(settings, screen);
   }
 }
 
 }  // namespace
 
-void SwitchRacePace(GameState& gs) {
-  gs.screen.raceHurried = !gs.screen.raceHurried;
-  ShowHurryMark(gs, gs.screen.raceHurried);
+void SwitchRacePace(const Settings& settings, ScreenScratch& screen) {
+  screen.raceHurried = !screen.raceHurried;
+  ShowHurryMark(settings, screen.raceHurried);
 }
 
-int AtRacePace(const GameState& gs, int ms) {
-  return gs.screen.raceHurried ? (ms + HURRY / 2) / HURRY : ms;
+int AtRacePace(const ScreenScratch& screen, int ms) {
+  return screen.raceHurried ? (ms + HURRY / 2) / HURRY : ms;
 }
 
-void OpenRacePace(GameState& gs) {
-  if (gs.screen.raceHurried) ShowHurryMark(gs, true);
+void OpenRacePace(const Settings& settings, const ScreenScratch& screen) {
+  if (screen.raceHurried) ShowHurryMark(settings, true);
 }
 
-void RaceWait(GameState& gs, int ms) {
+void RaceWait(const Settings& settings, ScreenScratch& screen, int ms) {
   int left = ms;  // at the race's own pace
   for (;;) {
-    TakeRaceKeys(gs);
-    const int wanted = AtRacePace(gs, left);
+    TakeRaceKeys(settings, screen);
+    const int wanted = AtRacePace(screen, left);
     if (wanted <= 0) return;
     const int waited = DelayUntilKeyPressed(wanted);
     if (waited >= wanted) return;
-    left -= gs.screen.raceHurried ? waited * HURRY : waited;
+    left -= screen.raceHurried ? waited * HURRY : waited;
   }
 }
 
-void CloseRacePace(GameState& gs) {
-  if (gs.screen.raceHurried) ShowHurryMark(gs, false);
+void CloseRacePace(const Settings& settings, const ScreenScratch& screen) {
+  if (screen.raceHurried) ShowHurryMark(settings, false);
 }
 
 }  // namespace torvale

@@ -24,12 +24,13 @@ constexpr std::string_view HOLD_TICKETS = "PLEASE HOLD ALL TICKETS...  ";
 // The race screen up to the start, the first time and every time again:
 // the race starts at the day's pace, the bugle with it, and F between the
 // bugle's bars switches the pace of both.
-void ShowTrackAndBugle(GameState& gs, const PerHorse<Text<4>>& odds) {
-  gs.screen.raceHurried = gs.hurryEveryRace;
-  DrawTrack(gs, gs, gs, odds);
-  if (gs.soundOn == 'Y') {
-    gs.screen.key = ' ';
-    PlayBugleCall(gs);
+void ShowTrackAndBugle(Settings& settings, const DayProgress& day, const Card& card,
+                       ScreenScratch& screen, const PerHorse<Text<4>>& odds) {
+  screen.raceHurried = settings.hurryEveryRace;
+  DrawTrack(settings, day, card, odds);
+  if (settings.soundOn == 'Y') {
+    screen.key = ' ';
+    PlayBugleCall(settings, screen);
   }
 }
 
@@ -38,61 +39,62 @@ void ShowTrackAndBugle(GameState& gs, const PerHorse<Text<4>>& odds) {
 RaceRecord RunRace(GameState& gs) {
   StartRace(gs);
   const PerHorse<Text<4>> oddsAtTheGate = gs.oddsText;
-  ShowTrackAndBugle(gs, oddsAtTheGate);
+  ShowTrackAndBugle(gs, gs, gs, gs.screen, oddsAtTheGate);
   RunStartSequence(gs);
 
   RaceState race;
   race.record.oddsAtTheGate = oddsAtTheGate;
   DecideRace(gs, race);
-  PlayRace(gs, race.record);
+  PlayRace(gs, gs, gs.screen, race.record);
   return race.record;
 }
 
 // The start as it was: the late money is in the record's final odds.
 void ShowRaceAgain(GameState& gs, const RaceRecord& record) {
-  ShowTrackAndBugle(gs, record.oddsAtTheGate);
-  ShowApproachAndFlag(gs);
-  ShowFinalOdds(gs, record.finalOdds);
-  PlayRace(gs, record);
+  ShowTrackAndBugle(gs, gs, gs, gs.screen, record.oddsAtTheGate);
+  ShowApproachAndFlag(gs, gs.screen);
+  ShowFinalOdds(gs, gs.screen, record.finalOdds);
+  PlayRace(gs, gs, gs.screen, record);
 }
 
-void PlayRace(GameState& gs, const RaceRecord& record) {
+void PlayRace(const Settings& settings, const Card& card, ScreenScratch& screen,
+              const RaceRecord& record) {
   for (int c = 1; c <= CALLS; ++c) {
     const CallRecord& call = record.calls[c];
-    ShowCommentary(gs, COMMENTARY[static_cast<std::size_t>(c - 1)], c > 1);
+    ShowCommentary(settings, screen, COMMENTARY[static_cast<std::size_t>(c - 1)], c > 1);
     if (c == 1) {
       WriteAt(48, 9, " ");  // the flag comes down
       WriteAt(48, 10, " ");
-      if (call.slowBreak != 0) ShowSlowBreak(gs, gs, call.slowBreak);
+      if (call.slowBreak != 0) ShowSlowBreak(settings, card, call.slowBreak);
     }
-    if (call.lostJockey != 0) ShowLostJockey(gs, call.lostJockey);
-    ShowCall(gs, call, c);
+    if (call.lostJockey != 0) ShowLostJockey(settings, card, screen, call.lostJockey);
+    ShowCall(settings, card, screen, call, c);
   }
 
-  ShowHoldTickets(gs);
-  ShowPhoto(gs, record.photo);
-  ShowInquiry(gs, record.inquiry);
+  ShowHoldTickets(settings, screen);
+  ShowPhoto(settings, screen, record.photo);
+  ShowInquiry(settings, card, screen, record.inquiry);
 
   // The official result is in.
   ClearColumns(13, 3, SCREEN_COLUMNS);
-  RaceWait(gs, CALL_DELAY_MS);
-  CloseRacePace(gs);
+  RaceWait(settings, screen, CALL_DELAY_MS);
+  CloseRacePace(settings, screen);
 }
 
 // The wait after the FINISH call: the field pulls up, and the stewards
 // ask the crowd to keep its tickets.
-void ShowHoldTickets(GameState& gs) {
+void ShowHoldTickets(const Settings& settings, ScreenScratch& screen) {
   ClearColumns(14, 1, SCREEN_COLUMNS);
   ClearColumns(15, 1, 32);
-  RaceWait(gs, CALL_DELAY_MS);
-  RaceWait(gs, CALL_DELAY_MS);
+  RaceWait(settings, screen, CALL_DELAY_MS);
+  RaceWait(settings, screen, CALL_DELAY_MS);
   ClearColumns(13, 3, SCREEN_COLUMNS);
-  RaceWait(gs, 250);
+  RaceWait(settings, screen, 250);
   GotoXY(3, 13);
-  InColour(gs, colour::HEADING);
+  InColour(settings, colour::HEADING);
   Write(HOLD_TICKETS);
   SetTextColor(colour::TEXT);
-  RaceWait(gs, CALL_DELAY_MS);
+  RaceWait(settings, screen, CALL_DELAY_MS);
 }
 
 }  // namespace torvale

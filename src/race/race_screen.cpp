@@ -107,9 +107,9 @@ void DrawTrackPicture(const Settings& settings) {
 
 // Blank where the slot's number stood, let the eye catch up, and write its
 // horse at the new spot.
-void MoveSlot(GameState& gs, Spot from, Spot to, int horse) {
+void MoveSlot(const Settings& settings, ScreenScratch& screen, Spot from, Spot to, int horse) {
   WriteAt(from, " ");
-  RaceWait(gs, MOVE_STEP_MS);
+  RaceWait(settings, screen, MOVE_STEP_MS);
   WriteAt(to, Num(horse));
 }
 
@@ -139,43 +139,43 @@ void DrawTrack(const Settings& settings, const DayProgress& day, const Card& car
 }
 
 void RunStartSequence(GameState& gs) {
-  ShowApproachAndFlag(gs);
+  ShowApproachAndFlag(gs, gs.screen);
   TakeLateMoney(gs);
-  ShowFinalOdds(gs);
+  ShowFinalOdds(gs, gs.screen, gs);
 }
 
-void ShowApproachAndFlag(GameState& gs) {
+void ShowApproachAndFlag(const Settings& settings, ScreenScratch& screen) {
   // Up to the gate. The first line of the race comes straight after the
   // call delay; there is nothing on row 13 yet to clear.
   Delay(CALL_DELAY_MS);
-  InColour(gs, HEADLINE);
+  InColour(settings, HEADLINE);
   WriteAt(3, 13, "THE HORSES ARE APPROACHING THE STARTING GATE...");
   SetTextColor(NORMAL);
   for (int h = 1; h <= FIELD_SIZE; ++h)
     WriteAt(APPROACH[h], Num(h));
-  OpenRacePace(gs);
+  OpenRacePace(settings, screen);
 
   // Into the gate, one at a time through the loading square.
-  ShowCommentary(gs, "THE HORSES ARE ENTERING THE STARTING GATE...");
-  RaceWait(gs, LOADING_PAUSE_MS);
+  ShowCommentary(settings, screen, "THE HORSES ARE ENTERING THE STARTING GATE...");
+  RaceWait(settings, screen, LOADING_PAUSE_MS);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const Spot square = h <= 4 ? LOADING_INSIDE : LOADING_OUTSIDE;
     WriteAt(APPROACH[h], " ");
     WriteAt(square, Num(h));
-    RaceWait(gs, LOADING_STEP_MS);
+    RaceWait(settings, screen, LOADING_STEP_MS);
     WriteAt(square, " ");
   }
 
-  ShowCommentary(gs, "THE FLAG IS UP...");
-  InColour(gs, HEADLINE);
+  ShowCommentary(settings, screen, "THE FLAG IS UP...");
+  InColour(settings, HEADLINE);
   WriteAt(FLAG_AT, std::string(1, FLAG_TOP));
-  InColour(gs, POSTS);
+  InColour(settings, POSTS);
   WriteAt(FLAG_POLE_AT, std::string(1, FLAG_POLE));
   SetTextColor(NORMAL);
-  RaceWait(gs, FLAG_WAIT_MS);
-  if (gs.soundOn == 'Y') {
+  RaceWait(settings, screen, FLAG_WAIT_MS);
+  if (settings.soundOn == 'Y') {
     Tone(FLAG_TONE_HZ);
-    RaceWait(gs, FLAG_TONE_MS);
+    RaceWait(settings, screen, FLAG_TONE_MS);
     ToneOff();
     RestSpeaker();  // the race's last sound
   }
@@ -183,31 +183,35 @@ void ShowApproachAndFlag(GameState& gs) {
 
 // Betting is closed and the late money is in: these are the prices the
 // race is run at.
-void ShowFinalOdds(GameState& gs) { ShowFinalOdds(gs, gs.oddsText); }
+void ShowFinalOdds(const Settings& settings, ScreenScratch& screen, const Tote& tote) {
+  ShowFinalOdds(settings, screen, tote.oddsText);
+}
 
-void ShowFinalOdds(GameState& gs, const PerHorse<Text<4>>& odds) {
-  InColour(gs, HEADLINE);
+void ShowFinalOdds(const Settings& settings, ScreenScratch& screen, const PerHorse<Text<4>>& odds) {
+  InColour(settings, HEADLINE);
   WriteAt(13, 1, "FINAL ODDS");
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    InColour(gs, ODDS_BOARD);
+    InColour(settings, ODDS_BOARD);
     WriteAt(19, h + 2, "    ");
-    RaceWait(gs, ODDS_STEP_MS);
+    RaceWait(settings, screen, ODDS_STEP_MS);
     WriteAt(19, h + 2, odds[h]);
   }
   SetTextColor(NORMAL);
 }
 
-void ShowCommentary(GameState& gs, std::string_view text, bool callDelayFirst) {
-  if (callDelayFirst) RaceWait(gs, CALL_DELAY_MS);
+void ShowCommentary(const Settings& settings, ScreenScratch& screen, std::string_view text,
+                    bool callDelayFirst) {
+  if (callDelayFirst) RaceWait(settings, screen, CALL_DELAY_MS);
   GotoXY(3, 13);
   ClearToEol();
-  RaceWait(gs, COMMENTARY_PAUSE_MS);
-  InColour(gs, HEADLINE);
+  RaceWait(settings, screen, COMMENTARY_PAUSE_MS);
+  InColour(settings, HEADLINE);
   WriteAt(3, 13, text);
   SetTextColor(NORMAL);
 }
 
-void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order) {
+void AnimateField(const Settings& settings, ScreenScratch& screen, int c,
+                  const PerHorse<std::int16_t>& order) {
   SetTextColor(NORMAL);
   if (c == 1) {
     for (int s = 1; s <= FIELD_SIZE; ++s)
@@ -217,16 +221,16 @@ void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order) {
     // towards the new order; the second half lands on the order of the call.
     // On the way down the back stretch to the half mile the field is still
     // shown as it stood at the first turn, with no drift at all.
-    if (c != 3) AssignShownSlots(gs.screen, order);
+    if (c != 3) AssignShownSlots(screen, order);
     if (c == 2) {
       WriteAt(40, 9, " ");
       WriteAt(40, 10, " ");
     }
     for (int s = 1; s <= FIELD_SIZE; ++s)
-      MoveSlot(gs, AT_CALL[c - 1][s], HALFWAY[c][s], gs.screen.shownOrder[s]);
-    RaceWait(gs, c == CALLS ? HALFWAY_WAIT_FINISH_MS : HALFWAY_WAIT_MS);
+      MoveSlot(settings, screen, AT_CALL[c - 1][s], HALFWAY[c][s], screen.shownOrder[s]);
+    RaceWait(settings, screen, c == CALLS ? HALFWAY_WAIT_FINISH_MS : HALFWAY_WAIT_MS);
     for (int s = 1; s <= FIELD_SIZE; ++s)
-      MoveSlot(gs, HALFWAY[c][s], AT_CALL[c][s], order[s]);
+      MoveSlot(settings, screen, HALFWAY[c][s], AT_CALL[c][s], order[s]);
     if (c == 2) {
       // The field has just run over the finish line on its way out; put the
       // post back up, in white even on a monochrome screen.
@@ -237,8 +241,8 @@ void AnimateField(GameState& gs, int c, const PerHorse<std::int16_t>& order) {
     }
   }
   for (int s = 1; s <= FIELD_SIZE; ++s) {
-    gs.screen.shownOrder[s] = order[s];
-    gs.screen.shownSlot[order[s]] = static_cast<std::int16_t>(s);
+    screen.shownOrder[s] = order[s];
+    screen.shownSlot[order[s]] = static_cast<std::int16_t>(s);
   }
 }
 

@@ -62,8 +62,9 @@ struct Settings {
 };
 
 // Where the day is and its random numbers. game/ starts the day and the
-// race card counts its races; the post-race update ends it when a horse
-// file runs short.
+// race card counts its races; the post-race update ends it, by setting the
+// race's number to 9, after the race the players quit on (Q on the standings)
+// or after the day's last race (Settings::lastRace).
 struct DayProgress {
   std::int16_t dayNumber = 0;   // 1..99, the day being played
   std::int16_t raceNumber = 0;  // 0 before race 1; 9 ends the day

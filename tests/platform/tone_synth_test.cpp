@@ -112,7 +112,7 @@ constexpr double LENGTH_SLACK_MS = SYNTH_RAMP_MS + 1.5;
 TEST(RaceSound, BugleCallSoundsNoteByNote) {
   ScreenTest st;
   GameState gs = MakeGameState();
-  PlayBugleCall(gs);
+  PlayBugleCall(gs, gs.screen);
   const Wav wav = ThroughAFile(RenderToneSteps(StepsFrom(st.screen)), "bugle");
   ASSERT_EQ(wav.sampleRate, SYNTH_SAMPLE_RATE);
   EXPECT_NEAR(wav.samples.size() * 1000.0 / wav.sampleRate, st.screen.clockMs(), 0.1);

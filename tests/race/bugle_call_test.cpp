@@ -49,7 +49,7 @@ std::int64_t Length(int notes) {
 TEST(BugleCall, PlaysEveryNoteForItsTimeThenItsSilence) {
   ScreenTest st;
   GameState gs = MakeGameState();
-  PlayBugleCall(gs);
+  PlayBugleCall(gs, gs.screen);
 
   const std::vector<ToneEvent>& tones = st.screen.tones();
   ASSERT_EQ(tones.size(), 2 * TUNE.size());
@@ -109,7 +109,7 @@ TEST(BugleCall, SoundKeyBetweenTheBars) {
       }
     };
 
-    PlayBugleCall(gs);
+    PlayBugleCall(gs, gs.screen);
 
     EXPECT_EQ(screen.tones().size(), 2U * static_cast<std::size_t>(c.notesPlayed));
     EXPECT_EQ(messages.size(), c.soundOff ? 1U : 0U);
@@ -157,7 +157,7 @@ TEST(BugleCall, HurriedByFAndFastAndNotWaitedForWithoutADevice) {
       if (c.fAfterNote > 0 && screen.tones().size() == 2U * static_cast<std::size_t>(c.fAfterNote))
         screen.Keys("F");
     };
-    PlayBugleCall(gs);
+    PlayBugleCall(gs, gs.screen);
     EXPECT_EQ(gs.screen.raceHurried, c.hurriedAfter);
     EXPECT_EQ(screen.TextAt(HURRY_MARK_COLUMN, HURRY_MARK_ROW, 4),
               c.hurriedAfter && c.fAfterNote >= 0 ? "FAST" : "    ");

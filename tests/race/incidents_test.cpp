@@ -94,7 +94,7 @@ TEST(CheckLostJockey, TheLooseHorseHampersEverySecondHorseBehindIt) {
     RaceState race = RaceAt(2, {2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000});
     Script(gs, {5, c.position - 1});
     CheckLostJockey(gs, race);
-    ShowLostJockey(gs, race.record.calls[2].lostJockey);
+    ShowLostJockey(gs, gs, gs.screen, race.record.calls[2].lostJockey);
 
     EXPECT_TRUE(race.jockeyLost);
     const int lost = gs.finishOrder[c.position];
@@ -152,7 +152,7 @@ TEST(CheckLostJockey, TheRestOfTheRaceDisqualifiesTheLastHorse) {
   Script(gs, {5, 2});  // horse 3, third at the start
   CheckLostJockey(gs, race);
   ASSERT_EQ(race.record.calls[2].lostJockey, 3);
-  ShowLostJockey(gs, 3);
+  ShowLostJockey(gs, gs, gs.screen, 3);
   RankAndShow(gs, race);
   ASSERT_EQ(gs.finishOrder[8], 3);
   EXPECT_EQ(race.behindLeaderText[3], "-dq");
@@ -258,7 +258,7 @@ TEST(JudgePhoto, KindsAndSwaps) {
     Script(gs, c.draws);
     const auto before = gs.rng.drawCount();
     JudgePhoto(gs, race);
-    ShowPhoto(gs, race.record.photo);
+    ShowPhoto(gs, gs.screen, race.record.photo);
 
     EXPECT_EQ(gs.rng.drawCount() - before, c.draws.size());
     EXPECT_TRUE(gs.rng.ScriptEmpty());
@@ -303,7 +303,7 @@ TEST(JudgePhoto, TheSignAndTheHorsesInThePhoto) {
     test.screen.onDelay = [&](int) { during = test.screen.TextAt(35, 13, 46); };
     Script(gs, {0, 0});
     JudgePhoto(gs, race);
-    ShowPhoto(gs, race.record.photo);
+    ShowPhoto(gs, gs.screen, race.record.photo);
 
     EXPECT_EQ(during, "PHOTO FINISH  1 & 2   3 & 4   5   6   7   8   ");
     const bool colour = monitor == 'Y';
@@ -378,7 +378,7 @@ TEST(JudgePhoto, EachPhotoListsItsHorsesFromItsOwnColumn) {
     test.screen.onDelay = [&](int) { during = test.screen.TextAt(35, 13, 46); };
     Script(gs, c.draws);
     JudgePhoto(gs, race);
-    ShowPhoto(gs, race.record.photo);
+    ShowPhoto(gs, gs.screen, race.record.photo);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     EXPECT_EQ(during, c.row13);
     if (c.listColumn != 0) {
@@ -413,7 +413,7 @@ TEST(HoldInquiry, ADisqualifiedHorseIsPlacedFourth) {
     test.screen.onDelay = [&](int) { row15.push_back(test.screen.TextAt(1, 15, 60)); };
     Script(gs, {1, c.position - 1, 5});
     HoldInquiry(gs, race);
-    ShowInquiry(gs, race.record.inquiry);
+    ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
 
     const int h = c.position;
     const std::vector<int> order = Order(gs);
@@ -461,7 +461,7 @@ TEST(HoldInquiry, TheBannerAndTheVerdictColours) {
     };
     Script(gs, {1, 1, 9});
     HoldInquiry(gs, race);
-    ShowInquiry(gs, race.record.inquiry);
+    ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
     ASSERT_EQ(bannerColour.size(), 2u);
     EXPECT_EQ(bannerColour[0], monitor == 'Y' ? 27 : 30);
     // On a monochrome screen the banner's colour is the only one set.
@@ -485,7 +485,7 @@ TEST(HoldInquiry, NoFoulAllowed) {
   };
   Script(gs, {1, 0, 4});
   HoldInquiry(gs, race);
-  ShowInquiry(gs, race.record.inquiry);
+  ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
   EXPECT_EQ(Order(gs), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(race.behindLeaderText[1], "   ");
   ASSERT_EQ(row15.size(), 5u);
@@ -505,7 +505,7 @@ TEST(HoldInquiry, NoFoulIsLodgedAgainstAHorseThatWasNoFurtherBackAtTheStretch) {
     WriteAt(48, 15, "RACE TIME|  46.0");
     Script(gs, {1, 1});  // the inquiry is about the horse in second
     HoldInquiry(gs, race);
-    ShowInquiry(gs, race.record.inquiry);
+    ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     EXPECT_EQ(Order(gs), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(test.screen.delays(), std::vector<int>{CALL_DELAY_MS});
@@ -523,7 +523,7 @@ TEST(HoldInquiry, TwoRacesInThreeHaveNone) {
     WriteAt(3, 13, "PLEASE HOLD ALL TICKETS...  ");
     Script(gs, {draw});
     HoldInquiry(gs, race);
-    ShowInquiry(gs, race.record.inquiry);
+    ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     EXPECT_TRUE(test.screen.delays().empty());
     EXPECT_EQ(test.screen.TextAt(3, 13, 7), "PLEASE ");

@@ -234,7 +234,7 @@ TEST(CallMovers, AtMostTwoHorsesComeFromBehind) {
     race.prevRank[h] = static_cast<std::int16_t>(oldRank[h - 1]);
   }
   CallMovers(gs, race);
-  ShowMovers(gs, race.record.calls[4], 4);
+  ShowMovers(gs, gs, gs.screen, race.record.calls[4], 4);
 
   // Horse 2 gained but held its place; horse 3 gained exactly a length and
   // a half; horse 6 was third in line.
@@ -250,7 +250,7 @@ TEST(CallMovers, AtMostTwoHorsesComeFromBehind) {
   ScreenTest early;
   race.callIndex = 3;
   CallMovers(gs, race);
-  ShowMovers(gs, race.record.calls[3], 3);
+  ShowMovers(gs, gs, gs.screen, race.record.calls[3], 3);
   EXPECT_EQ(early.screen.RowText(14), std::string(80, ' '));
   EXPECT_TRUE(early.screen.delays().empty());
 }

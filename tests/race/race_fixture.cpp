@@ -120,7 +120,7 @@ RaceState RaceAt(int callIndex, const std::array<int, FIELD_SIZE>& progress) {
 
 void RankAndShow(GameState& gs, RaceState& race) {
   RankField(gs, race);
-  ShowCall(gs, race.record.calls[race.callIndex], race.callIndex);
+  ShowCall(gs, gs, gs.screen, race.record.calls[race.callIndex], race.callIndex);
 }
 
 bool IsPermutation(const PerHorse<std::int16_t>& t) {

@@ -283,7 +283,7 @@ TEST_F(RaceScreenTest, FlagToneOnlyWithSoundOn) {
 TEST_F(RaceScreenTest, NoToneAtAllWithSoundOff) {
   gs.soundOn = 'N';
   DrawTrack(gs, gs, gs, gs);
-  PlayBugleCall(gs);
+  PlayBugleCall(gs, gs.screen);
   RunStartSequence(gs);
   EXPECT_TRUE(screen.tones().empty());
   EXPECT_EQ(screen.TextAt(13, 1, 10), "FINAL ODDS");
@@ -298,7 +298,7 @@ TEST_F(RaceScreenTest, CommentaryReplacesTheLineAfterTheCallDelay) {
   std::vector<std::string> during;
   screen.onDelay = [&](int) { during.push_back(screen.TextAt(1, 13, 30)); };
 
-  ShowCommentary(gs, "AROUND THE FIRST TURN");
+  ShowCommentary(gs, gs.screen, "AROUND THE FIRST TURN");
 
   EXPECT_EQ(screen.delays(), (std::vector<int>{2000, 250}));
   ASSERT_EQ(during.size(), 2U);
@@ -310,7 +310,7 @@ TEST_F(RaceScreenTest, CommentaryReplacesTheLineAfterTheCallDelay) {
 }
 
 TEST_F(RaceScreenTest, FirstCommentaryComesWithoutTheCallDelay) {
-  ShowCommentary(gs, "AND THERE THEY GO...", false);
+  ShowCommentary(gs, gs.screen, "AND THERE THEY GO...", false);
   EXPECT_EQ(screen.delays(), (std::vector<int>{250}));
   EXPECT_EQ(screen.TextAt(3, 13, 20), "AND THERE THEY GO...");
 }
@@ -318,7 +318,7 @@ TEST_F(RaceScreenTest, FirstCommentaryComesWithoutTheCallDelay) {
 TEST_F(RaceScreenTest, MonochromeCommentaryStaysYellow) {
   Start('N');
   SetTextColor(14);
-  ShowCommentary(gs, "TORVALE...", false);
+  ShowCommentary(gs, gs.screen, "TORVALE...", false);
   EXPECT_EQ(screen.ColourAt(3, 13), 14);
 }
 
@@ -403,7 +403,7 @@ TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
     };
     const std::int64_t before = screen.clockMs();
 
-    AnimateField(gs, c, gs.finishOrder);
+    AnimateField(gs, gs.screen, c, gs.finishOrder);
 
     EXPECT_EQ(halfwaySeen, c > 1);
     EXPECT_EQ(screen.clockMs() - before, c == 1 ? 0 : 16 * 150 + (c == 7 ? 4000 : 3000));
@@ -442,7 +442,7 @@ TEST_F(RaceScreenTest, FieldGoesRoundTheTrackCallByCall) {
 
 TEST_F(RaceScreenTest, EachMoveBlanksWaitsAndWrites) {
   SetOrder(gs, "12345678");
-  AnimateField(gs, 1, gs.finishOrder);
+  AnimateField(gs, gs.screen, 1, gs.finishOrder);
   SetOrder(gs, "21345678");
   // During the wait of slot s: its old spot is blank, its new spot not yet
   // written, and the slot before it has already arrived.
@@ -454,7 +454,7 @@ TEST_F(RaceScreenTest, EachMoveBlanksWaitsAndWrites) {
                                   At(SlotHalfway(2, static_cast<int>(s) + 1)),
                                   s > 0 ? At(SlotHalfway(2, static_cast<int>(s))) : '-'});
   };
-  AnimateField(gs, 2, gs.finishOrder);
+  AnimateField(gs, gs.screen, 2, gs.finishOrder);
   // Halfway the new leader 2 has crept into slot 1 and 1 dropped to slot 2.
   EXPECT_EQ(waits, (std::vector<std::string>{"  -", "  2", "  1"}));
 }
@@ -463,8 +463,8 @@ TEST_F(RaceScreenTest, FinishLineIsRedrawnInWhiteOnMonochromeToo) {
   Start('N');
   DrawTrack(gs, gs, gs, gs);
   SetOrder(gs, "12345678");
-  AnimateField(gs, 1, gs.finishOrder);
-  AnimateField(gs, 2, gs.finishOrder);
+  AnimateField(gs, gs.screen, 1, gs.finishOrder);
+  AnimateField(gs, gs.screen, 2, gs.finishOrder);
   EXPECT_EQ(screen.TextAt(50, 9, 1), "\xB3");
   EXPECT_EQ(screen.ColourAt(50, 9), 15);
   EXPECT_EQ(screen.ColourAt(50, 10), 15);
@@ -496,7 +496,7 @@ TEST_F(RaceScreenTest, MonochromeRaceStaysYellowButForTheFinishLine) {
   screen.onDelay = [&](int) { expectYellow("on the track"); };
   for (int c = 1; c <= CALLS; ++c) {
     SetOrder(gs, RACE[c - 1].order);
-    AnimateField(gs, c, gs.finishOrder);
+    AnimateField(gs, gs.screen, c, gs.finishOrder);
   }
   expectYellow("at the wire");
 }
