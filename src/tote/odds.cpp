@@ -27,6 +27,21 @@ static_assert(FourCharactersEach(), "every odds text fills its four columns");
 static_assert(ODDS_LADDER.front().threshold == ODDS_MIN && ODDS_LADDER.back().threshold == ODDS_MAX,
               "the ladder spans exactly the range a price is held to");
 
+// Real(v, 4, 1) for a price already held to ODDS_MIN..ODDS_MAX: " 0.1" to
+// "99.9". The odds are written for every horse at every update of the
+// pools, and the general writer's string weighed in a simulated race. For a
+// value that positive the game's Nearest is the library's round. Anything
+// else (NaN from pools gone wrong) is left to the general writer.
+Text<4> OddsDecimal(double v) {
+  if (!(v >= ODDS_MIN && v <= ODDS_MAX)) return Real(v, 4, 1);
+  const auto tenths = static_cast<int>(Nearest(v * 10));  // 1..999
+  const int whole = tenths / 10;
+  std::array<char, 4> text{' ', static_cast<char>('0' + whole % 10), '.',
+                           static_cast<char>('0' + tenths % 10)};
+  if (whole >= 10) text[0] = static_cast<char>('0' + whole / 10);
+  return std::string_view(text.data(), text.size());
+}
+
 }  // namespace
 
 double ClampOdds(double raw) {
@@ -58,7 +73,7 @@ void ComputeOdds(GameState& gs) {
     const double v = ClampOdds(raw);
     gs.oddsValue[h] = v;
     gs.oddsText[h] = OddsLadderText(v);
-    gs.oddsDecimalText[h] = Real(v, 4, 1);
+    gs.oddsDecimalText[h] = OddsDecimal(v);
   }
 }
 
