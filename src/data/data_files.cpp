@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -178,8 +179,9 @@ DataImages*& Images() {
 }
 
 // The image a file name stands for, matched as a name in the folder is;
-// nullptr when there is none.
-DataFileImage* FindImage(const std::string& name) {
+// nullptr when there is none. A view, as every read of a card looks its
+// file up by a constant name: no string is made for it each time.
+DataFileImage* FindImage(std::string_view name) {
   DataImages& images = *Images();
   for (DataFileImage& image : images) {
     if (image.name == name) return &image;
@@ -190,9 +192,9 @@ DataFileImage* FindImage(const std::string& name) {
   return nullptr;
 }
 
-DataFileImage& ImageOf(const std::string& name, const char* operation) {
+DataFileImage& ImageOf(std::string_view name, const char* operation) {
   if (DataFileImage* image = FindImage(name)) return *image;
-  FailFile(name + " (in memory)", operation, ENOENT, NoDataHint());
+  FailFile(std::string(name) + " (in memory)", operation, ENOENT, NoDataHint());
 }
 
 // The first byte of a record in its image.

@@ -3,7 +3,7 @@
 #include "data/race_card.h"
 
 #include <array>
-#include <string>
+#include <string_view>
 
 #include "data/data_files.h"
 #include "data/real_card.h"
@@ -55,11 +55,11 @@ bool RanToday(const GameState& gs, int n) {
 
 // Cut at the first double blank; a full-length name then loses a last
 // blank too.
+// Cut on a view of the name: no string is made for it, card after card.
 Text<15> TrimmedName(const Text<15>& name) {
-  std::string s = name.str();
-  const auto cut = s.find("  ");
-  if (cut != std::string::npos) s.erase(cut);
-  if (s.size() == 15 && s[14] == ' ') s.erase(14);
+  std::string_view s = name.view();
+  s = s.substr(0, s.find("  "));
+  if (s.size() == 15 && s[14] == ' ') s.remove_suffix(1);
   return Text<15>(s);
 }
 
