@@ -57,7 +57,9 @@ class MersenneTwister64 {
     return far ^ (y >> 1) ^ (MATRIX & (0 - (y & 1)));
   }
 
-  void Refill() {
+  // Once in N draws: kept out of line, so that every place the race draws
+  // holds the few instructions of a draw and not a copy of this loop too.
+  [[gnu::noinline]] void Refill() {
     std::size_t k = 0;
     for (; k < N - M; ++k)
       state_[k] = Twist(state_[k + M], state_[k], state_[k + 1]);
