@@ -1,7 +1,8 @@
 // Odds: the win pool as each horse's price, its ladder text and its decimal.
-#include <algorithm>
-#include <iterator>
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "shell/text.h"
 #include "tote/tote.h"
@@ -55,12 +56,17 @@ std::string_view OddsLadderText(double value) {
   // Matched on the unrounded value: 2.449 still reads " 2-1" although its
   // decimal shows 2.4.
   // The ladder ascends, so the steps a value reaches come first: the last
-  // of them is found by halving. A value below every step (or NaN) reads
-  // as the first.
-  const auto beyond =
-      std::partition_point(ODDS_LADDER.begin(), ODDS_LADDER.end(),
-                           [value](const OddsStep& step) { return value >= step.threshold; });
-  return beyond == ODDS_LADDER.begin() ? ODDS_LADDER.front().text : std::prev(beyond)->text;
+  // of them is found by halving, each half taken or not by a select rather
+  // than a branch (the prices of a field fall anywhere on the ladder, and a
+  // branch would be mispredicted at every other halving). A value below
+  // every step (or NaN) reads as the first.
+  std::size_t at = 0;
+  for (std::size_t left = ODDS_LADDER.size(); left > 1;) {
+    const std::size_t half = left / 2;
+    at = value >= ODDS_LADDER[at + half].threshold ? at + half : at;
+    left -= half;
+  }
+  return ODDS_LADDER[at].text;
 }
 
 void ComputeOdds(GameState& gs) {

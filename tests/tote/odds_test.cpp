@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/text.h"
@@ -109,6 +110,25 @@ TEST(ComputeOdds, TheDecimalIsTheGeneralWritersText) {
     GameState gs = StateWithRawOdds(raw);
     ComputeOdds(gs);
     ASSERT_EQ(gs.oddsDecimalText[1].str(), Real(gs.oddsValue[1], 4, 1)) << raw;
+  }
+}
+
+// The ladder is searched by halving; it must find what a walk up the
+// ladder finds, on every step, just either side of it, and between.
+TEST(OddsLadder, TheTextIsTheLastStepTheValueReaches) {
+  std::vector<double> values = {std::nan(""), -1.0, 0.0, 150.0};
+  for (const OddsStep& step : ODDS_LADDER) {
+    values.insert(values.end(), {step.threshold, std::nextafter(step.threshold, 0.0),
+                                 std::nextafter(step.threshold, 200.0)});
+  }
+  for (int hundredths = 0; hundredths <= 10000; ++hundredths)
+    values.push_back(hundredths / 100.0);
+  for (const double v : values) {
+    std::string_view walked = ODDS_LADDER.front().text;
+    for (const OddsStep& step : ODDS_LADDER) {
+      if (v >= step.threshold) walked = step.text;
+    }
+    ASSERT_EQ(OddsLadderText(v), walked) << v;
   }
 }
 
