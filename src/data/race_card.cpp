@@ -46,11 +46,16 @@ int DrawRecordNo(GameState& gs, int band, int draws) {
   return n;
 }
 
-bool RanToday(const GameState& gs, int n) {
+// The record numbers carded today, each looked up at once: late in a day a
+// band has few fresh horses left and the card draws again and again, where
+// every draw used to go through the whole day's list.
+std::array<bool, HORSE_RECORDS> RanToday(const GameState& gs) {
+  std::array<bool, HORSE_RECORDS> ran{};
   for (int u = 1; u <= gs.usedHorseCount; ++u) {
-    if (gs.usedHorses[u] == n) return true;
+    const int n = gs.usedHorses[u];
+    if (n >= 0 && n < HORSE_RECORDS) ran[static_cast<std::size_t>(n)] = true;
   }
-  return false;
+  return ran;
 }
 
 // Cut at the first double blank; a full-length name then loses a last
@@ -88,13 +93,14 @@ void DrawField(GameState& gs) {
     DrawRealField(gs);
   } else {
     const auto band = static_cast<int>(Random(gs, 16));
+    const std::array<bool, HORSE_RECORDS> ranToday = RanToday(gs);
     int draws = 0;
     int i = 1;
     while (i <= FIELD_SIZE) {
       const int n = DrawRecordNo(gs, band, draws);
       ++draws;
       gs.horseRecordNo[i] = static_cast<std::int16_t>(n);
-      if (RanToday(gs, n)) continue;
+      if (ranToday[static_cast<std::size_t>(n)]) continue;
       bool onCard = false;
       for (int j = 1; j < i; ++j)
         onCard = onCard || gs.horseRecordNo[j] == n;
