@@ -198,11 +198,11 @@ DataFileImage& ImageOf(std::string_view name, const char* operation) {
 }
 
 // The first byte of a record in its image.
-const std::uint8_t* ImageRecord(const char* name, int recordNo, std::size_t size) {
+const std::uint8_t* ImageRecord(std::string_view name, int recordNo, std::size_t size) {
   const DataFileImage& image = ImageOf(name, "open");
   const std::size_t offset = static_cast<std::size_t>(recordNo) * size;
   if (recordNo < 0 || image.bytes.size() < offset + size) {
-    throw FatalError("cannot read record " + std::to_string(recordNo) + " of " + name +
+    throw FatalError("cannot read record " + std::to_string(recordNo) + " of " + std::string(name) +
                      " (in memory): the file is too short; it needs " +
                      std::to_string(offset + size) + " bytes for that record.");
   }
@@ -250,11 +250,12 @@ template <class Record, class Bytes>
 class DecodedRecords {
  public:
   using Decode = Record (*)(const Bytes&, int recordNo);
-  explicit DecodedRecords(const char* name, Decode decode) : name_(name), decode_(decode) {}
+  explicit DecodedRecords(const char* name, Decode decode)
+      : name_(name), nameView_(name), decode_(decode) {}
 
   Record Read(int recordNo) {
     if (!Images()) return decode_(ReadRecord<Bytes>(name_, recordNo), recordNo);
-    const std::uint8_t* at = ImageRecord(name_, recordNo, std::tuple_size_v<Bytes>);
+    const std::uint8_t* at = ImageRecord(nameView_, recordNo, std::tuple_size_v<Bytes>);
     const auto n = static_cast<std::size_t>(recordNo);
     if (n < kept_.size() && kept_[n] &&
         std::equal(kept_[n]->bytes.begin(), kept_[n]->bytes.end(), at))
@@ -303,6 +304,7 @@ class DecodedRecords {
   }
 
   const char* name_;
+  std::string_view nameView_;  // measured once, not at every read
   Decode decode_;
   std::vector<std::optional<Kept>> kept_;
 };
