@@ -59,8 +59,7 @@ std::array<bool, HORSE_RECORDS> RanToday(const GameState& gs) {
 }
 
 // Cut at the first double blank; a full-length name then loses a last
-// blank too.
-// Cut on a view of the name: no string is made for it, card after card.
+// blank too. Cut on a view: no string is made for it, card after card.
 Text<15> TrimmedName(const Text<15>& name) {
   std::string_view s = name.view();
   s = s.substr(0, s.find("  "));
