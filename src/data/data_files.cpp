@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -178,8 +179,9 @@ DataImages*& Images() {
 }
 
 // The image a file name stands for, matched as a name in the folder is;
-// nullptr when there is none.
-DataFileImage* FindImage(const std::string& name) {
+// nullptr when there is none. A view, as every read of a card looks its
+// file up by a constant name: no string is made for it each time.
+DataFileImage* FindImage(std::string_view name) {
   DataImages& images = *Images();
   for (DataFileImage& image : images) {
     if (image.name == name) return &image;
@@ -190,17 +192,17 @@ DataFileImage* FindImage(const std::string& name) {
   return nullptr;
 }
 
-DataFileImage& ImageOf(const std::string& name, const char* operation) {
+DataFileImage& ImageOf(std::string_view name, const char* operation) {
   if (DataFileImage* image = FindImage(name)) return *image;
-  FailFile(name + " (in memory)", operation, ENOENT, NoDataHint());
+  FailFile(std::string(name) + " (in memory)", operation, ENOENT, NoDataHint());
 }
 
 // The first byte of a record in its image.
-const std::uint8_t* ImageRecord(const char* name, int recordNo, std::size_t size) {
+const std::uint8_t* ImageRecord(std::string_view name, int recordNo, std::size_t size) {
   const DataFileImage& image = ImageOf(name, "open");
   const std::size_t offset = static_cast<std::size_t>(recordNo) * size;
   if (recordNo < 0 || image.bytes.size() < offset + size) {
-    throw FatalError("cannot read record " + std::to_string(recordNo) + " of " + name +
+    throw FatalError("cannot read record " + std::to_string(recordNo) + " of " + std::string(name) +
                      " (in memory): the file is too short; it needs " +
                      std::to_string(offset + size) + " bytes for that record.");
   }
@@ -248,11 +250,12 @@ template <class Record, class Bytes>
 class DecodedRecords {
  public:
   using Decode = Record (*)(const Bytes&, int recordNo);
-  explicit DecodedRecords(const char* name, Decode decode) : name_(name), decode_(decode) {}
+  explicit DecodedRecords(const char* name, Decode decode)
+      : name_(name), nameView_(name), decode_(decode) {}
 
   Record Read(int recordNo) {
     if (!Images()) return decode_(ReadRecord<Bytes>(name_, recordNo), recordNo);
-    const std::uint8_t* at = ImageRecord(name_, recordNo, std::tuple_size_v<Bytes>);
+    const std::uint8_t* at = ImageRecord(nameView_, recordNo, std::tuple_size_v<Bytes>);
     const auto n = static_cast<std::size_t>(recordNo);
     if (n < kept_.size() && kept_[n] &&
         std::equal(kept_[n]->bytes.begin(), kept_[n]->bytes.end(), at))
@@ -301,6 +304,7 @@ class DecodedRecords {
   }
 
   const char* name_;
+  std::string_view nameView_;  // measured once, not at every read
   Decode decode_;
   std::vector<std::optional<Kept>> kept_;
 };

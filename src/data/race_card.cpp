@@ -3,7 +3,7 @@
 #include "data/race_card.h"
 
 #include <array>
-#include <string>
+#include <string_view>
 
 #include "data/data_files.h"
 #include "data/real_card.h"
@@ -46,20 +46,24 @@ int DrawRecordNo(DayProgress& day, int band, int draws) {
   return n;
 }
 
-bool RanToday(const Card& card, int n) {
+// The record numbers carded today, each looked up at once: late in a day a
+// band has few fresh horses left and the card draws again and again, where
+// every draw used to go through the whole day's list.
+std::array<bool, HORSE_RECORDS> RanToday(const Card& card) {
+  std::array<bool, HORSE_RECORDS> ran{};
   for (int u = 1; u <= card.usedHorseCount; ++u) {
-    if (card.usedHorses[u] == n) return true;
+    const int n = card.usedHorses[u];
+    if (n >= 0 && n < HORSE_RECORDS) ran[static_cast<std::size_t>(n)] = true;
   }
-  return false;
+  return ran;
 }
 
 // Cut at the first double blank; a full-length name then loses a last
-// blank too.
+// blank too. Cut on a view: no string is made for it, card after card.
 Text<15> TrimmedName(const Text<15>& name) {
-  std::string s = name.str();
-  const auto cut = s.find("  ");
-  if (cut != std::string::npos) s.erase(cut);
-  if (s.size() == 15 && s[14] == ' ') s.erase(14);
+  std::string_view s = name.view();
+  s = s.substr(0, s.find("  "));
+  if (s.size() == 15 && s[14] == ' ') s.remove_suffix(1);
   return Text<15>(s);
 }
 
@@ -88,13 +92,14 @@ void DrawField(const Settings& settings, DayProgress& day, Card& card) {
     DrawRealField(day, card);
   } else {
     const auto band = static_cast<int>(Random(day, 16));
+    const std::array<bool, HORSE_RECORDS> ranToday = RanToday(card);
     int draws = 0;
     int i = 1;
     while (i <= FIELD_SIZE) {
       const int n = DrawRecordNo(day, band, draws);
       ++draws;
       card.horseRecordNo[i] = static_cast<std::int16_t>(n);
-      if (RanToday(card, n)) continue;
+      if (ranToday[static_cast<std::size_t>(n)]) continue;
       bool onCard = false;
       for (int j = 1; j < i; ++j)
         onCard = onCard || card.horseRecordNo[j] == n;

@@ -7,6 +7,18 @@
 
 namespace torvale {
 
+// Worked out by the compiler, so the table is data in the program.
+constinit const std::array<std::uint64_t, INVARIANT_DIVISORS> INVARIANT_MULTIPLIER = [] {
+  std::array<std::uint64_t, INVARIANT_DIVISORS> m{};
+  for (std::uint64_t d = 2; d < INVARIANT_DIVISORS; ++d) {
+    const int l = std::bit_width(d - 1);
+    const unsigned __int128 scaled = static_cast<unsigned __int128>((std::uint64_t{1} << l) - d)
+                                     << 64;
+    m[d] = static_cast<std::uint64_t>(scaled / d) + 1;
+  }
+  return m;
+}();
+
 void RandomSource::SeedForDay() {
   if (daySeed_) {
     Seed(*daySeed_);

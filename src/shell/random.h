@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -56,7 +57,9 @@ class MersenneTwister64 {
     return far ^ (y >> 1) ^ (MATRIX & (0 - (y & 1)));
   }
 
-  void Refill() {
+  // Once in N draws: kept out of line, so that every place the race draws
+  // holds the few instructions of a draw and not a copy of this loop too.
+  [[gnu::noinline]] void Refill() {
     std::size_t k = 0;
     for (; k < N - M; ++k)
       state_[k] = Twist(state_[k + M], state_[k], state_[k + 1]);
@@ -69,6 +72,27 @@ class MersenneTwister64 {
   std::array<std::uint64_t, N> state_;
   std::size_t next_;
 };
+
+// x % d, made without a division when d is worked out at run time: the race
+// and the tote draw some three hundred such ranges a race (all of them under
+// 2^14 on real sets), and a 64-bit division is the dearest instruction they
+// run. For 2 <= d < 2^14 this is Granlund and Montgomery's division by an
+// invariant (PLDI 1994, figure 4.1), exact for every 64-bit x: with
+// l = ceil(log2 d) and m = floor(2^64 (2^l - d) / d) + 1, kept in a table,
+// t = (m x) >> 64 and the quotient is (t + ((x - t) >> 1)) >> (l - 1).
+// A range known where it is drawn is left to the compiler, which multiplies;
+// a wider one divides.
+inline constexpr std::uint64_t INVARIANT_DIVISORS = 1u << 14;
+extern const std::array<std::uint64_t, INVARIANT_DIVISORS> INVARIANT_MULTIPLIER;
+
+inline std::uint64_t RemainderOf(std::uint64_t x, std::uint64_t d) {
+  if (__builtin_constant_p(d) || d < 2 || d >= INVARIANT_DIVISORS) return x % d;
+  const auto t = static_cast<std::uint64_t>(
+      (static_cast<unsigned __int128>(x) * INVARIANT_MULTIPLIER[d]) >> 64);
+  const int lessOne = std::bit_width(d - 1) - 1;  // l - 1
+  const std::uint64_t q = (t + ((x - t) >> 1)) >> lessOne;
+  return x - q * d;
+}
 
 class RandomSource {
  public:
@@ -122,7 +146,7 @@ class RandomSource {
     // The rejection limit below is never under 2^64 - range, so a value
     // short of that is kept without working the limit out.
     if (x <= UINT64_MAX - range) [[likely]]
-      return static_cast<std::int64_t>(x % range);
+      return static_cast<std::int64_t>(RemainderOf(x, range));
     return Redraw(x, range);
   }
   std::int64_t Redraw(std::uint64_t x, std::uint64_t range);

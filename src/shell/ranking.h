@@ -31,11 +31,14 @@ Table<int, N> RankByValue(const Table<T, N>& v) {
       standing[i] = s;
     }
   } else {
+    // Counted without a branch too: the race ranks the win pools once a
+    // race, values the branch would guess wrong as often as right. A value
+    // above and an equal one never both hold, so their counts add.
     for (int i = 1; i <= N; ++i) {
       int s = 0;
-      for (int j = 1; j <= N; ++j) {
-        if (v[j] > v[i] || (v[j] == v[i] && j >= i)) ++s;
-      }
+      for (int j = 1; j <= N; ++j)
+        s += static_cast<int>(v[j] > v[i]) +
+             (static_cast<int>(v[j] == v[i]) & static_cast<int>(j >= i));
       standing[i] = s;
     }
   }

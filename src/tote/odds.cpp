@@ -1,7 +1,8 @@
 // Odds: the win pool as each horse's price, its ladder text and its decimal.
-#include <algorithm>
-#include <iterator>
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "shell/text.h"
 #include "tote/tote.h"
@@ -27,6 +28,21 @@ static_assert(FourCharactersEach(), "every odds text fills its four columns");
 static_assert(ODDS_LADDER.front().threshold == ODDS_MIN && ODDS_LADDER.back().threshold == ODDS_MAX,
               "the ladder spans exactly the range a price is held to");
 
+// Real(v, 4, 1) for a price already held to ODDS_MIN..ODDS_MAX: " 0.1" to
+// "99.9". The odds are written for every horse at every update of the
+// pools, and the general writer's string weighed in a simulated race. For a
+// value that positive the game's Nearest is the library's round. Anything
+// else (NaN from pools gone wrong) is left to the general writer.
+Text<4> OddsDecimal(double v) {
+  if (!(v >= ODDS_MIN && v <= ODDS_MAX)) return Real(v, 4, 1);
+  const auto tenths = static_cast<int>(Nearest(v * 10));  // 1..999
+  const int whole = tenths / 10;
+  std::array<char, 4> text{' ', static_cast<char>('0' + whole % 10), '.',
+                           static_cast<char>('0' + tenths % 10)};
+  if (whole >= 10) text[0] = static_cast<char>('0' + whole / 10);
+  return std::string_view(text.data(), text.size());
+}
+
 }  // namespace
 
 double ClampOdds(double raw) {
@@ -40,12 +56,17 @@ std::string_view OddsLadderText(double value) {
   // Matched on the unrounded value: 2.449 still reads " 2-1" although its
   // decimal shows 2.4.
   // The ladder ascends, so the steps a value reaches come first: the last
-  // of them is found by halving. A value below every step (or NaN) reads
-  // as the first.
-  const auto beyond =
-      std::partition_point(ODDS_LADDER.begin(), ODDS_LADDER.end(),
-                           [value](const OddsStep& step) { return value >= step.threshold; });
-  return beyond == ODDS_LADDER.begin() ? ODDS_LADDER.front().text : std::prev(beyond)->text;
+  // of them is found by halving, each half taken or not by a select rather
+  // than a branch (the prices of a field fall anywhere on the ladder, and a
+  // branch would be mispredicted at every other halving). A value below
+  // every step (or NaN) reads as the first.
+  std::size_t at = 0;
+  for (std::size_t left = ODDS_LADDER.size(); left > 1;) {
+    const std::size_t half = left / 2;
+    at = value >= ODDS_LADDER[at + half].threshold ? at + half : at;
+    left -= half;
+  }
+  return ODDS_LADDER[at].text;
 }
 
 void ComputeOdds(Tote& tote) {
@@ -58,7 +79,7 @@ void ComputeOdds(Tote& tote) {
     const double v = ClampOdds(raw);
     tote.oddsValue[h] = v;
     tote.oddsText[h] = OddsLadderText(v);
-    tote.oddsDecimalText[h] = Real(v, 4, 1);
+    tote.oddsDecimalText[h] = OddsDecimal(v);
   }
 }
 

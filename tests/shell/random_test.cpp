@@ -114,6 +114,44 @@ TEST(Random, ScriptedDrawsComeFirstAndAreChecked) {
   EXPECT_TRUE(rng.ScriptEmpty());
 }
 
+// The remainder made without a division must be the division's own for
+// every range the game draws at run time: every range up to 2^17 (the
+// race's are under 30, the tote's under 2^14 on real sets, the table's end),
+// wide ones up to 2^32 and the powers of two, each against the numbers
+// where a quotient by multiplication goes wrong first: the ends of the
+// span, the multiples of the range and their neighbours, the halves of 2^64.
+TEST(Random, TheRemainderWithoutADivisionIsTheDivisionsOwn) {
+  const std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+  std::mt19937_64 pick(27);
+  std::vector<std::uint64_t> ranges;
+  for (std::uint64_t d = 2; d <= (1u << 17); ++d)
+    ranges.push_back(d);
+  for (std::uint64_t d = (std::uint64_t{1} << 32) - 2000; d < (std::uint64_t{1} << 32); ++d)
+    ranges.push_back(d);
+  for (int i = 0; i < 20000; ++i)
+    ranges.push_back(2 + pick() % ((std::uint64_t{1} << 32) - 2));
+  for (int bit = 1; bit < 32; ++bit) {
+    const std::uint64_t power = std::uint64_t{1} << bit;
+    ranges.insert(ranges.end(), {power - 1, power, power + 1});
+  }
+  for (const std::uint64_t d : ranges) {
+    const std::uint64_t lastMultiple = top / d * d;
+    const std::uint64_t half = std::uint64_t{1} << 63;
+    for (const std::uint64_t x :
+         {std::uint64_t{0}, std::uint64_t{1}, d - 1, d, d + 1, 2 * d - 1, lastMultiple - 1,
+          lastMultiple, top, top - 1, half - 1, half, half + 1, half / d * d, half / d * d - 1,
+          pick(), pick(), pick(), pick()}) {
+      ASSERT_EQ(RemainderOf(x, d), x % d) << x << " % " << d;
+    }
+  }
+  // Whatever the generator gives, on the ranges of a race and of the tote.
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t x = pick();
+    const std::uint64_t d = 2 + pick() % (i % 2 == 0 ? 40 : 200000);
+    ASSERT_EQ(RemainderOf(x, d), x % d) << x << " % " << d;
+  }
+}
+
 TEST(Nearest, HalvesGoAwayFromZero) {
   struct Case {
     double x;

@@ -1,8 +1,12 @@
 // The odds ladder and ComputeOdds: the price, its ladder text and decimal.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "shell/text.h"
 #include "support/test_support.h"
 #include "tote/tote.h"
 
@@ -89,6 +93,42 @@ TEST(ComputeOdds, HorseWithoutWinMoneyGetsTheLongestPrice) {
     EXPECT_DOUBLE_EQ(gs.oddsValue[1], ODDS_MAX);
     EXPECT_EQ(gs.oddsText[1].str(), "99-1");
     EXPECT_EQ(gs.oddsDecimalText[1].str(), "99.9");
+  }
+}
+
+// The board's decimal is written without the general writer; it must be
+// that writer's text for every price, the halves of a tenth above all, and
+// for a price gone wrong (no number at all) too.
+TEST(ComputeOdds, TheDecimalIsTheGeneralWritersText) {
+  std::vector<double> raws = {std::nan(""), 0.1, 99.9, 0.15, 0.25, 9.95, 10.05, 99.85, 99.95};
+  for (int hundredths = 0; hundredths <= 10000; ++hundredths)
+    raws.push_back(hundredths / 100.0);
+  for (int tenths = 1; tenths <= 999; ++tenths)
+    for (const double nudge : {-1e-9, -1e-13, 0.0, 1e-13, 1e-9})
+      raws.push_back(tenths / 10.0 + 0.05 + nudge);
+  for (const double raw : raws) {
+    GameState gs = StateWithRawOdds(raw);
+    ComputeOdds(gs);
+    ASSERT_EQ(gs.oddsDecimalText[1].str(), Real(gs.oddsValue[1], 4, 1)) << raw;
+  }
+}
+
+// The ladder is searched by halving; it must find what a walk up the
+// ladder finds, on every step, just either side of it, and between.
+TEST(OddsLadder, TheTextIsTheLastStepTheValueReaches) {
+  std::vector<double> values = {std::nan(""), -1.0, 0.0, 150.0};
+  for (const OddsStep& step : ODDS_LADDER) {
+    values.insert(values.end(), {step.threshold, std::nextafter(step.threshold, 0.0),
+                                 std::nextafter(step.threshold, 200.0)});
+  }
+  for (int hundredths = 0; hundredths <= 10000; ++hundredths)
+    values.push_back(hundredths / 100.0);
+  for (const double v : values) {
+    std::string_view walked = ODDS_LADDER.front().text;
+    for (const OddsStep& step : ODDS_LADDER) {
+      if (v >= step.threshold) walked = step.text;
+    }
+    ASSERT_EQ(OddsLadderText(v), walked) << v;
   }
 }
 
