@@ -356,7 +356,7 @@ std::vector<std::string> IncidentScreens(Track track, bool upheld) {
   race.callIndex = 2;
   gs.rng.Script({5, 2});  // the look comes up 5: the horse third at the start
   CheckLostJockey(gs, race);
-  ShowLostJockey(gs, race.record.calls[2].lostJockey);
+  ShowLostJockey(gs, gs, gs.screen, race.record.calls[2].lostJockey);
   testing::RankAndShow(gs, race);
 
   race.callIndex = CALLS;
@@ -367,7 +367,7 @@ std::vector<std::string> IncidentScreens(Track track, bool upheld) {
   const int foul = upheld ? 9 : 0;
   gs.rng.Script({1, 0, foul});  // an inquiry into the winner
   HoldInquiry(gs, race);
-  ShowInquiry(gs, race.record.inquiry);
+  ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
   EXPECT_TRUE(gs.rng.ScriptEmpty());
   look();
   return seen;
