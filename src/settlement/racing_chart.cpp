@@ -6,6 +6,7 @@
 #include "settlement/settlement_internal.h"
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "tote/tote.h"
 
 namespace torvale {
 
@@ -34,7 +35,7 @@ void ShowRacingChart(GameState& gs) {
     WriteAt(1, row, gs.horseName[h]);
     WriteAt(17, row,
             gs.finalTime[h] + "  " + ChartJockey(gs, h) + "  " + Num(gs.weightCarried[h]) + "  " +
-                Real(gs.oddsValue[h], 4, 1));
+                OddsDecimal(gs.oddsValue[h]));
     GotoXY(43, row);
     WriteHorseNumber(gs, h);
     Write("  ");

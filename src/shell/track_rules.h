@@ -41,29 +41,39 @@ struct TrackRules {
   PhotoRules photo;
   // The most an exacta pays, in odds to one.
   double maxExactaOdds;
+  // The longest price a horse goes off at, in odds to one. The board's
+  // four columns read "99-1" from 99-1 on; the payoff is the price's.
+  double maxOdds;
+  // The least a $2 place or show ticket on a placed horse pays.
+  double minPayoff;
   // The line the set-up screen shows on its seventh row; empty for none.
   std::string_view setupBanner;
 };
 
 // The classic stewards look at any two of the first five within two tenths;
-// its exacta's ceiling, before the rounding, is $999.50 for $5; its set-up
-// screen stays as it always was.
-inline constexpr TrackRules CLASSIC_RULES = {false, false, false, false, {2, 5}, 198.9, {}};
+// its exacta's ceiling, before the rounding, is $999.50 for $5; its prices
+// stop at 99-1 and its place and show pay $2.20 at least; its set-up screen
+// stays as it always was.
+inline constexpr TrackRules CLASSIC_RULES = {false, false, false, false, {2, 5},
+                                             198.9, 99.9,  2.20,  {}};
 
 // A real photo is called only when the eye cannot split two horses for one
 // of the first four places: at a nose, which in a race measured in tenths of
 // a length is level. The classic two tenths call a photo in four races of
 // ten; a nose calls one in about one race of ten, as at a real track. A real
-// exacta pays what its pool gives, as real tracks do, up to $9999.50. The
-// real track is named on the set-up screen, with the way back.
+// exacta pays what its pool gives, as real tracks do, up to $9999.50, and so
+// does a long shot, up to 999-1; the least a real track pays on a $2 ticket
+// is $2.10. The real track is named on the set-up screen, with the way back.
 inline constexpr int NOSE = 0;
 inline constexpr TrackRules REAL_RULES = {
-    true,
-    true,
-    true,
-    true,
-    {NOSE, 4},
-    1998.9,
+    true,       // fieldByClass
+    true,       // postsByLot
+    true,       // publicBetsChances
+    true,       // driveComesApart
+    {NOSE, 4},  // photo
+    1998.9,     // maxExactaOdds
+    999.9,      // maxOdds
+    2.10,       // minPayoff
     "Racing On The Real Track (torvale --track classic To Leave)"};
 
 // The rules of a track, in the order of the enum.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/text.h"
+#include "shell/track_rules.h"
 #include "tote/tote.h"
 
 namespace torvale {
@@ -48,17 +49,24 @@ std::string_view OddsLadderText(double value) {
   return beyond == ODDS_LADDER.begin() ? ODDS_LADDER.front().text : std::prev(beyond)->text;
 }
 
+std::string OddsDecimal(double value) {
+  // Past 99.9 (only a real track's prices go there) the tenths give way to
+  // the whole odds, so that the price still fits its four columns.
+  return value < 99.95 ? Real(value, 4, 1) : Real(value, 4, 0);
+}
+
 void ComputeOdds(GameState& gs) {
+  const double longest = RulesFor(gs.track).maxOdds;
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     // The seeding keeps every win pool above zero; a horse with no win money
     // at all would have no price, so it is quoted at the longest one rather
     // than dividing by zero.
     const double raw =
-        gs.winPool[h] > 0.0 ? (gs.winPoolNet - gs.winPool[h]) / gs.winPool[h] : ODDS_MAX;
-    const double v = ClampOdds(raw);
+        gs.winPool[h] > 0.0 ? (gs.winPoolNet - gs.winPool[h]) / gs.winPool[h] : longest;
+    const double v = std::clamp(raw, ODDS_MIN, longest);
     gs.oddsValue[h] = v;
     gs.oddsText[h] = OddsLadderText(v);
-    gs.oddsDecimalText[h] = Real(v, 4, 1);
+    gs.oddsDecimalText[h] = OddsDecimal(v);
   }
 }
 

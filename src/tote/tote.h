@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "shell/game_state.h"
@@ -45,10 +46,14 @@ inline constexpr std::array<OddsStep, 45> ODDS_LADDER = {{
 std::string_view OddsLadderText(double value);
 // A raw price held to ODDS_MIN..ODDS_MAX.
 double ClampOdds(double raw);
+// An odds value in four columns: " 2.5", "99.9", and from 100 on the whole
+// odds, " 150".
+std::string OddsDecimal(double value);
 
 // --- Odds ------------------------------------------------------------------
 // oddsValue, oddsText and oddsDecimalText of all eight horses from winPool
-// and winPoolNet. Leaves morningLineText alone.
+// and winPoolNet, held to ODDS_MIN and the track's longest price (past
+// ODDS_MAX the ladder reads "99-1"). Leaves morningLineText alone.
 void ComputeOdds(GameState& gs);
 
 // --- Pools -----------------------------------------------------------------
