@@ -18,15 +18,19 @@ namespace {
 // their form, so their money is close to the view. A long shot is a guess:
 // the less its chance against the best in the field, the more its money
 // differs from one race to the next, by up to `doubt` more.
+// The early crowd also flattens the view a little (its money goes as the
+// view to the power `flatten`): it backs the long shots more than the sharp
+// money at the start does.
 struct Crowd {
+  double flatten;  // 1 bets the view as it is
   double opinion;  // the spread of every horse's money
   double doubt;    // the spread added for the field's least chance
 };
-constexpr Crowd OPENING = {0.06, 0.10};
+constexpr Crowd OPENING = {0.95, 0.06, 0.10};
 // The sharp money at the start bets the view itself, with little opinion.
-constexpr Crowd LATE = {0.02, 0.0};
+constexpr Crowd LATE = {1.0, 0.02, 0.0};
 // The place and show crowds open as a crowd that knows less.
-constexpr Crowd OTHER_POOLS = {0.10, 0.0};
+constexpr Crowd OTHER_POOLS = {0.95, 0.10, 0.0};
 
 // The favourite-longshot bias: the crowd bets each horse's chance p times
 //   (1 + (below / p)^sharpness)^((1 - power) / sharpness),
@@ -34,8 +38,9 @@ constexpr Crowd OTHER_POOLS = {0.10, 0.0};
 // from odds-on to about 12-1 every price loses about the take, and past
 // 20-1 the longer the odds, the more the horse is overbet (real racing's
 // 60-99 shots return half of what the favourites do, its 100-1 shots a
-// third). The place and show crowds weigh the same horse alike, by its
-// chance to win: the long shot is overbet in every pool.
+// third). The place and show crowds weigh a horse by its chance in their
+// own pool, a share of the places paid: the long shot to show is overbet as
+// the long shot to win is.
 struct Bias {
   double below;
   double power;
@@ -126,9 +131,9 @@ void Normalise(Pools& share, int n) {
     share[k] /= total;
 }
 
-// A horse's chance to win as the crowd reckons it.
-double Reckoned(const GameState& gs, int h) {
-  return (gs.winChance[h] + CHANCE_MARGIN) / (1 + FIELD_SIZE * CHANCE_MARGIN);
+// A chance to win as the crowd reckons it.
+double Reckoned(double chance) {
+  return (chance + CHANCE_MARGIN) / (1 + FIELD_SIZE * CHANCE_MARGIN);
 }
 
 // How much more than its chance the crowd bets a horse.
@@ -141,61 +146,48 @@ double Weight(const Bias& bias, double chance) {
 PerHorse<double> WinView(const GameState& gs) {
   PerHorse<double> view{};
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    const double chance = Reckoned(gs, h);
+    const double chance = Reckoned(gs.winChance[h]);
     view[h] = chance * Weight(WIN_BIAS, chance);
   }
   Normalise(view, FIELD_SIZE);
   return view;
 }
 
-// What $1 on each horse returns on average were the place pool shared as
-// `view`: every pair's chance to run first and second, times what the horse
-// pays when they do.
-PerHorse<double> PlaceReturns(const GameState& gs, const PerHorse<double>& view, double least) {
-  PerHorse<double> back{};
-  for (int a = 1; a <= FIELD_SIZE; ++a) {
-    for (int b = 1; b <= FIELD_SIZE; ++b) {
-      if (b == a) continue;
-      const double pair = gs.exactaChance[ExactaIndex(a, b)] + gs.exactaChance[ExactaIndex(b, a)];
-      const double pays = 1 + (gs.wpsPayoutRate - view[a] - view[b]) / 2 / view[a];
-      back[a] += pair * std::max(pays, least);
-    }
-  }
-  return back;
-}
-
-// The same for the show pool, where the two that show with a horse are
-// taken as the rest of the field's chances to show share them out.
-PerHorse<double> ShowReturns(const GameState& gs, const PerHorse<double>& view, double least) {
+// What $1 on each horse returns on average in a pool that pays the first
+// `paid` places, were it shared as `view`: the horse's chance to be among
+// them, times what it pays when it is. What it pays depends on the money on
+// the others that are paid with it, taken as the rest of the field's chances
+// to be among them share those places out.
+PerHorse<double> Returns(const GameState& gs, const PerHorse<double>& chance, int paid,
+                         const PerHorse<double>& view) {
+  const double least = RulesFor(gs.track).minPayoff / 2;
   PerHorse<double> back{};
   for (int a = 1; a <= FIELD_SIZE; ++a) {
     double others = 0;
     double chances = 0;
     for (int b = 1; b <= FIELD_SIZE; ++b) {
       if (b == a) continue;
-      others += gs.showChance[b] * view[b];
-      chances += gs.showChance[b];
+      others += chance[b] * view[b];
+      chances += chance[b];
     }
-    others *= 2 / chances;
-    const double pays = 1 + (gs.wpsPayoutRate - view[a] - others) / 3 / view[a];
-    back[a] = gs.showChance[a] * std::max(pays, least);
+    if (chances > 0) others *= (paid - 1) / chances;
+    const double pays = 1 + (gs.wpsPayoutRate - view[a] - others) / paid / view[a];
+    back[a] = chance[a] * std::max(pays, least);
   }
   return back;
 }
 
 // The view of a place or show pool: the shares at which every horse's return
 // is the one its bias gives it, found by moving each share towards it.
-template <class Returns>
-PerHorse<double> PoolView(const GameState& gs, const PerHorse<double>& chance, const Bias& bias,
-                          double most, Returns returns) {
-  const double least = RulesFor(gs.track).minPayoff / 2;
+PerHorse<double> PoolView(const GameState& gs, const PerHorse<double>& chance, int paid,
+                          const Bias& bias, double most) {
   PerHorse<double> weight{};
   PerHorse<double> view = chance;
   for (int h = 1; h <= FIELD_SIZE; ++h)
-    weight[h] = Weight(bias, Reckoned(gs, h));
+    weight[h] = Weight(bias, Reckoned(chance[h] / paid));
   Normalise(view, FIELD_SIZE);
   for (int round = 0; round < VIEW_ROUNDS; ++round) {
-    const PerHorse<double> back = returns(gs, view, least);
+    const PerHorse<double> back = Returns(gs, chance, paid, view);
     for (int h = 1; h <= FIELD_SIZE; ++h)
       view[h] *= std::sqrt(back[h] * weight[h]);
     Normalise(view, FIELD_SIZE);
@@ -212,11 +204,11 @@ PerHorse<double> PoolView(const GameState& gs, const PerHorse<double>& chance, c
 }
 
 PerHorse<double> PlaceView(const GameState& gs) {
-  return PoolView(gs, gs.placeChance, PLACE_BIAS, MOST_PLACE_SHARE, PlaceReturns);
+  return PoolView(gs, gs.placeChance, 2, PLACE_BIAS, MOST_PLACE_SHARE);
 }
 
 PerHorse<double> ShowView(const GameState& gs) {
-  return PoolView(gs, gs.showChance, SHOW_BIAS, MOST_SHOW_SHARE, ShowReturns);
+  return PoolView(gs, gs.showChance, 3, SHOW_BIAS, MOST_SHOW_SHARE);
 }
 
 // The crowd's shares: the view, each horse's money strayed by the crowd's
@@ -229,7 +221,7 @@ PerHorse<double> Shares(GameState& gs, const PerHorse<double>& view, const Crowd
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const double behind = 1 - view[h] / most;
     const double spread = crowd.opinion + crowd.doubt * behind * behind;
-    share[h] = view[h] * std::exp(spread * Normal(gs));
+    share[h] = std::pow(view[h], crowd.flatten) * std::exp(spread * Normal(gs));
   }
   Normalise(share, FIELD_SIZE);
   return share;

@@ -52,6 +52,35 @@ TEST(ComputeOdds, LadderBoundariesClampsAndDecimals) {
   }
 }
 
+// The real track's long shots go off at the price their money gives, up to
+// 999-1: the ladder still reads "99-1" from there on, the decimal turns to
+// whole odds so that it keeps its four columns, and the classic track holds
+// the same money at 99.9.
+TEST(ComputeOdds, ARealLongShotGoesOffPastNinetyNineToOne) {
+  struct Case {
+    Track track;
+    double raw;
+    double value;
+    const char* text;
+    const char* decimal;
+  };
+  const Case cases[] = {
+      {Track::Real, 99.94, 99.94, "99-1", "99.9"}, {Track::Real, 99.96, 99.96, "99-1", " 100"},
+      {Track::Real, 150, 150, "99-1", " 150"},     {Track::Real, 5000, 999.9, "99-1", "1000"},
+      {Track::Classic, 150, 99.9, "99-1", "99.9"}, {Track::Real, 0.05, 0.1, "1-10", " 0.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(TrackName(c.track)) + " raw " + std::to_string(c.raw));
+    GameState gs = StateWithRawOdds(c.raw);
+    gs.track = c.track;
+    ComputeOdds(gs);
+    EXPECT_NEAR(gs.oddsValue[1], c.value, 1e-9);
+    EXPECT_EQ(gs.oddsText[1].str(), c.text);
+    EXPECT_EQ(gs.oddsDecimalText[1].str(), c.decimal);
+    EXPECT_EQ(OddsDecimal(gs.oddsValue[1]), c.decimal) << "the charts write the same";
+  }
+}
+
 TEST(ComputeOdds, EachHorseFromItsOwnWinMoney) {
   GameState gs = testing::MakeGameState();
   const double pools[] = {800, 1500, 3000, 400, 4000, 5000, 10, 100};
