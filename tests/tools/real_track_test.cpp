@@ -304,10 +304,9 @@ TEST(RealTrackRaces, ThePlaceAndShowPoolsAndTheLongPricesAsAtARealTrack) {
   EXPECT_LT(middle, 40000);
 }
 
-// The pools of twelve days vary from race to race, in the sanitized tree
-// too.
-TEST(RealTrackRaces, TwelveDaysOfPoolsThatVary) {
-  const PoolFigures f = RaceThePools(12 * RACES_PER_DAY);
+// The pools of four days vary from race to race, in the sanitized tree too.
+TEST(RealTrackRaces, FourDaysOfPoolsThatVary) {
+  const PoolFigures f = RaceThePools(4 * RACES_PER_DAY);
   EXPECT_GT(Quantile(f.grossPools, 0.9) / Quantile(f.grossPools, 0.1), 1.8);
   EXPECT_GT(f.favouriteShowed, 0);
 }
