@@ -185,8 +185,16 @@ def main(paths):
                              ("ML rank/move", f"{ml_rank} {drift_band}")):
                 for p in pools:
                     choice.setdefault((sel, val, p), Tally()).add(h[p])
-        a, b = by_odds[0], by_odds[1]
         pay = money(rows[0]["exacta_payoff"]) / 5
+        firsts = [h for h in hs if h["finish"] == 1]
+        seconds = [h for h in hs if h["finish"] == 2]
+        for i, x in enumerate(by_odds, 1):
+            for j, y in enumerate(by_odds, 1):
+                if x is not y:
+                    hit = x in firsts and y in seconds
+                    choice.setdefault(("exacta by odds ranks", f"{i}-{j}", "exacta"),
+                                      Tally()).add(pay if hit else 0.0)
+        a, b = by_odds[0], by_odds[1]
         first = [h for h in hs if h["finish"] == 1]
         second = [h for h in hs if h["finish"] == 2]
         exacta.add(pay if a in first and b in second else 0.0)
@@ -220,6 +228,10 @@ def main(paths):
     best = sorted(((t.roi(), k, t) for k, t in choice.items() if t.n >= 100),
                   key=lambda x: -x[0])
     for roi, (sel, val, p), t in best[:12]:
+        print(line(f"{p}: {sel} {val}", t))
+    print("\nThe best exactas by the ranks of the odds:")
+    best = [b for b in best if b[1][2] == "exacta"]
+    for roi, (sel, val, p), t in best[:5]:
         print(line(f"{p}: {sel} {val}", t))
 
 

@@ -69,14 +69,16 @@ constexpr double MOST_SHOW_SHARE = 0.75;
 
 // The exacta crowd keys its favourites: the likely pairs carry a little
 // more than their chances, so the everyday exacta pays what a real one
-// does and the long pairs pay well; and some of it boxes the whole field, so
-// that the longest pairs are not better bets than the others.
+// does; it backs each long shot in a pair as the win crowd does, so that a
+// contender over a long shot is no better a bet than the contenders
+// together; and some of it boxes the whole field, so that the longest pairs
+// are not better bets than the others.
 struct ExactaCrowd {
   double flatten;    // 1 would bet the chances as they are
   double opinion;    // the spread of each pair's money, as a factor e^(opinion z)
   double evenShare;  // of the money, spread evenly over the pairs
 };
-constexpr ExactaCrowd EXACTA = {1.1, 0.05, 0.02};
+constexpr ExactaCrowd EXACTA = {1.05, 0.05, 0.02};
 
 // The money of the opening pools of an everyday race, in dollars; the
 // race's own draw is this times PoolSize.
@@ -229,9 +231,18 @@ PerHorse<double> Shares(GameState& gs, const PerHorse<double>& view, const Crowd
 
 // The exacta crowd's shares of the pairs.
 Table<double, EXACTA_PAIRS> ExactaShares(GameState& gs) {
+  PerHorse<double> weight{};
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    weight[h] = Weight(WIN_BIAS, Reckoned(gs.winChance[h]));
   Table<double, EXACTA_PAIRS> share{};
-  for (int c = 1; c <= EXACTA_PAIRS; ++c)
-    share[c] = std::pow(gs.exactaChance[c], EXACTA.flatten) * std::exp(EXACTA.opinion * Normal(gs));
+  for (int i = 1; i <= FIELD_SIZE; ++i) {
+    for (int j = 1; j <= FIELD_SIZE; ++j) {
+      if (j == i) continue;
+      const int c = ExactaIndex(i, j);
+      share[c] = std::pow(gs.exactaChance[c], EXACTA.flatten) * weight[i] * weight[j] *
+                 std::exp(EXACTA.opinion * Normal(gs));
+    }
+  }
   Normalise(share, EXACTA_PAIRS);
   for (int c = 1; c <= EXACTA_PAIRS; ++c)
     share[c] = (1 - EXACTA.evenShare) * share[c] + EXACTA.evenShare / EXACTA_PAIRS;

@@ -203,6 +203,7 @@ struct Harville {
 // pools as the crowd leaves them at the start.
 struct Returns {
   PerHorse<double> win{}, place{}, show{};
+  Table<double, EXACTA_PAIRS> exacta{};  // a $5 ticket's return a dollar
 };
 
 Returns ExpectedReturns(const Harville& field, int cards) {
@@ -228,6 +229,7 @@ Returns ExpectedReturns(const Harville& field, int cards) {
           r.show[a] += p * gs.showPayoffFirst;
           r.show[b] += p * gs.showPayoffSecond;
           r.show[c] += p * gs.showPayoffThird;
+          r.exacta[ExactaIndex(a, b)] += 2 * p * gs.exactaPayoff / 5;
         }
       }
     }
@@ -235,11 +237,11 @@ Returns ExpectedReturns(const Harville& field, int cards) {
   return r;
 }
 
-// No flat bet on a horse returns better than about -5 cents a dollar in any
-// pool, the favourite's included: the place and show money follows each
-// horse's own chance to place and to show, not its chance to win. (A horse
-// that shows nineteen times in twenty comes near even at the least payoff,
-// which no pool can go below; such a favourite is left out here.)
+// No flat bet on a horse, or on a pair in the exacta, returns better than
+// about -5 cents a dollar in any pool, the favourite's included: the place and show money follows
+// each horse's own chance to place and to show, not its chance to win. (A horse that shows nineteen
+// times in twenty comes near even at the least payoff, which no pool can go below; such a favourite
+// is left out here.)
 TEST(RealMarket, NoFlatBetInAnyPoolBeatsTheTake) {
   struct Case {
     const char* field;
@@ -261,6 +263,8 @@ TEST(RealMarket, NoFlatBetInAnyPoolBeatsTheTake) {
       EXPECT_LT(r.show[h], 0.96);
       EXPECT_GT(r.win[h], 0.25) << "nor is any horse given away";
     }
+    for (int e = 1; e <= EXACTA_PAIRS; ++e)
+      EXPECT_LT(r.exacta[e], 0.96) << "exacta pair " << e;
     // The favourite loses less than the take in every pool, as at a real
     // track; the longest shot more.
     EXPECT_GT(r.win[1], 0.75);
