@@ -35,7 +35,7 @@ void ShowRacingChart(GameState& gs) {
     WriteAt(1, row, gs.horseName[h]);
     WriteAt(17, row,
             gs.finalTime[h] + "  " + ChartJockey(gs, h) + "  " + Num(gs.weightCarried[h]) + "  " +
-                OddsDecimal(gs.oddsValue[h]));
+                BoardDecimal(gs.oddsValue[h]));
     GotoXY(43, row);
     WriteHorseNumber(gs, h);
     Write("  ");

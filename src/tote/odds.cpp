@@ -49,7 +49,7 @@ std::string_view OddsLadderText(double value) {
   return beyond == ODDS_LADDER.begin() ? ODDS_LADDER.front().text : std::prev(beyond)->text;
 }
 
-std::string OddsDecimal(double value) {
+std::string BoardDecimal(double value) {
   // Past 99.9 (only a real track's prices go there) the tenths give way to
   // the whole odds, so that the price still fits its four columns.
   return value < 99.95 ? Real(value, 4, 1) : Real(value, 4, 0);
@@ -66,7 +66,7 @@ void ComputeOdds(GameState& gs) {
     const double v = std::clamp(raw, ODDS_MIN, longest);
     gs.oddsValue[h] = v;
     gs.oddsText[h] = OddsLadderText(v);
-    gs.oddsDecimalText[h] = OddsDecimal(v);
+    gs.oddsDecimalText[h] = BoardDecimal(v);
   }
 }
 

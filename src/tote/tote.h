@@ -48,7 +48,7 @@ std::string_view OddsLadderText(double value);
 double ClampOdds(double raw);
 // An odds value in four columns: " 2.5", "99.9", and from 100 on the whole
 // odds, " 150".
-std::string OddsDecimal(double value);
+std::string BoardDecimal(double value);
 
 // --- Odds ------------------------------------------------------------------
 // oddsValue, oddsText and oddsDecimalText of all eight horses from winPool

@@ -77,7 +77,7 @@ TEST(ComputeOdds, ARealLongShotGoesOffPastNinetyNineToOne) {
     EXPECT_NEAR(gs.oddsValue[1], c.value, 1e-9);
     EXPECT_EQ(gs.oddsText[1].str(), c.text);
     EXPECT_EQ(gs.oddsDecimalText[1].str(), c.decimal);
-    EXPECT_EQ(OddsDecimal(gs.oddsValue[1]), c.decimal) << "the charts write the same";
+    EXPECT_EQ(BoardDecimal(gs.oddsValue[1]), c.decimal) << "the charts write the same";
   }
 }
 
