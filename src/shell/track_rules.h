@@ -54,8 +54,17 @@ struct TrackRules {
 // its exacta's ceiling, before the rounding, is $999.50 for $5; its prices
 // stop at 99-1 and its place and show pay $2.20 at least; its set-up screen
 // stays as it always was.
-inline constexpr TrackRules CLASSIC_RULES = {false, false, false, false, {2, 5},
-                                             198.9, 99.9,  2.20,  {}};
+inline constexpr TrackRules CLASSIC_RULES = {
+    .fieldByClass = false,
+    .postsByLot = false,
+    .publicBetsChances = false,
+    .driveComesApart = false,
+    .photo = {2, 5},
+    .maxExactaOdds = 198.9,
+    .maxOdds = 99.9,
+    .minPayoff = 2.20,
+    .setupBanner = {},
+};
 
 // A real photo is called only when the eye cannot split two horses for one
 // of the first four places: at a nose, which in a race measured in tenths of
@@ -66,15 +75,16 @@ inline constexpr TrackRules CLASSIC_RULES = {false, false, false, false, {2, 5},
 // is $2.10. The real track is named on the set-up screen, with the way back.
 inline constexpr int NOSE = 0;
 inline constexpr TrackRules REAL_RULES = {
-    true,       // fieldByClass
-    true,       // postsByLot
-    true,       // publicBetsChances
-    true,       // driveComesApart
-    {NOSE, 4},  // photo
-    1998.9,     // maxExactaOdds
-    999.9,      // maxOdds
-    2.10,       // minPayoff
-    "Racing On The Real Track (torvale --track classic To Leave)"};
+    .fieldByClass = true,
+    .postsByLot = true,
+    .publicBetsChances = true,
+    .driveComesApart = true,
+    .photo = {NOSE, 4},
+    .maxExactaOdds = 1998.9,
+    .maxOdds = 999.9,
+    .minPayoff = 2.10,
+    .setupBanner = "Racing On The Real Track (torvale --track classic To Leave)",
+};
 
 // The rules of a track, in the order of the enum.
 constexpr const TrackRules& RulesFor(Track track) {
