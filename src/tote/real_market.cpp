@@ -66,6 +66,12 @@ constexpr int VIEW_ROUNDS = 40;
 // the field pay more.
 constexpr double MOST_PLACE_SHARE = 0.8;
 constexpr double MOST_SHOW_SHARE = 0.75;
+// Nor does it leave any horse with less than this part of the money its
+// chance alone would give it. Where two horses are all but sure to be in the
+// money, a third that runs with them pays the least however little is on it;
+// the search would starve it of money, and the one race in twenty when a
+// favourite is beaten it would pay thousands.
+constexpr double LEAST_VIEW = 0.3;
 
 // The exacta crowd keys its favourites: the likely pairs carry a little
 // more than their chances, so the everyday exacta pays what a real one
@@ -188,6 +194,9 @@ PerHorse<double> PoolView(const GameState& gs, const PerHorse<double>& chance, i
   for (int h = 1; h <= FIELD_SIZE; ++h)
     weight[h] = Weight(bias, Reckoned(chance[h] / paid));
   Normalise(view, FIELD_SIZE);
+  PerHorse<double> fewest = view;
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    fewest[h] *= LEAST_VIEW;
   for (int round = 0; round < VIEW_ROUNDS; ++round) {
     const PerHorse<double> back = Returns(gs, chance, paid, view);
     for (int h = 1; h <= FIELD_SIZE; ++h)
@@ -201,6 +210,9 @@ PerHorse<double> PoolView(const GameState& gs, const PerHorse<double>& chance, i
         view[k] *= rest;
       view[h] = most;
     }
+    for (int h = 1; h <= FIELD_SIZE; ++h)
+      view[h] = std::max(view[h], fewest[h]);
+    Normalise(view, FIELD_SIZE);
   }
   return view;
 }

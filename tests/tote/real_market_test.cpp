@@ -295,6 +295,38 @@ TEST(RealMarket, TheLongerTheShotPastTwentyToOneTheMoreItIsOverbet) {
   EXPECT_GT(r.win[8], 0.2);
 }
 
+// Where two horses are all but sure to be in the money, the third that runs
+// with them pays the least however little is on it; the crowd still leaves
+// it its share, so that when a favourite is beaten the show pays what a
+// real one does, not thousands.
+TEST(RealMarket, NoHorseIsLeftWithoutPlaceOrShowMoney) {
+  const Harville field{{0.82, 0.16, 0.005, 0.004, 0.004, 0.003, 0.002, 0.002}};
+  for (int n = 0; n < 20; ++n) {
+    SCOPED_TRACE(::testing::Message() << "card " << n);
+    GameState gs = field.Card(300 + static_cast<std::uint64_t>(n));
+    SeedTotePools(gs);
+    UpdateTotePools(gs);
+    gs.bettingClosed = 1;
+    UpdateTotePools(gs);
+    double place = 0, show = 0;
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      place += gs.placePool[h];
+      show += gs.showPool[h];
+    }
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      EXPECT_GT(gs.placePool[h] / place, 0.2 * gs.placeChance[h] / 2) << "post " << h;
+      EXPECT_GT(gs.showPool[h] / show, 0.2 * gs.showChance[h] / 3) << "post " << h;
+    }
+    // The favourite beaten, two long shots in the money with the second.
+    gs.finishOrder[1] = 2;
+    gs.finishOrder[2] = 7;
+    gs.finishOrder[3] = 8;
+    ComputePayoffs(gs);
+    EXPECT_LT(gs.showPayoffThird, 300);
+    EXPECT_LT(gs.placePayoffSecond, 300);
+  }
+}
+
 // The money a race draws: more for a better class, for a later race, most
 // for the day's feature, the next to last, and more for an open field than
 // for one with a strong favourite. The same stream gives the same stray, so
