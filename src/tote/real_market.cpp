@@ -34,21 +34,23 @@ constexpr Crowd OTHER_POOLS = {0.95, 0.10, 0.0};
 
 // The favourite-longshot bias: the crowd bets each horse's chance p times
 //   (1 + (below / p)^sharpness)^((1 - power) / sharpness),
-// about the chance itself down to `below`, and beyond it only as p^power:
-// from odds-on to about 12-1 every price loses about the take, and past
-// 20-1 the longer the odds, the more the horse is overbet (real racing's
-// 60-99 shots return half of what the favourites do, its 100-1 shots a
-// third). The place and show crowds weigh a horse by its chance in their
-// own pool, a share of the places paid: the long shot to show is overbet as
-// the long shot to win is.
+// about the chance itself down to `below`, and beyond it only as p^power,
+// the turn the sharper the higher `sharpness`. From odds-on to about 12-1
+// every price loses about the take, and past 20-1 the longer the odds, the
+// more the horse is overbet (real racing's 60-99 shots return half of what
+// the favourites do, its 100-1 shots a third). The turn is late and sharp:
+// a gentler one overbet the 15-1 to 39-1 shots far beyond real racing's.
+// The place and show crowds weigh a horse by its chance in their own pool,
+// a share of the places paid: the long shot to show is overbet as the long
+// shot to win is.
 struct Bias {
   double below;
   double power;
   double sharpness;
 };
-constexpr Bias WIN_BIAS = {0.02, 0.45, 2.0};
-constexpr Bias PLACE_BIAS = {0.02, 0.45, 2.0};
-constexpr Bias SHOW_BIAS = {0.02, 0.45, 2.0};
+constexpr Bias WIN_BIAS = {0.015, 0.35, 3.0};
+constexpr Bias PLACE_BIAS = {0.015, 0.35, 3.0};
+constexpr Bias SHOW_BIAS = {0.015, 0.35, 3.0};
 // The estimate counts a long shot's few wins in its runs, and a horse that
 // won three of them is not three times the horse that won one: the crowd
 // reckons every chance with this much more, as if each horse had won two
