@@ -1,5 +1,7 @@
 // The official payoffs: what a $2 win, place or show ticket and a $5 exacta
 // ticket on the first two return, from the final odds and pools.
+#include <algorithm>
+
 #include "settlement/settlement.h"
 #include "shell/track_rules.h"
 #include "tote/tote.h"
@@ -8,16 +10,13 @@ namespace torvale {
 
 namespace {
 
-// Odds below a tenth are lifted to it before the rounding, so a pool that
-// is short of the money on the winners still pays its minimum.
+// The exacta's odds below a tenth are lifted to it before the rounding, so
+// a pool that is short of the money on the winners still pays its minimum.
 constexpr double MIN_ODDS = 0.1;
 // The exacta's ceiling, also before the rounding, is the track's
-// (shell/track_rules.h).
+// (shell/track_rules.h), and so is the least a place or show ticket pays.
 
-double TwoDollarPayoff(double x) {
-  if (x < MIN_ODDS) x = MIN_ODDS;
-  return 2 * RoundToTenth(x) + 2;
-}
+double TwoDollarPayoff(double x, double least) { return std::max(2 * RoundToTenth(x) + 2, least); }
 
 }  // namespace
 
@@ -27,20 +26,21 @@ void ComputePayoffs(const Settings& settings, const Tote& tote, const TodaysRace
   const int b = todaysRace.finishOrder[2];
   const int c = todaysRace.finishOrder[3];
 
-  // The odds are already held within 0.1 and 99.9.
+  // The odds are already held within the board's range.
   results.winPayoff = 2 * RoundToTenth(tote.oddsValue[a]) + 2;
 
   // What the net pool holds beyond the stakes on the placed horses is split
   // evenly between them; each half is paid out on that horse's own money.
+  const double least = RulesFor(settings.track).minPayoff;
   const double placeProfit = tote.placePoolNet - (tote.placePool[a] + tote.placePool[b]);
-  results.placePayoffSecond = TwoDollarPayoff(placeProfit / 2 / tote.placePool[b]);
-  results.placePayoffFirst = TwoDollarPayoff(placeProfit / 2 / tote.placePool[a]);
+  results.placePayoffSecond = TwoDollarPayoff(placeProfit / 2 / tote.placePool[b], least);
+  results.placePayoffFirst = TwoDollarPayoff(placeProfit / 2 / tote.placePool[a], least);
 
   const double showProfit =
       tote.showPoolNet - (tote.showPool[a] + tote.showPool[b] + tote.showPool[c]);
-  results.showPayoffFirst = TwoDollarPayoff(showProfit / 3 / tote.showPool[a]);
-  results.showPayoffSecond = TwoDollarPayoff(showProfit / 3 / tote.showPool[b]);
-  results.showPayoffThird = TwoDollarPayoff(showProfit / 3 / tote.showPool[c]);
+  results.showPayoffFirst = TwoDollarPayoff(showProfit / 3 / tote.showPool[a], least);
+  results.showPayoffSecond = TwoDollarPayoff(showProfit / 3 / tote.showPool[b], least);
+  results.showPayoffThird = TwoDollarPayoff(showProfit / 3 / tote.showPool[c], least);
 
   const int k = ExactaIndex(a, b);
   double x = (tote.exactaPoolNet - tote.exactaPool[k]) / tote.exactaPool[k];

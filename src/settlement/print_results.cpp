@@ -126,7 +126,7 @@ std::vector<std::string> ResultPage(const GameState& gs) {
   for (int pos = 1; pos <= FIELD_SIZE; ++pos) {
     const int h = gs.finishOrder[pos];
     line(gs.horseName[h] + "  " + gs.finalTime[h] + "  " + ChartJockey(gs, h) + " " +
-         Num(gs.weightCarried[h]) + " " + Real(gs.oddsValue[h], 4, 1) + "  " + Num(h) + "  " +
+         Num(gs.weightCarried[h]) + " " + BoardDecimal(gs.oddsValue[h]) + "  " + Num(h) + "  " +
          ChartCalls(gs, h));
   }
   return page;

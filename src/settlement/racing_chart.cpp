@@ -6,6 +6,7 @@
 #include "settlement/settlement_internal.h"
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "tote/tote.h"
 
 namespace torvale {
 
@@ -35,7 +36,7 @@ void ShowRacingChart(const Settings& settings, const Card& card, const Tote& tot
     WriteAt(1, row, card.horseName[h]);
     WriteAt(17, row,
             todaysRace.finalTime[h] + "  " + ChartJockey(card, h) + "  " +
-                Num(card.weightCarried[h]) + "  " + Real(tote.oddsValue[h], 4, 1));
+                Num(card.weightCarried[h]) + "  " + BoardDecimal(tote.oddsValue[h]));
     GotoXY(43, row);
     WriteHorseNumber(settings, h);
     Write("  ");

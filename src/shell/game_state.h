@@ -181,7 +181,7 @@ struct Tote {
   double showPoolNet = 0.0;
   double exactaPoolNet = 0.0;
   PerHorse<double> toteRating;
-  PerHorse<double> oddsValue;         // 0.1..99.9 to one
+  PerHorse<double> oddsValue;         // 0.1..99.9 to one (a real track 999.9)
   PerHorse<Text<4>> oddsText;         // " 5-2"
   PerHorse<Text<4>> oddsDecimalText;  // " 2.5"; the favourite's gets '^'
   PerHorse<Text<4>> morningLineText;

@@ -57,6 +57,11 @@ struct TrackRules {
   IncidentRules incidents;
   // The most an exacta pays, in odds to one.
   double maxExactaOdds;
+  // The longest price a horse goes off at, in odds to one. The board's
+  // four columns read "99-1" from 99-1 on; the payoff is the price's.
+  double maxOdds;
+  // The least a $2 place or show ticket on a placed horse pays.
+  double minPayoff;
   // The line the set-up screen shows on its seventh row; empty for none.
   std::string_view setupBanner;
   // The race log reads as a season (settlement/race_log.h): each race's
@@ -69,8 +74,9 @@ struct TrackRules {
 // The classic stewards look at any two of the first five within two tenths;
 // a classic jockey is lost in one race of eight and the stewards hold an
 // inquiry in one race of three, finding for the foul one time in two; its
-// exacta's ceiling, before the rounding, is $999.50 for $5; its set-up
-// screen and its race log stay as they always were.
+// exacta's ceiling, before the rounding, is $999.50 for $5; its prices stop
+// at 99-1 and its place and show pay $2.20 at least; its set-up screen and
+// its race log stay as they always were.
 inline constexpr TrackRules CLASSIC_RULES = {
     .fieldByClass = false,
     .postsByLot = false,
@@ -80,6 +86,8 @@ inline constexpr TrackRules CLASSIC_RULES = {
     .photo = {2, 5},
     .incidents = {.lostJockeyOneIn = 24, .inquiryOneIn = 3, .noFoulOfTen = 5},
     .maxExactaOdds = 198.9,
+    .maxOdds = 99.9,
+    .minPayoff = 2.20,
     .setupBanner = {},
     .seasonLog = false,
 };
@@ -88,9 +96,10 @@ inline constexpr TrackRules CLASSIC_RULES = {
 // of the first four places: at a nose, which in a race measured in tenths of
 // a length is level. The classic two tenths call a photo in four races of
 // ten; a nose calls one in about one race of ten, as at a real track. A real
-// exacta pays what its pool gives, as real tracks do, up to $9999.50. The
-// real track is named on the set-up screen, with the way back, and its log
-// can be read as a season.
+// exacta pays what its pool gives, as real tracks do, up to $9999.50, and so
+// does a long shot, up to 999-1; the least a real track pays on a $2 ticket
+// is $2.10. The real track is named on the set-up screen, with the way back,
+// and its log can be read as a season.
 //
 // A real flat race loses a rider about once in 800 starts (1.2 a thousand
 // over 421,596 race-day starts of New Zealand's flat racing): one look in
@@ -109,6 +118,8 @@ inline constexpr TrackRules REAL_RULES = {
     .photo = {NOSE, 4},
     .incidents = {.lostJockeyOneIn = 250, .inquiryOneIn = 15, .noFoulOfTen = 7},
     .maxExactaOdds = 1998.9,
+    .maxOdds = 999.9,
+    .minPayoff = 2.10,
     .setupBanner = "Racing On The Real Track (torvale --track classic To Leave)",
     .seasonLog = true,
 };

@@ -1,10 +1,12 @@
 // Odds: the win pool as each horse's price, its ladder text and its decimal.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "shell/text.h"
+#include "shell/track_rules.h"
 #include "tote/tote.h"
 
 namespace torvale {
@@ -43,6 +45,12 @@ Text<4> OddsDecimal(double v) {
   return std::string_view(text.data(), text.size());
 }
 
+// The board's decimal: the tenths up to 99.9, the whole odds beyond.
+Text<4> BoardDecimalText(double v) {
+  if (v < 99.95) return OddsDecimal(v);
+  return Real(v, 4, 0);
+}
+
 }  // namespace
 
 double ClampOdds(double raw) {
@@ -69,17 +77,22 @@ std::string_view OddsLadderText(double value) {
   return ODDS_LADDER[at].text;
 }
 
-void ComputeOdds(Tote& tote) {
+// Past 99.9 (only a real track's prices go there) the tenths give way to
+// the whole odds, so that the price still fits its four columns.
+std::string BoardDecimal(double value) { return std::string(BoardDecimalText(value).view()); }
+
+void ComputeOdds(const Settings& settings, Tote& tote) {
+  const double longest = RulesFor(settings.track).maxOdds;
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     // The seeding keeps every win pool above zero; a horse with no win money
     // at all would have no price, so it is quoted at the longest one rather
     // than dividing by zero.
     const double raw =
-        tote.winPool[h] > 0.0 ? (tote.winPoolNet - tote.winPool[h]) / tote.winPool[h] : ODDS_MAX;
-    const double v = ClampOdds(raw);
+        tote.winPool[h] > 0.0 ? (tote.winPoolNet - tote.winPool[h]) / tote.winPool[h] : longest;
+    const double v = std::clamp(raw, ODDS_MIN, longest);
     tote.oddsValue[h] = v;
     tote.oddsText[h] = OddsLadderText(v);
-    tote.oddsDecimalText[h] = OddsDecimal(v);
+    tote.oddsDecimalText[h] = BoardDecimalText(v);
   }
 }
 

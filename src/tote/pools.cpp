@@ -103,7 +103,7 @@ void SeedTotePools(GameState& gs) {
   }
   gs.exactaPoolNet *= gs.exactaPayoutRate;
 
-  ComputeOdds(gs);
+  ComputeOdds(gs, gs);
   for (int h = 1; h <= FIELD_SIZE; ++h)
     gs.morningLineText[h] = gs.oddsText[h];
 }
@@ -154,7 +154,7 @@ void UpdateTotePools(GameState& gs) {
     }
     gs.exactaPoolNet = exactaNet;
   }
-  ComputeOdds(gs);
+  ComputeOdds(gs, gs);
 }
 
 // A ticket moves the pools at once; the odds wait for the next update.

@@ -6,6 +6,11 @@
 
 namespace torvale {
 
+// How much money the race draws, as a share of an everyday race's: more for
+// a better class, a later race, the day's feature and an open field, and a
+// random stray of its own (one draw from the day's stream).
+double PoolSize(GameState& gs);
+
 // The opening money of every pool, the odds and the morning line. The
 // crowd's view of each horse is its chance, flattened the way real bettors
 // flatten it (they back long shots beyond their chances and favourites

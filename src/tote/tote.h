@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "shell/game_state.h"
@@ -45,11 +46,15 @@ inline constexpr std::array<OddsStep, 45> ODDS_LADDER = {{
 std::string_view OddsLadderText(double value);
 // A raw price held to ODDS_MIN..ODDS_MAX.
 double ClampOdds(double raw);
+// An odds value in four columns: " 2.5", "99.9", and from 100 on the whole
+// odds, " 150".
+std::string BoardDecimal(double value);
 
 // --- Odds ------------------------------------------------------------------
 // oddsValue, oddsText and oddsDecimalText of all eight horses from winPool
-// and winPoolNet. Leaves morningLineText alone.
-void ComputeOdds(Tote& tote);
+// and winPoolNet, held to ODDS_MIN and the track's longest price (past
+// ODDS_MAX the ladder reads "99-1"). Leaves morningLineText alone.
+void ComputeOdds(const Settings& settings, Tote& tote);
 
 // --- Pools -----------------------------------------------------------------
 // An ordered pair of different horses as 1..56: (1,2) = 1, (1,8) = 7,

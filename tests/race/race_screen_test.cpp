@@ -45,7 +45,7 @@ void SetUpCard(GameState& gs) {
     net += gs.winPool[h];
   }
   gs.winPoolNet = net * gs.wpsPayoutRate;
-  ComputeOdds(gs);
+  ComputeOdds(gs, gs);
   gs.bettingClosed = 1;
   gs.oddsFinal = 1;
 }

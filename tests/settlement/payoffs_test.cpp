@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "settlement/settlement.h"
 #include "settlement_fixture.h"
@@ -30,6 +31,50 @@ TEST(ComputePayoffs, EachPoolSplitsItsProfitAmongTheHorsesInTheMoney) {
   EXPECT_DOUBLE_EQ(p.showSecond, 3.00);   // 100 on 200
   EXPECT_DOUBLE_EQ(p.showThird, 2.60);    // 100 on 300: 0.333, 0.3
   EXPECT_DOUBLE_EQ(p.exacta, 52.50);      // (1050 - 100) / 100
+}
+
+// A real track pays $2.10 at the least on a place or show ticket, where the
+// classic track pays $2.20; above the least both round alike; and a real
+// long shot pays its whole price past 99-1.
+TEST(ComputePayoffs, EachTrackPaysItsOwnLeastAndLongestPrices) {
+  struct Case {
+    const char* what;
+    Track track;
+    std::function<void(GameState&)> set;
+    double Payoffs::*payoff;
+    double expected;
+  };
+  const int a = 3, b = 5;
+  const auto shortPlacePool = [&](GameState& gs) {
+    gs.placePoolNet = 208;  // (208 - 200) / 2 / 100 = 0.04, which rounds to nothing
+    gs.placePool[a] = 100;
+    gs.placePool[b] = 100;
+  };
+  const auto tenthOnThePlace = [&](GameState& gs) {
+    gs.placePoolNet = 220;  // 0.1
+    gs.placePool[a] = 100;
+    gs.placePool[b] = 100;
+  };
+  const auto minusShowPool = [&](GameState& gs) { gs.showPool[a] = 5000; };
+  const Case cases[] = {
+      {"a short place pool", Track::Classic, shortPlacePool, &Payoffs::placeFirst, 2.20},
+      {"a short place pool", Track::Real, shortPlacePool, &Payoffs::placeSecond, 2.10},
+      {"a tenth on the place", Track::Real, tenthOnThePlace, &Payoffs::placeFirst, 2.20},
+      {"a minus show pool", Track::Classic, minusShowPool, &Payoffs::showFirst, 2.20},
+      {"a minus show pool", Track::Real, minusShowPool, &Payoffs::showFirst, 2.10},
+      {"a minus show pool, the third", Track::Real, minusShowPool, &Payoffs::showThird, 2.10},
+      {"a 150-1 winner", Track::Real, [&](GameState& gs) { gs.oddsValue[a] = 150; }, &Payoffs::win,
+       302.00},
+      {"the longest real price", Track::Real, [&](GameState& gs) { gs.oddsValue[a] = 999.9; },
+       &Payoffs::win, 2001.80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " on the " + std::string(TrackName(c.track)) + " track");
+    GameState gs = testing::RaceOverState();
+    gs.track = c.track;
+    c.set(gs);
+    EXPECT_NEAR(Computed(gs).*c.payoff, c.expected, 1e-9);
+  }
 }
 
 TEST(ComputePayoffs, EdgesOfTheRoundingTheFloorAndTheCap) {

@@ -95,6 +95,24 @@ TEST(ShowRacingChart, TheFieldInOfficialOrderUnderTheUpperScreen) {
   EXPECT_EQ(s.textColour(), 14);
 }
 
+// A real long shot past 99-1 keeps the chart's columns: its odds read as
+// whole odds in the four columns the tenths take, and the post and calls
+// stand where they always do.
+TEST(ShowRacingChart, ARealLongShotPastNinetyNineToOneKeepsItsColumns) {
+  testing::ScreenTest t;
+  GameState gs = ChartState('Y');
+  gs.track = Track::Real;
+  gs.oddsValue[6] = 150;
+  auto& s = t.screen;
+  s.onKeyRead = [&] {
+    EXPECT_EQ(s.RowText(23), Placed({{1, "Thunderous Gale"},
+                                     {17, "1:37.6  Prat  116   150"},
+                                     {43, "6  7-1  7-2  7-3  7-4  7-5  7-6  7-7  "}}));
+  };
+  s.Keys("x");
+  ShowRacingChart(gs, gs, gs, gs);
+}
+
 TEST(ShowRacingChart, MonochromeKeepsTheColourSetAlways) {
   testing::ScreenTest t;
   GameState gs = ChartState('N');

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "data/data_files.h"
@@ -53,20 +54,29 @@ struct Figures {
   std::vector<double> winPays, exactaPays;
 };
 
-Figures RaceTheRealTrack(long races) {
+// Races `races` races of the real track on a data set of its own, on a
+// fixed seed, and hands each to `each` as it is run.
+template <class Each>
+void RaceOnASet(long races, Each each) {
   testing::TempDataFolder folder;
   RandomSource rng;
   rng.Seed(19);
   DataImages images = newdata::EncodeDataSet(newdata::BuildDataSet(rng));
   UseDataImages(&images);
-  std::vector<world::RaceSample> samples(static_cast<std::size_t>(races));
   world::RunRacesInBlocks(
       races, 23, 4, Track::Real,
       [&](const world::RacePlace& at, const GameState& gs, const RaceRecord& race) {
-        samples[static_cast<std::size_t>(at.race)] = world::SampleRace(gs, race);
+        each(at.race, gs, race);
       },
       [](int) {});
   UseDataImages(nullptr);
+}
+
+Figures RaceTheRealTrack(long races) {
+  std::vector<world::RaceSample> samples(static_cast<std::size_t>(races));
+  RaceOnASet(races, [&](long at, const GameState& gs, const RaceRecord& race) {
+    samples[static_cast<std::size_t>(at)] = world::SampleRace(gs, race);
+  });
 
   Figures f;
   for (const world::RaceSample& s : samples) {
@@ -167,6 +177,138 @@ TEST(RealTrackRaces, TwelveDaysOfTheMarketAndTheRaces) {
   EXPECT_LT(f.byTen, races * 11.0 / 100);
   EXPECT_GT(f.byFive, 0);
   EXPECT_LT(f.byFive, races * 22.0 / 100);
+}
+
+// "4-5" as the odds to one it stands for, 0.8.
+double MorningLine(const GameState& gs, int h) {
+  const std::string text = gs.morningLineText[h].str();
+  const std::size_t dash = text.find('-');
+  return std::stod(text.substr(0, dash)) / std::stod(text.substr(dash + 1));
+}
+
+// Flat $2 bets on the place and show pools and on the long prices, race by
+// race: the figures of real racing the market's pools are held to.
+struct PoolFigures {
+  double races = 0;
+  double favouritePlaced = 0, favouriteShowed = 0;
+  double favouritePlaceReturned = 0, favouriteShowReturned = 0;
+  double oddsOnBets = 0, oddsOnShowReturned = 0, oddsOnPlaceReturned = 0;  // by the morning line
+  // Horses at odds-on, 15-1 to 19-1, 20-1 to 39-1 and 40-1 and longer.
+  std::array<double, 4> starts{}, wins{}, returned{};
+  std::vector<double> grossPools;
+};
+
+PoolFigures RaceThePools(long races) {
+  std::vector<PoolFigures> each(static_cast<std::size_t>(races));
+  RaceOnASet(races, [&](long at, const GameState& gs, const RaceRecord& race) {
+    PoolFigures& f = each[static_cast<std::size_t>(at)];
+    const world::RaceSample s = world::SampleRace(gs, race);
+    f.races = 1;
+    f.grossPools.push_back(s.grossPools);
+    const int a = gs.finishOrder[1], b = gs.finishOrder[2], c = gs.finishOrder[3];
+    const auto placePays = [&](int h) {
+      return h == a ? gs.placePayoffFirst : h == b ? gs.placePayoffSecond : 0.0;
+    };
+    const auto showPays = [&](int h) {
+      return h == a   ? gs.showPayoffFirst
+             : h == b ? gs.showPayoffSecond
+             : h == c ? gs.showPayoffThird
+                      : 0.0;
+    };
+    int favourite = 1, lineFavourite = 1;
+    for (int h = 2; h <= FIELD_SIZE; ++h) {
+      if (gs.oddsValue[h] < gs.oddsValue[favourite]) favourite = h;
+      if (MorningLine(gs, h) < MorningLine(gs, lineFavourite)) lineFavourite = h;
+    }
+    f.favouritePlaced = placePays(favourite) > 0;
+    f.favouriteShowed = showPays(favourite) > 0;
+    f.favouritePlaceReturned = placePays(favourite);
+    f.favouriteShowReturned = showPays(favourite);
+    if (MorningLine(gs, lineFavourite) < 1) {
+      f.oddsOnBets = 1;
+      f.oddsOnPlaceReturned = placePays(lineFavourite);
+      f.oddsOnShowReturned = showPays(lineFavourite);
+    }
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      const double odds = gs.oddsValue[h];
+      const int band = odds < 1 ? 0 : odds < 15 ? -1 : odds < 20 ? 1 : odds < 40 ? 2 : 3;
+      if (band < 0) continue;
+      const auto k = static_cast<std::size_t>(band);
+      f.starts[k] += 1;
+      if (h == a) {
+        f.wins[k] += 1;
+        f.returned[k] += gs.winPayoff;
+      }
+    }
+  });
+  PoolFigures total;
+  for (const PoolFigures& f : each) {
+    total.races += f.races;
+    total.favouritePlaced += f.favouritePlaced;
+    total.favouriteShowed += f.favouriteShowed;
+    total.favouritePlaceReturned += f.favouritePlaceReturned;
+    total.favouriteShowReturned += f.favouriteShowReturned;
+    total.oddsOnBets += f.oddsOnBets;
+    total.oddsOnPlaceReturned += f.oddsOnPlaceReturned;
+    total.oddsOnShowReturned += f.oddsOnShowReturned;
+    for (std::size_t k = 0; k < total.starts.size(); ++k) {
+      total.starts[k] += f.starts[k];
+      total.wins[k] += f.wins[k];
+      total.returned[k] += f.returned[k];
+    }
+    total.grossPools.insert(total.grossPools.end(), f.grossPools.begin(), f.grossPools.end());
+  }
+  return total;
+}
+
+// The place and show pools and the long prices as at a real track, bands
+// about three standard errors wider than the figures over 36,000 races of
+// four seeds: the favourite places about 55% and shows about 69% of the
+// time, and flat bets on it lose in both pools; the odds-on horse of the
+// morning line no longer shows at a profit (it returned 10 cents a dollar
+// when the show money followed the win chances); odds-on horses win 45 to
+// 72% (real: 47% from 1-2 to even, 63% under 1-2) and return less than
+// $1.85; 15-1 to 19-1 about $1.50, and 40-1 and
+// longer no more than 20-1 to 39-1; and the pools vary from race to race.
+TEST(RealTrackRaces, ThePlaceAndShowPoolsAndTheLongPricesAsAtARealTrack) {
+  if (!OPTIMISED) GTEST_SKIP() << "the chance estimate of every card is for the optimised tree";
+  const PoolFigures f = RaceThePools(24 * world::BLOCK_RACES);
+  const auto cents = [](double paid, double bets) { return 100 * (paid / (2 * bets) - 1); };
+  EXPECT_GT(f.favouritePlaced, f.races * 0.49);
+  EXPECT_LT(f.favouritePlaced, f.races * 0.60);
+  EXPECT_GT(f.favouriteShowed, f.races * 0.64);
+  EXPECT_LT(f.favouriteShowed, f.races * 0.74);
+  EXPECT_LT(cents(f.favouritePlaceReturned, f.races), -8);
+  EXPECT_GT(cents(f.favouritePlaceReturned, f.races), -28);
+  EXPECT_LT(cents(f.favouriteShowReturned, f.races), -6);
+  EXPECT_GT(cents(f.favouriteShowReturned, f.races), -24);
+  ASSERT_GT(f.oddsOnBets, 200);
+  EXPECT_LT(cents(f.oddsOnPlaceReturned, f.oddsOnBets), -3);
+  EXPECT_LT(cents(f.oddsOnShowReturned, f.oddsOnBets), 3);
+
+  const auto perTwo = [&](std::size_t band) { return f.returned[band] / f.starts[band]; };
+  for (std::size_t band = 0; band < f.starts.size(); ++band)
+    ASSERT_GT(f.starts[band], 300) << band;
+  EXPECT_GT(f.wins[0], f.starts[0] * 0.45);
+  EXPECT_LT(f.wins[0], f.starts[0] * 0.72);
+  EXPECT_GT(perTwo(0), 1.55);
+  EXPECT_LT(perTwo(0), 1.85);
+  EXPECT_GT(perTwo(1), 1.0);
+  EXPECT_LT(perTwo(1), 2.0);
+  EXPECT_LT(perTwo(2), 1.7);
+  EXPECT_LT(perTwo(3), perTwo(2) + 0.25);
+
+  const double middle = Quantile(f.grossPools, 0.5);
+  EXPECT_GT(Quantile(f.grossPools, 0.95) / Quantile(f.grossPools, 0.05), 2.5);
+  EXPECT_GT(middle, 15000);
+  EXPECT_LT(middle, 40000);
+}
+
+// The pools of four days vary from race to race, in the sanitized tree too.
+TEST(RealTrackRaces, FourDaysOfPoolsThatVary) {
+  const PoolFigures f = RaceThePools(4 * RACES_PER_DAY);
+  EXPECT_GT(Quantile(f.grossPools, 0.9) / Quantile(f.grossPools, 0.1), 1.8);
+  EXPECT_GT(f.favouriteShowed, 0);
 }
 
 }  // namespace

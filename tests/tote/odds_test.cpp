@@ -47,12 +47,41 @@ TEST(ComputeOdds, LadderBoundariesClampsAndDecimals) {
   for (const OddsCase& c : cases) {
     SCOPED_TRACE("raw " + std::to_string(c.raw));
     GameState gs = StateWithRawOdds(c.raw);
-    ComputeOdds(gs);
+    ComputeOdds(gs, gs);
     for (int h = 1; h <= FIELD_SIZE; ++h) {
       EXPECT_NEAR(gs.oddsValue[h], c.value, 1e-9);
       EXPECT_EQ(gs.oddsText[h].str(), c.text);
       EXPECT_EQ(gs.oddsDecimalText[h].str(), c.decimal);
     }
+  }
+}
+
+// The real track's long shots go off at the price their money gives, up to
+// 999-1: the ladder still reads "99-1" from there on, the decimal turns to
+// whole odds so that it keeps its four columns, and the classic track holds
+// the same money at 99.9.
+TEST(ComputeOdds, ARealLongShotGoesOffPastNinetyNineToOne) {
+  struct Case {
+    Track track;
+    double raw;
+    double value;
+    const char* text;
+    const char* decimal;
+  };
+  const Case cases[] = {
+      {Track::Real, 99.94, 99.94, "99-1", "99.9"}, {Track::Real, 99.96, 99.96, "99-1", " 100"},
+      {Track::Real, 150, 150, "99-1", " 150"},     {Track::Real, 5000, 999.9, "99-1", "1000"},
+      {Track::Classic, 150, 99.9, "99-1", "99.9"}, {Track::Real, 0.05, 0.1, "1-10", " 0.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(TrackName(c.track)) + " raw " + std::to_string(c.raw));
+    GameState gs = StateWithRawOdds(c.raw);
+    gs.track = c.track;
+    ComputeOdds(gs, gs);
+    EXPECT_NEAR(gs.oddsValue[1], c.value, 1e-9);
+    EXPECT_EQ(gs.oddsText[1].str(), c.text);
+    EXPECT_EQ(gs.oddsDecimalText[1].str(), c.decimal);
+    EXPECT_EQ(BoardDecimal(gs.oddsValue[1]), c.decimal) << "the charts write the same";
   }
 }
 
@@ -63,7 +92,7 @@ TEST(ComputeOdds, EachHorseFromItsOwnWinMoney) {
     gs.winPool[h] = pools[h - 1];
   gs.winPoolNet = 4000;
   gs.morningLineText.Fill("MLMX");
-  ComputeOdds(gs);
+  ComputeOdds(gs, gs);
 
   EXPECT_DOUBLE_EQ(gs.oddsValue[1], 4.0);
   EXPECT_EQ(gs.oddsText[1].str(), " 4-1");
@@ -89,7 +118,7 @@ TEST(ComputeOdds, HorseWithoutWinMoneyGetsTheLongestPrice) {
   for (double net : {0.0, 500.0}) {
     GameState gs = testing::MakeGameState();
     gs.winPoolNet = net;
-    ComputeOdds(gs);
+    ComputeOdds(gs, gs);
     EXPECT_DOUBLE_EQ(gs.oddsValue[1], ODDS_MAX);
     EXPECT_EQ(gs.oddsText[1].str(), "99-1");
     EXPECT_EQ(gs.oddsDecimalText[1].str(), "99.9");
@@ -108,7 +137,7 @@ TEST(ComputeOdds, TheDecimalIsTheGeneralWritersText) {
       raws.push_back(tenths / 10.0 + 0.05 + nudge);
   for (const double raw : raws) {
     GameState gs = StateWithRawOdds(raw);
-    ComputeOdds(gs);
+    ComputeOdds(gs, gs);
     ASSERT_EQ(gs.oddsDecimalText[1].str(), Real(gs.oddsValue[1], 4, 1)) << raw;
   }
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
+#include "settlement/settlement.h"
 #include "support/game_setup.h"
 #include "tote/tote.h"
 
@@ -157,6 +159,210 @@ TEST(RealMarket, TheLatePlaceAndShowMoneyBetsThePlaceAndShowChances) {
       }
     }
   }
+}
+
+// A card whose chances all follow from the win chances the way they do when
+// each place goes to a horse in proportion to its win chance among those
+// left: the chance of every order of the first three, and from them the
+// place, show and pair chances. The race would have them so.
+struct Harville {
+  std::array<double, FIELD_SIZE> win;
+  // The chance that a, b and c run first, second and third.
+  double Order(int a, int b, int c) const {
+    const double pa = win[static_cast<std::size_t>(a - 1)];
+    const double pb = win[static_cast<std::size_t>(b - 1)];
+    const double pc = win[static_cast<std::size_t>(c - 1)];
+    return pa * pb / (1 - pa) * pc / (1 - pa - pb);
+  }
+  GameState Card(std::uint64_t seed) const {
+    GameState gs = KnownChances(seed);
+    gs.placeChance.Fill(0);
+    gs.showChance.Fill(0);
+    gs.exactaChance.Fill(0);
+    for (int a = 1; a <= FIELD_SIZE; ++a) {
+      gs.winChance[a] = win[static_cast<std::size_t>(a - 1)];
+      for (int b = 1; b <= FIELD_SIZE; ++b) {
+        for (int c = 1; c <= FIELD_SIZE; ++c) {
+          if (a == b || b == c || a == c) continue;
+          const double p = Order(a, b, c);
+          gs.exactaChance[ExactaIndex(a, b)] += p;
+          gs.placeChance[a] += p;
+          gs.placeChance[b] += p;
+          gs.showChance[a] += p;
+          gs.showChance[b] += p;
+          gs.showChance[c] += p;
+        }
+      }
+    }
+    return gs;
+  }
+};
+
+// What $1 on each horse in each pool returns on average, over every order of
+// the first three at its chance, paid as the race's payoffs pay it, from the
+// pools as the crowd leaves them at the start.
+struct Returns {
+  PerHorse<double> win{}, place{}, show{};
+  Table<double, EXACTA_PAIRS> exacta{};  // a $5 ticket's return a dollar
+};
+
+Returns ExpectedReturns(const Harville& field, int cards) {
+  Returns r;
+  for (int n = 0; n < cards; ++n) {
+    GameState gs = field.Card(700 + static_cast<std::uint64_t>(n));
+    SeedTotePools(gs);
+    UpdateTotePools(gs);
+    gs.bettingClosed = 1;
+    UpdateTotePools(gs);
+    for (int a = 1; a <= FIELD_SIZE; ++a) {
+      for (int b = 1; b <= FIELD_SIZE; ++b) {
+        for (int c = 1; c <= FIELD_SIZE; ++c) {
+          if (a == b || b == c || a == c) continue;
+          const double p = field.Order(a, b, c) / cards / 2;
+          gs.finishOrder[1] = static_cast<std::int16_t>(a);
+          gs.finishOrder[2] = static_cast<std::int16_t>(b);
+          gs.finishOrder[3] = static_cast<std::int16_t>(c);
+          ComputePayoffs(gs, gs, gs, gs);
+          r.win[a] += p * gs.winPayoff;
+          r.place[a] += p * gs.placePayoffFirst;
+          r.place[b] += p * gs.placePayoffSecond;
+          r.show[a] += p * gs.showPayoffFirst;
+          r.show[b] += p * gs.showPayoffSecond;
+          r.show[c] += p * gs.showPayoffThird;
+          r.exacta[ExactaIndex(a, b)] += 2 * p * gs.exactaPayoff / 5;
+        }
+      }
+    }
+  }
+  return r;
+}
+
+// No flat bet on a horse, or on a pair in the exacta, returns better than
+// about -5 cents a dollar in any pool, the favourite's included: the place and show money follows
+// each horse's own chance to place and to show, not its chance to win. (A horse that shows nineteen
+// times in twenty comes near even at the least payoff, which no pool can go below; such a favourite
+// is left out here.)
+TEST(RealMarket, NoFlatBetInAnyPoolBeatsTheTake) {
+  struct Case {
+    const char* field;
+    Harville chances;
+  };
+  const Case cases[] = {
+      {"an everyday field", {{0.30, 0.20, 0.15, 0.12, 0.10, 0.07, 0.04, 0.02}}},
+      {"an open field", {{0.16, 0.15, 0.14, 0.13, 0.12, 0.11, 0.10, 0.09}}},
+      {"a strong favourite", {{0.45, 0.17, 0.12, 0.09, 0.07, 0.05, 0.03, 0.02}}},
+  };
+  constexpr int CARDS = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const Returns r = ExpectedReturns(c.chances, CARDS);
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      SCOPED_TRACE(::testing::Message() << "post " << h);
+      EXPECT_LT(r.win[h], 0.96);
+      EXPECT_LT(r.place[h], 0.96);
+      EXPECT_LT(r.show[h], 0.96);
+      EXPECT_GT(r.win[h], 0.25) << "nor is any horse given away";
+    }
+    for (int e = 1; e <= EXACTA_PAIRS; ++e)
+      EXPECT_LT(r.exacta[e], 0.96) << "exacta pair " << e;
+    // The favourite loses less than the take in every pool, as at a real
+    // track; the longest shot more.
+    EXPECT_GT(r.win[1], 0.75);
+    EXPECT_GT(r.place[1], 0.75);
+    EXPECT_GT(r.show[1], 0.75);
+    EXPECT_LT(r.win[FIELD_SIZE], r.win[1]);
+    EXPECT_LT(r.place[FIELD_SIZE], r.place[1]);
+    EXPECT_LT(r.show[FIELD_SIZE], r.show[1]);
+  }
+}
+
+// The long shots' bias in its real shape: from the favourite to about 12-1
+// every price returns about what the take leaves; past 20-1 the longer the
+// odds, the less the horse returns, a 100-1 shot about a third of what the
+// favourite does. (Real racing per $2: $1.74 odds-on to $1.63 at 12-1, $1.52
+// at 20-1, $1.26 at 30-1 to 49-1, $0.85 at 60-99, $0.58 at 100 and up.)
+TEST(RealMarket, TheLongerTheShotPastTwentyToOneTheMoreItIsOverbet) {
+  const Harville field{{0.45, 0.20, 0.12, 0.10, 0.07, 0.04, 0.015, 0.005}};
+  const Returns r = ExpectedReturns(field, 20);
+  for (int h = 1; h <= 5; ++h) {
+    EXPECT_GT(r.win[h], 0.77) << "post " << h;
+    EXPECT_LT(r.win[h], 0.93) << "post " << h;
+  }
+  EXPECT_LT(r.win[6], r.win[5]);
+  EXPECT_LT(r.win[7], r.win[6] - 0.05);
+  EXPECT_LT(r.win[8], r.win[7] - 0.05);
+  EXPECT_LT(r.win[8], 0.55);
+  EXPECT_GT(r.win[8], 0.2);
+}
+
+// Where two horses are all but sure to be in the money, the third that runs
+// with them pays the least however little is on it; the crowd still leaves
+// it its share, so that when a favourite is beaten the show pays what a
+// real one does, not thousands.
+TEST(RealMarket, NoHorseIsLeftWithoutPlaceOrShowMoney) {
+  const Harville field{{0.82, 0.16, 0.005, 0.004, 0.004, 0.003, 0.002, 0.002}};
+  for (int n = 0; n < 20; ++n) {
+    SCOPED_TRACE(::testing::Message() << "card " << n);
+    GameState gs = field.Card(300 + static_cast<std::uint64_t>(n));
+    SeedTotePools(gs);
+    UpdateTotePools(gs);
+    gs.bettingClosed = 1;
+    UpdateTotePools(gs);
+    double place = 0, show = 0;
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      place += gs.placePool[h];
+      show += gs.showPool[h];
+    }
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      EXPECT_GT(gs.placePool[h] / place, 0.2 * gs.placeChance[h] / 2) << "post " << h;
+      EXPECT_GT(gs.showPool[h] / show, 0.2 * gs.showChance[h] / 3) << "post " << h;
+    }
+    // The favourite beaten, two long shots in the money with the second.
+    gs.finishOrder[1] = 2;
+    gs.finishOrder[2] = 7;
+    gs.finishOrder[3] = 8;
+    ComputePayoffs(gs, gs, gs, gs);
+    EXPECT_LT(gs.showPayoffThird, 300);
+    EXPECT_LT(gs.placePayoffSecond, 300);
+  }
+}
+
+// The money a race draws: more for a better class, for a later race, most
+// for the day's feature, the next to last, and more for an open field than
+// for one with a strong favourite. The same stream gives the same stray, so
+// the rules are seen alone.
+TEST(RealMarket, TheFeatureAndTheBetterRacesDrawTheMostMoney) {
+  const auto size = [](char raceClass, int race, bool open) {
+    GameState gs = KnownChances(3);
+    gs.raceClass = raceClass;
+    gs.raceNumber = static_cast<std::int16_t>(race);
+    if (open) gs.winChance.Fill(1.0 / FIELD_SIZE);
+    return PoolSize(gs);
+  };
+  for (int race = 1; race <= RACES_PER_DAY; ++race) {
+    SCOPED_TRACE(::testing::Message() << "race " << race);
+    for (char c = 'A'; c < 'E'; ++c)
+      EXPECT_GT(size(c, race, false), size(static_cast<char>(c + 1), race, false)) << c;
+    EXPECT_GT(size('C', race, true), size('C', race, false));
+    if (race != RACES_PER_DAY - 1) {
+      EXPECT_GT(size('C', RACES_PER_DAY - 1, false), size('C', race, false)) << "the feature";
+    }
+    if (race > 1 && race != RACES_PER_DAY) {
+      EXPECT_GT(size('C', race, false), size('C', race - 1, false));
+    }
+  }
+  // Pools stray from one race to the next, but keep to a real track's range.
+  double least = 1e9, most = 0;
+  for (int n = 0; n < 200; ++n) {
+    GameState gs = KnownChances(40 + static_cast<std::uint64_t>(n));
+    gs.raceClass = static_cast<char>('A' + n % 5);
+    gs.raceNumber = static_cast<std::int16_t>(1 + n % RACES_PER_DAY);
+    const double s = PoolSize(gs);
+    least = std::min(least, s);
+    most = std::max(most, s);
+  }
+  EXPECT_GT(most / least, 3);
+  EXPECT_LT(most / least, 15);
 }
 
 }  // namespace

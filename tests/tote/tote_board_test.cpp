@@ -33,7 +33,7 @@ GameState BoardState(char colorMonitor) {
   gs.exactaPool[ExactaIndex(8, 7)] = 5000;  // more than the net pool
   gs.exactaPool[ExactaIndex(3, 1)] = 100;   // 2.45 to one
   gs.exactaPoolNet = 345;
-  ComputeOdds(gs);
+  ComputeOdds(gs, gs);
   return gs;
 }
 

@@ -24,7 +24,7 @@ GameState BettingState(int players, char colorMonitor) {
     gs.toteRating[h] = 30;
   }
   gs.exactaPool.Fill(10);
-  ComputeOdds(gs);
+  ComputeOdds(gs, gs);
   for (int h = 1; h <= FIELD_SIZE; ++h)
     gs.morningLineText[h] = gs.oddsText[h];
   ResetBetTables(gs);
