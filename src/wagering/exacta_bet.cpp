@@ -59,7 +59,7 @@ void SellInNextSlots(GameState& gs, int p, const std::vector<Pair>& pairs, int s
   gs.exactaBetsLeft[p] = static_cast<std::int16_t>(gs.exactaBetsLeft[p] - pairs.size());
   gs.bankroll[p] -= static_cast<double>(stake) * static_cast<double>(pairs.size());
   for (const Pair& pair : pairs)
-    AddExactaMoney(gs, pair.first, pair.second, stake);
+    AddExactaMoney(gs, gs, pair.first, pair.second, stake);
 }
 
 // Each form gives back how its fields ended: LEFT and BACK buy nothing.
@@ -125,7 +125,7 @@ FieldsEnd EnterWheel(GameState& gs, int p) {
   gs.exactaBetsLeft[p] = 0;
   gs.bankroll[p] -= static_cast<double>(stake) * EXACTA_SLOTS;
   for (k = 1; k <= EXACTA_SLOTS; ++k)
-    AddExactaMoney(gs, gs.exactaTicketFirst[k][p], gs.exactaTicketSecond[k][p], stake);
+    AddExactaMoney(gs, gs, gs.exactaTicketFirst[k][p], gs.exactaTicketSecond[k][p], stake);
   return end;
 }
 

@@ -23,7 +23,7 @@ struct StraightKind {
   StraightHorses Tickets::*horse;
   StraightAmounts Tickets::*amount;
   PerPlayer<std::int16_t> Tickets::*left;
-  void (*addMoney)(GameState&, int, double);
+  void (*addMoney)(const Settings&, Tote&, int, double);
 };
 constexpr StraightKind STRAIGHT_KINDS[] = {
     {"WIN          ", &Tickets::winTicketHorse, &Tickets::winTicketAmount, &Tickets::winBetsLeft,
@@ -71,7 +71,7 @@ std::string TicketLine(const Tickets& tickets, int p, const Listed& t) {
 // that the next one sold takes the first free slot.
 void CancelExacta(GameState& gs, int p, int slot) {
   const double stake = gs.exactaTicketAmount[slot][p];
-  AddExactaMoney(gs, gs.exactaTicketFirst[slot][p], gs.exactaTicketSecond[slot][p], -stake);
+  AddExactaMoney(gs, gs, gs.exactaTicketFirst[slot][p], gs.exactaTicketSecond[slot][p], -stake);
   int kept = 0;
   for (int k = 1; k <= EXACTA_SLOTS; ++k) {
     if (k == slot || gs.exactaTicketFirst[k][p] <= 0) continue;
@@ -94,7 +94,7 @@ void CancelStraight(GameState& gs, int p, const StraightKind& kind, int slot) {
   auto& horse = gs.*kind.horse;
   auto& amount = gs.*kind.amount;
   const double stake = amount[slot][p];
-  kind.addMoney(gs, horse[slot][p], -stake);
+  kind.addMoney(gs, gs, horse[slot][p], -stake);
   if (slot == 2) {
     horse[2][p] = horse[1][p];
     amount[2][p] = amount[1][p];

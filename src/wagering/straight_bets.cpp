@@ -26,7 +26,7 @@ struct KindTables {
   Table<PerPlayer<std::int16_t>, STRAIGHT_SLOTS> Tickets::*horse;
   Table<PerPlayer<double>, STRAIGHT_SLOTS> Tickets::*amount;
   PerPlayer<std::int16_t> Tickets::*left;
-  void (*addMoney)(GameState&, int, double);
+  void (*addMoney)(const Settings&, Tote&, int, double);
   std::string_view usedAll;          // the kind's own dialog
   std::string_view usedAllCombined;  // a combined bet that needs the kind
 };
@@ -144,7 +144,7 @@ void RunStraightDialog(GameState& gs, const StraightDialog& d) {
   }
   gs.bankroll[p] -= cost;
   for (int k = WIN; k < KINDS; ++k)
-    if (kinds.test(static_cast<std::size_t>(k))) KIND_TABLES[k].addMoney(gs, horse, stake);
+    if (kinds.test(static_cast<std::size_t>(k))) KIND_TABLES[k].addMoney(gs, gs, horse, stake);
 }
 
 }  // namespace
