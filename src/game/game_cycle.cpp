@@ -60,7 +60,7 @@ void SetUpRaceCard(GameState& gs) {
   // The real public bets the chances; they are known before the pools open.
   if (RulesFor(gs.track).publicBetsChances) EstimateChances(gs);
   gs.consensusDone = 0;
-  SeedTotePools(gs);
+  SeedTotePools(gs, gs, gs, gs, gs);
   ResetBetTables(gs);
 }
 

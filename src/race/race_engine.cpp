@@ -112,7 +112,7 @@ void StartRace(GameState& gs) {
   gs.cashScreensShown = 0;
 }
 
-void TakeLateMoney(GameState& gs) { UpdateTotePools(gs); }
+void TakeLateMoney(GameState& gs) { UpdateTotePools(gs, gs, gs, gs); }
 
 void DecideRace(GameState& gs, RaceState& race) {
   if (!race.orderOnly) race.record.finalOdds = gs.oddsText;

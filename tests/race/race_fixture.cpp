@@ -78,7 +78,7 @@ GameState MakeRaceCard(std::uint64_t seed, char colorMonitor) {
     }
   }
   SlotsInPostOrder(gs);
-  SeedTotePools(gs);
+  SeedTotePools(gs, gs, gs, gs, gs);
   return gs;
 }
 
