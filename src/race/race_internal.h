@@ -58,9 +58,10 @@ void TakeLateMoney(GameState& gs);
 void DecideRace(GameState& gs, RaceState& race);
 
 // --- Points of call ------------------------------------------------------
-// The order, the margins and the call at the call (or the final pass); at
-// calls 3, 5 and 7 the fractions, and at the half mile the favourite's mark
-// on the tote's decimal odds.
+// RankField orders the field at the call (race.callIndex) and writes its
+// margins and its call; at the final pass the margins alone. At calls 3, 5
+// and 7 it times the fractions (ComputeFractions), and at the half mile the
+// favourite is marked on the tote's decimal odds.
 void RankField(TodaysRace& today, Tote& tote, RaceState& race);
 void ComputeFractions(TodaysRace& today, Tote& tote, RaceState& race);
 void RecordCall(TodaysRace& today, const RaceState& race, int c);
