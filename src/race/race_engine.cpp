@@ -129,6 +129,7 @@ void DecideRace(GameState& gs, RaceState& race) {
     race.callIndex = c;
     RunSegment(gs, race, c);
     if (RulesFor(gs.track).driveComesApart) RunRealSegment(gs, race, c);
+    DrawTroubledTrips(gs, race);
     if (JockeyCanBeLostBefore(c)) CheckLostJockey(gs, gs, gs, race);
     RankField(gs, gs, race);
     if (c == CALLS) break;  // the FINISH call is recorded by the final pass

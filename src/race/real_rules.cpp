@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "shell/ranking.h"
+#include "shell/track_rules.h"
 
 namespace torvale {
 
@@ -31,6 +32,17 @@ void RunRealSegment(GameState& gs, RaceState& race, int s) {
       const int percent = RALLY_LEAST + static_cast<int>(Random(gs, RALLY_MOST - RALLY_LEAST + 1));
       AddProgress(race, h, (lead - before[h]) * percent / 100);
     }
+  }
+}
+
+void DrawTroubledTrips(GameState& gs, RaceState& race) {
+  const TroubleRules& trouble = RulesFor(gs.track).trouble;
+  if (trouble.perMille <= 0) return;
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    if (Random(gs, CALLS_WITH_TROUBLE * PER_MILLE) >= trouble.perMille) continue;
+    const int loss =
+        trouble.leastLoss + static_cast<int>(Random(gs, trouble.mostLoss - trouble.leastLoss + 1));
+    AddProgress(race, h, -loss);
   }
 }
 

@@ -39,4 +39,12 @@ inline constexpr int RALLY_MOST = 105;
 // The real track's part of segment s, after the classic segment itself.
 void RunRealSegment(GameState& gs, RaceState& race, int s);
 
+// The troubled trips of a track whose rules give them
+// (TrackRules::trouble), drawn after every segment from the first turn to
+// the wire: each horse's chance of one in the race is shared among those
+// CALLS_WITH_TROUBLE segments, and a trip costs the horse its ground there.
+// A track without them draws nothing.
+inline constexpr int CALLS_WITH_TROUBLE = CALLS - 1;
+void DrawTroubledTrips(GameState& gs, RaceState& race);
+
 }  // namespace torvale

@@ -35,6 +35,17 @@ struct IncidentRules {
   int noFoulOfTen;
 };
 
+// A troubled trip: a bad start, checked or blocked, steadied, carried wide,
+// or a horse that simply runs flat. Out of a thousand horses `perMille` have
+// one in a race, at any point of call from the first turn to the wire, and
+// lose from `leastLoss` to `mostLoss` tenths of ground there. None on a
+// track whose `perMille` is 0, which draws nothing for it.
+struct TroubleRules {
+  int perMille;
+  int leastLoss;
+  int mostLoss;
+};
+
 struct TrackRules {
   // The field is written for a class and the one next to it
   // (data/real_card.h), not drawn from a band of all the horses.
@@ -55,6 +66,7 @@ struct TrackRules {
   bool driveReadsTheBoard;
   PhotoRules photo;
   IncidentRules incidents;
+  TroubleRules trouble;
   // The most an exacta pays, in odds to one.
   double maxExactaOdds;
   // The longest price a horse goes off at, in odds to one. The board's
@@ -85,6 +97,7 @@ inline constexpr TrackRules CLASSIC_RULES = {
     .driveReadsTheBoard = true,
     .photo = {2, 5},
     .incidents = {.lostJockeyOneIn = 24, .inquiryOneIn = 3, .noFoulOfTen = 5},
+    .trouble = {.perMille = 0, .leastLoss = 0, .mostLoss = 0},
     .maxExactaOdds = 198.9,
     .maxOdds = 99.9,
     .minPayoff = 2.20,
@@ -108,7 +121,18 @@ inline constexpr TrackRules CLASSIC_RULES = {
 // one race of a hundred: an inquiry one race in 15 lodges a foul in about
 // one race of 28, and three in ten of those upheld take a horse down in
 // about one race of 90.
+//
+// Even a real odds-on favourite has a troubled trip now and then, so real
+// odds-on horses win about 63% and show about 90% of the time, not the 72%
+// and 98% a race without trouble gives; a horse that shows more than 95%
+// of the time would make a flat show bet pay at the $2.10 floor however
+// the pool is priced. One horse in ten loses five to twenty-five lengths
+// somewhere in the race: then horses under 1-2 win about 64% and show
+// about 91%.
 inline constexpr int NOSE = 0;
+inline constexpr int TROUBLE_PER_MILLE = 100;
+inline constexpr int TROUBLE_LEAST = 50;
+inline constexpr int TROUBLE_MOST = 250;
 inline constexpr TrackRules REAL_RULES = {
     .fieldByClass = true,
     .postsByLot = true,
@@ -117,6 +141,9 @@ inline constexpr TrackRules REAL_RULES = {
     .driveReadsTheBoard = false,
     .photo = {NOSE, 4},
     .incidents = {.lostJockeyOneIn = 250, .inquiryOneIn = 15, .noFoulOfTen = 7},
+    .trouble = {.perMille = TROUBLE_PER_MILLE,
+                .leastLoss = TROUBLE_LEAST,
+                .mostLoss = TROUBLE_MOST},
     .maxExactaOdds = 1998.9,
     .maxOdds = 999.9,
     .minPayoff = 2.10,

@@ -288,6 +288,64 @@ TEST(RealIncidents, TheChanceOfEachDrawOnEachTrack) {
   }
 }
 
+// A troubled trip, tried on every value of its draws: on the real track a
+// horse has one in about one race of ten, and it costs five to twenty-five
+// lengths; the classic draws nothing for it, so its races are as they were.
+TEST(RealTrouble, TheChanceAndTheCostOfATroubledTripOnEachTrack) {
+  const auto trip = [](GameState& gs, RaceState& race) { DrawTroubledTrips(gs, race); };
+  const auto lost = [](const RaceState& race) { return race.progress[1] < 1000; };
+  const EveryValue classic = TryEveryValue(Track::Classic, {}, trip, lost);
+  EXPECT_EQ(classic.range, 0) << "the classic draws for no troubled trip";
+
+  const EveryValue real = TryEveryValue(Track::Real, {}, trip, lost);
+  ASSERT_GT(real.range, 0);
+  const double perCall = static_cast<double>(real.hits) / real.range;
+  double clear = 1;
+  for (int c = 0; c < CALLS_WITH_TROUBLE; ++c)
+    clear *= 1 - perCall;
+  EXPECT_GT(1 - clear, 0.08);
+  EXPECT_LT(1 - clear, 0.12);
+
+  // The first draw of 0 is a trip; then every loss it can draw.
+  const EveryValue cost = TryEveryValue(Track::Real, {0}, trip, [](const RaceState& race) {
+    const int loss = 1000 - race.progress[1];
+    return loss >= 50 && loss <= 250;
+  });
+  ASSERT_GT(cost.range, 100);
+  EXPECT_EQ(cost.hits, cost.range) << "every trip costs five to twenty-five lengths";
+}
+
+// A horse far the best of its field, over whole races run for their order:
+// on the real track a troubled trip beats it now and then, as real odds-on
+// horses are beaten, so it wins about two races in three and shows about
+// nine in ten (without the trips it would show 97%), never the 95% and
+// more at which a flat show bet would pay at the least payoff.
+TEST(RealTrouble, EvenAHorseFarTheBestIsBeatenNowAndThen) {
+  constexpr int CARDS = 4;
+  constexpr int RACES_A_CARD = 1000;
+  // Two lengths a segment better than its own figures.
+  constexpr int BETTER = 20;
+  int won = 0, showed = 0;
+  for (int card = 1; card <= CARDS; ++card) {
+    GameState gs = MakeRaceCard(static_cast<std::uint64_t>(700 + card));
+    gs.track = Track::Real;
+    for (int s = 1; s < CALLS; ++s)
+      gs.segFigure[s][1] = static_cast<std::int16_t>(gs.segFigure[s][1] + BETTER);
+    RaceState race;
+    race.orderOnly = true;
+    for (int n = 0; n < RACES_A_CARD; ++n) {
+      DecideRace(gs, race);
+      won += gs.finishOrder[1] == 1;
+      showed += gs.finishOrder[1] == 1 || gs.finishOrder[2] == 1 || gs.finishOrder[3] == 1;
+    }
+  }
+  const double races = CARDS * RACES_A_CARD;
+  EXPECT_GT(won / races, 0.55);
+  EXPECT_LT(won / races, 0.80);
+  EXPECT_GT(showed / races, 0.83);
+  EXPECT_LT(showed / races, 0.94);
+}
+
 // Whole races, run for their order as the chance estimate runs them, on
 // cards of every class: the classic loses a rider and inquires as often as
 // it always did; the real track loses one to two riders a thousand starts
