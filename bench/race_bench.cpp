@@ -223,7 +223,7 @@ void ChanceEstimate(benchmark::State& state) {
   card.track = Track::Real;
   for (auto _ : state) {
     GameState gs = card;
-    EstimateChances(gs);
+    EstimateChances(gs, gs);
     benchmark::DoNotOptimize(gs.winChance);
   }
   state.counters["runs"] = ESTIMATE_RUNS;

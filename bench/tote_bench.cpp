@@ -86,7 +86,7 @@ void BM_UpdateTotePools(benchmark::State& state) {
       updates = 0;
       state.ResumeTiming();
     }
-    UpdateTotePools(gs);
+    UpdateTotePools(gs, gs, gs, gs);
     benchmark::DoNotOptimize(gs.oddsValue);
   }
 }

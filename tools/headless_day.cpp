@@ -30,7 +30,7 @@ RaceRecord RunHeadlessRace(GameState& gs) {
   // to ask for fresh odds that is all the money before the close.
   gs.bettingClosed = 0;
   gs.oddsFinal = 0;
-  UpdateTotePools(gs);
+  UpdateTotePools(gs, gs, gs, gs);
   gs.bettingClosed = 1;
   gs.oddsFinal = 1;
   const RaceRecord race = SimulateRace(gs, LateMoney::Take);

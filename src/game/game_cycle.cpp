@@ -58,9 +58,9 @@ void SetUpRaceCard(GameState& gs) {
   AssignJockeys(gs, gs);
   SetRaceClass(gs, gs);
   // The real public bets the chances; they are known before the pools open.
-  if (RulesFor(gs.track).publicBetsChances) EstimateChances(gs);
+  if (RulesFor(gs.track).publicBetsChances) EstimateChances(gs, gs);
   gs.consensusDone = 0;
-  SeedTotePools(gs);
+  SeedTotePools(gs, gs, gs, gs, gs);
   ResetBetTables(gs);
 }
 

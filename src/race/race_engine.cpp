@@ -67,9 +67,9 @@ Text<4> MarkedFavourite(std::string_view odds) {
 
 // Tenths behind the leader of the horse at position k; the leader's own is
 // its lead over the second horse.
-int MarginBehindLeader(const GameState& gs, const RaceState& race, int k) {
-  const int lead = race.progress[gs.finishOrder[1]];
-  return lead - race.progress[gs.finishOrder[k > 1 ? k : 2]];
+int MarginBehindLeader(const TodaysRace& today, const RaceState& race, int k) {
+  const int lead = race.progress[today.finishOrder[1]];
+  return lead - race.progress[today.finishOrder[k > 1 ? k : 2]];
 }
 
 bool CountsForClosingBonus(int c) { return c >= 2 && c <= 4; }
@@ -106,13 +106,13 @@ Text<ONE_DECIMAL_MAX> OneDecimal(int tenths, int width) {
   return std::string_view(text.data(), static_cast<std::size_t>(n));
 }
 
-void StartRace(GameState& gs) {
-  gs.currentPlayer = 1;
-  gs.turnsTaken = 1;
-  gs.cashScreensShown = 0;
+void StartRace(Turns& turns) {
+  turns.currentPlayer = 1;
+  turns.turnsTaken = 1;
+  turns.cashScreensShown = 0;
 }
 
-void TakeLateMoney(GameState& gs) { UpdateTotePools(gs); }
+void TakeLateMoney(GameState& gs) { UpdateTotePools(gs, gs, gs, gs); }
 
 void DecideRace(GameState& gs, RaceState& race) {
   if (!race.orderOnly) race.record.finalOdds = gs.oddsText;
@@ -122,7 +122,7 @@ void DecideRace(GameState& gs, RaceState& race) {
 
   RunSegment(gs, race, 1);
   BreakSlowly(gs, race);
-  RankField(gs, race);
+  RankField(gs, gs, race);
   RecordCall(gs, race, 1);
 
   for (int c = 2; c <= CALLS; ++c) {
@@ -130,8 +130,8 @@ void DecideRace(GameState& gs, RaceState& race) {
     RunSegment(gs, race, c);
     if (RulesFor(gs.track).driveComesApart) RunRealSegment(gs, race, c);
     DrawTroubledTrips(gs, race);
-    if (JockeyCanBeLostBefore(c)) CheckLostJockey(gs, race);
-    RankField(gs, race);
+    if (JockeyCanBeLostBefore(c)) CheckLostJockey(gs, gs, gs, race);
+    RankField(gs, gs, race);
     if (c == CALLS) break;  // the FINISH call is recorded by the final pass
     RecordCall(gs, race, c);
     if (CountsForClosingBonus(c)) {
@@ -141,14 +141,14 @@ void DecideRace(GameState& gs, RaceState& race) {
     }
   }
 
-  JudgePhoto(gs, race);
-  HoldInquiry(gs, race);
+  JudgePhoto(gs, gs, gs, race);
+  HoldInquiry(gs, gs, gs, race);
   if (race.orderOnly) return;
   gs.photoKind = race.record.photo.kind;
   gs.foulAgainst = race.record.inquiry.lodged ? race.record.inquiry.horse : std::int16_t{0};
 
   race.callIndex = FINAL_PASS;
-  RankField(gs, race);
+  RankField(gs, gs, race);
   RecordCall(gs, race, CALLS);
   race.behindLeaderText.Fill(BLANK_LENGTHS);
   CallRace(gs, race, FINAL_PASS);
@@ -163,34 +163,34 @@ RaceRecord SimulateRace(GameState& gs, LateMoney lateMoney) {
   return race.record;
 }
 
-void RankField(GameState& gs, RaceState& race) {
+void RankField(TodaysRace& today, Tote& tote, RaceState& race) {
   if (race.callIndex < FINAL_PASS) {
     // Equal progress puts the higher program number ahead, so there is never
     // a dead heat in the order.
     const auto standing = RankByValue(race.progress);
     for (int h = 1; h <= FIELD_SIZE; ++h) {
-      gs.finishOrder[standing[h]] = static_cast<std::int16_t>(h);
+      today.finishOrder[standing[h]] = static_cast<std::int16_t>(h);
       race.standing[h] = static_cast<std::int16_t>(standing[h]);
     }
     if (race.orderOnly) return;
 
-    CallMovers(gs, race);
+    CallMovers(today, race);
 
     for (int k = 1; k <= FIELD_SIZE; ++k)
-      race.lengthsBehind[gs.finishOrder[k]] = Held16(MarginBehindLeader(gs, race, k));
+      race.lengthsBehind[today.finishOrder[k]] = Held16(MarginBehindLeader(today, race, k));
 
     const int c = race.callIndex;
-    if (c == 3 || c == 5 || c == CALLS) ComputeFractions(gs, race);
-    CallRace(gs, race, c);
+    if (c == 3 || c == 5 || c == CALLS) ComputeFractions(today, tote, race);
+    CallRace(today, race, c);
 
     for (int k = 1; k <= FIELD_SIZE; ++k)
-      race.prevRank[gs.finishOrder[k]] = static_cast<std::int16_t>(k);
+      race.prevRank[today.finishOrder[k]] = static_cast<std::int16_t>(k);
   }
 
   // The order and the progress as copies of their own: the texts below are
   // stored as characters, which might be any object as far as the compiler
   // knows, and it would read the order and the progress anew after each.
-  const PerHorse<std::int16_t> order = gs.finishOrder;
+  const PerHorse<std::int16_t> order = today.finishOrder;
   const PerHorse<std::int16_t> progress = race.progress;
   const int lead = progress[order[1]];
   // The figures the texts are read from are kept beside them for the race
@@ -199,63 +199,63 @@ void RankField(GameState& gs, RaceState& race) {
   for (int k = 1; k <= FIELD_SIZE; ++k) {
     const int h = order[k];
     if (race.behindLeaderText[h] == "inq") {
-      gs.todayBehindTenths[r][h] = NO_TENTHS;
+      today.todayBehindTenths[r][h] = NO_TENTHS;
       continue;
     }
     const int behind = lead - progress[order[k > 1 ? k : 2]];
     race.behindLeaderText[h] = BehindLeaderText(behind, race.behindLeaderText[h]);
-    gs.todayBehindTenths[r][h] = Held16(behind);
+    today.todayBehindTenths[r][h] = Held16(behind);
   }
   const int last = order[FIELD_SIZE];
   if (race.jockeyLost) {
     race.behindLeaderText[last] = "-dq";
-    gs.todayBehindTenths[r][last] = NO_TENTHS;
+    today.todayBehindTenths[r][last] = NO_TENTHS;
   }
 
   for (int k = 1; k < FIELD_SIZE; ++k) {
     const int h = order[k];
     if (race.behindLeaderText[h] == "inq") {
-      gs.callMarginTenths[r][h] = NO_TENTHS;
+      today.callMarginTenths[r][h] = NO_TENTHS;
       continue;
     }
     const int margin = progress[h] - progress[order[k + 1]];
-    gs.callMargin[r][h] = NextHorseMarginText(margin);
-    gs.callMarginTenths[r][h] = Held16(margin);
+    today.callMargin[r][h] = NextHorseMarginText(margin);
+    today.callMarginTenths[r][h] = Held16(margin);
   }
-  gs.callMargin[r][last] = race.jockeyLost ? "-dq" : "   ";
-  gs.callMarginTenths[r][last] = NO_TENTHS;
+  today.callMargin[r][last] = race.jockeyLost ? "-dq" : "   ";
+  today.callMarginTenths[r][last] = NO_TENTHS;
 }
 
-void ComputeFractions(GameState& gs, RaceState& race) {
-  const int leader = gs.finishOrder[1];
+void ComputeFractions(TodaysRace& today, Tote& tote, RaceState& race) {
+  const int leader = today.finishOrder[1];
   switch (race.callIndex) {
     case 3: {
       std::array<char, ONE_DECIMAL_MAX> text{};
       const int n = WriteOneDecimal(Shown(NearestFifth(HALF_MILE_MARK - race.progress[leader])), 2,
                                     text.data());
-      gs.halfMileTime.Fill(std::string_view(text.data(), static_cast<std::size_t>(n)));
+      today.halfMileTime.Fill(std::string_view(text.data(), static_cast<std::size_t>(n)));
       // The favourite, the horse with the most win money, is marked on
       // the board.
-      const int favourite = OrderOfStandings(RankByValue(gs.winPool))[1];
-      gs.oddsDecimalText[favourite] = MarkedFavourite(gs.oddsDecimalText[favourite].view());
+      const int favourite = OrderOfStandings(RankByValue(tote.winPool))[1];
+      tote.oddsDecimalText[favourite] = MarkedFavourite(tote.oddsDecimalText[favourite].view());
       break;
     }
     case 5: {
       Text<6> time;
       SetMinuteAnd(time, NearestFifth(STRETCH_MARK - race.progress[leader]));
-      gs.stretchTime.Fill(time);
+      today.stretchTime.Fill(time);
       break;
     }
     case CALLS: {
       for (int k = 1; k <= FIELD_SIZE; ++k) {
-        const int h = gs.finishOrder[k];
-        SetMinuteAnd(gs.finalTime[h], NearestFifth(FINISH_MARK - race.progress[h]));
+        const int h = today.finishOrder[k];
+        SetMinuteAnd(today.finalTime[h], NearestFifth(FINISH_MARK - race.progress[h]));
         const int rating = race.progress[h] - RATING_ZERO;
-        gs.todayRating[h] =
+        today.todayRating[h] =
             static_cast<std::int16_t>(rating <= 0 ? 0 : std::min(RATING_CAP, NearestFifth(rating)));
       }
-      if (race.jockeyLost) gs.finalTime[gs.finishOrder[FIELD_SIZE]] = " fell ";
-      gs.winningTime.Fill(gs.finalTime[leader]);
+      if (race.jockeyLost) today.finalTime[today.finishOrder[FIELD_SIZE]] = " fell ";
+      today.winningTime.Fill(today.finalTime[leader]);
       break;
     }
     default:
@@ -263,16 +263,16 @@ void ComputeFractions(GameState& gs, RaceState& race) {
   }
 }
 
-void RecordCall(GameState& gs, const RaceState& race, int c) {
+void RecordCall(TodaysRace& today, const RaceState& race, int c) {
   if (race.orderOnly) {
-    gs.todayCallPos[c] = race.standing;
+    today.todayCallPos[c] = race.standing;
     return;
   }
   for (int k = 1; k <= FIELD_SIZE; ++k)
-    gs.todayCallPos[c][gs.finishOrder[k]] = static_cast<std::int16_t>(k);
+    today.todayCallPos[c][today.finishOrder[k]] = static_cast<std::int16_t>(k);
   for (int k = 1; k <= FIELD_SIZE; ++k) {
-    const int h = gs.finishOrder[k];
-    gs.todayCallLen[c][h] = race.behindLeaderText[h];
+    const int h = today.finishOrder[k];
+    today.todayCallLen[c][h] = race.behindLeaderText[h];
   }
 }
 

@@ -45,21 +45,26 @@ struct RaceState {
 
 // --- The race from the start -------------------------------------------
 // The turns of the betting stage start over for the results.
-void StartRace(GameState& gs);
+void StartRace(Turns& turns);
 // Betting is closed: the late money, and with it the prices the race is
-// run at.
+// run at. The whole state, for the tote's own update of the pools.
 void TakeLateMoney(GameState& gs);
 // Segment 1 to the final pass: the race-result data in the game state and
 // the record of every call, the photo, the inquiry and the final odds. With
 // race.orderOnly, segment 1 to the inquiry: finishOrder and the positions of
 // calls 1 to 6; such a race state may be decided again and again, each race
-// starting it afresh.
+// starting it afresh. The whole state, for the segments the race runs
+// (RunSegment, RunRealSegment).
 void DecideRace(GameState& gs, RaceState& race);
 
 // --- Points of call ------------------------------------------------------
-void RankField(GameState& gs, RaceState& race);
-void ComputeFractions(GameState& gs, RaceState& race);
-void RecordCall(GameState& gs, const RaceState& race, int c);
+// RankField orders the field at the call (race.callIndex) and writes its
+// margins and its call; at the final pass the margins alone. At calls 3, 5
+// and 7 it times the fractions (ComputeFractions), and at the half mile the
+// favourite is marked on the tote's decimal odds.
+void RankField(TodaysRace& today, Tote& tote, RaceState& race);
+void ComputeFractions(TodaysRace& today, Tote& tote, RaceState& race);
+void RecordCall(TodaysRace& today, const RaceState& race, int c);
 
 // --- Segments ------------------------------------------------------------
 // Runs segment s (1..7) for the eight horses in post order.
@@ -80,10 +85,12 @@ void CallRace(TodaysRace& today, RaceState& race, int c);
 // --- Incidents -----------------------------------------------------------
 // When the stewards call for a photo is the track's PhotoRules
 // (shell/track_rules.h).
-void BreakSlowly(GameState& gs, RaceState& race);
-void CheckLostJockey(GameState& gs, RaceState& race);
-void JudgePhoto(GameState& gs, RaceState& race);
-void HoldInquiry(GameState& gs, RaceState& race);
+// Each draws on the day's random numbers; the track's rules say how often.
+void BreakSlowly(DayProgress& day, RaceState& race);
+void CheckLostJockey(const Settings& settings, DayProgress& day, const TodaysRace& today,
+                     RaceState& race);
+void JudgePhoto(const Settings& settings, DayProgress& day, TodaysRace& today, RaceState& race);
+void HoldInquiry(const Settings& settings, DayProgress& day, TodaysRace& today, RaceState& race);
 
 // --- Margin tables -------------------------------------------------------
 // A margin table is read top to bottom and every row that holds overwrites

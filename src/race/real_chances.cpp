@@ -87,24 +87,24 @@ Counts RunBatches(const GameState& trial, std::uint64_t cardSeed, int batches) {
 
 }  // namespace
 
-std::uint64_t CardSeed(const GameState& gs) {
-  std::uint64_t h = Mix(0x7EA1u, static_cast<std::uint64_t>(gs.dayNumber));
-  h = Mix(h, static_cast<std::uint64_t>(gs.raceNumber));
+std::uint64_t CardSeed(const DayProgress& day, const Card& card) {
+  std::uint64_t h = Mix(0x7EA1u, static_cast<std::uint64_t>(day.dayNumber));
+  h = Mix(h, static_cast<std::uint64_t>(day.raceNumber));
   for (int k = 1; k <= FIELD_SIZE; ++k) {
-    h = Mix(h, static_cast<std::uint64_t>(gs.horseRecordNo[k]));
-    h = Mix(h, static_cast<std::uint64_t>(gs.weightCarried[k]));
-    h = Mix(h, static_cast<std::uint64_t>(gs.jockeyRecordNo[k]));
+    h = Mix(h, static_cast<std::uint64_t>(card.horseRecordNo[k]));
+    h = Mix(h, static_cast<std::uint64_t>(card.weightCarried[k]));
+    h = Mix(h, static_cast<std::uint64_t>(card.jockeyRecordNo[k]));
   }
   return h;
 }
 
-void EstimateChances(GameState& gs) {
+void EstimateChances(const GameState& gs, Chances& chances) {
   // The runs are made at whatever prices the card has: what they find is
   // the race's own only where the race reads nothing of the board.
   assert(!RulesFor(gs.track).driveReadsTheBoard && "the chances of a race the board changes");
   GameState trial = gs;
   trial.rng = RandomSource{};
-  const std::uint64_t seed = CardSeed(gs);
+  const std::uint64_t seed = CardSeed(gs, gs);
 
   const Counts counts = RunBatches(trial, seed, ESTIMATE_RUNS / BATCH_RUNS);
   const double runs = counts.runs;
@@ -112,9 +112,9 @@ void EstimateChances(GameState& gs) {
   for (int h = 1; h <= FIELD_SIZE; ++h)
     total += counts.wins[h] + UNSEEN_WINS;
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    gs.winChance[h] = (counts.wins[h] + UNSEEN_WINS) / total;
-    gs.placeChance[h] = (counts.places[h] + 2 * UNSEEN_WINS) / (runs + 2 * UNSEEN_WINS);
-    gs.showChance[h] = (counts.shows[h] + 3 * UNSEEN_WINS) / (runs + 3 * UNSEEN_WINS);
+    chances.winChance[h] = (counts.wins[h] + UNSEEN_WINS) / total;
+    chances.placeChance[h] = (counts.places[h] + 2 * UNSEEN_WINS) / (runs + 2 * UNSEEN_WINS);
+    chances.showChance[h] = (counts.shows[h] + 3 * UNSEEN_WINS) / (runs + 3 * UNSEEN_WINS);
   }
   // Where the runs saw a pair seldom, its chance leans on the win chances:
   // the first horse's chance, then the second's among those left.
@@ -122,8 +122,10 @@ void EstimateChances(GameState& gs) {
     for (int j = 1; j <= FIELD_SIZE; ++j) {
       if (j == i) continue;
       const int c = ExactaIndex(i, j);
-      const double implied = gs.winChance[i] * gs.winChance[j] / (1 - gs.winChance[i]);
-      gs.exactaChance[c] = (counts.pairs[c] + PAIR_PRIOR_RUNS * implied) / (runs + PAIR_PRIOR_RUNS);
+      const double implied =
+          chances.winChance[i] * chances.winChance[j] / (1 - chances.winChance[i]);
+      chances.exactaChance[c] =
+          (counts.pairs[c] + PAIR_PRIOR_RUNS * implied) / (runs + PAIR_PRIOR_RUNS);
     }
   }
 }

@@ -21,13 +21,14 @@ inline constexpr int BATCH_RUNS = 20;
 static_assert(ESTIMATE_RUNS % BATCH_RUNS == 0);
 
 // The chances of the card in gs into winChance, placeChance, showChance and
-// exactaChance. The races are run on copies of the card with random streams
-// of their own, seeded from the card itself, so the day's own draws are not
-// touched and the same card always gets the same estimate, however many
-// helpers share its runs.
-void EstimateChances(GameState& gs);
+// exactaChance of `chances` (the GameState's own, where the caller has one).
+// The whole state is read, because each run is a whole race. The races are
+// run on copies of the card with random streams of their own, seeded from
+// the card itself, so the day's own draws are not touched and the same card
+// always gets the same estimate, however many helpers share its runs.
+void EstimateChances(const GameState& gs, Chances& chances);
 
 // The seed of a card's estimate: its day, race, horses, weights and jockeys.
-std::uint64_t CardSeed(const GameState& gs);
+std::uint64_t CardSeed(const DayProgress& day, const Card& card);
 
 }  // namespace torvale

@@ -46,12 +46,12 @@ std::string PoolLine(const char* label, double net, const PerHorse<double>& pool
 
 // Line r of the grid: for each first horse i its r-th partner, counting
 // 1..8 and passing over i itself.
-std::string ExactaGridLine(const GameState& gs, int r) {
+std::string ExactaGridLine(const Tote& tote, int r) {
   std::string s;
   for (int i = 1; i <= FIELD_SIZE; ++i) {
     const int j = r < i ? r : r + 1;
     if (i > 1) s += "  ";
-    s += Num(j) + " " + Real(ProbableExactaPayoff(gs, ExactaIndex(i, j)), 6, 2);
+    s += Num(j) + " " + Real(ProbableExactaPayoff(tote, ExactaIndex(i, j)), 6, 2);
   }
   return s;
 }

@@ -153,7 +153,7 @@ void ShowOfficialResults(GameState& gs, const RaceRecord* race) {
         draw();
         break;
       case 'T':
-        ShowToteBoard(gs);
+        ShowToteBoard(gs, gs, gs, gs);
         RedrawProgramAndOdds(gs);
         draw();
         break;

@@ -31,22 +31,22 @@ int ExactaIndex(int i, int j) {
 
 double RoundToTenth(double x) { return static_cast<double>(Nearest(x * 10.0)) / 10.0; }
 
-double SeedMoney(const GameState& gs, int h) {
-  const double wins = gs.careerWins[h];
-  const double places = gs.careerPlaces[h];
-  const double shows = gs.careerShows[h];
-  const int startsDivisor = std::max(gs.careerStarts[h] + 5, FEWEST_STARTS_DIVISOR);
+double SeedMoney(const Card& card, const Tote& tote, int h) {
+  const double wins = card.careerWins[h];
+  const double places = card.careerPlaces[h];
+  const double shows = card.careerShows[h];
+  const int startsDivisor = std::max(card.careerStarts[h] + 5, FEWEST_STARTS_DIVISOR);
   double m = (wins * 10 + places * 5 + shows * 2.5 + 0.01) / startsDivisor * 75;
 
   // A little more money for the lower post when two horses are otherwise
   // equal.
-  const double gap = std::max((110 + h / 2.0) - gs.toteRating[h], CLOSEST_RATING_GAP);
+  const double gap = std::max((110 + h / 2.0) - tote.toteRating[h], CLOSEST_RATING_GAP);
   m = m + 100 / gap * 15;
 
   int positions = 0;
   int k = 0;
   for (int r = 1; r <= PAST_RACES; ++r) {
-    const int pos = gs.ppCallPos[CALLS][r][h];
+    const int pos = card.ppCallPos[CALLS][r][h];
     positions += pos;
     if (pos == 0) k += 4;  // no such race counts as a middling finish
   }
@@ -60,128 +60,131 @@ double SeedMoney(const GameState& gs, int h) {
   return m;
 }
 
-void SeedHorsePools(GameState& gs, int h, double m) {
-  gs.winPool[h] = m * 8 + 0.1;
-  gs.winPoolNet = gs.winPoolNet + gs.winPool[h] + 0.1;
-  gs.placePool[h] = (static_cast<double>(Random(gs, Nearest(m / 2))) + m / 2) * 6 + 1;
-  gs.placePoolNet = gs.placePoolNet + gs.placePool[h] + 1;
-  gs.showPool[h] = (static_cast<double>(Random(gs, Nearest(m / 2))) + m / 2) * 5 + 1;
-  gs.showPoolNet = gs.showPoolNet + gs.showPool[h] + 1;
+void SeedHorsePools(DayProgress& day, Tote& tote, int h, double m) {
+  tote.winPool[h] = m * 8 + 0.1;
+  tote.winPoolNet = tote.winPoolNet + tote.winPool[h] + 0.1;
+  tote.placePool[h] = (static_cast<double>(Random(day, Nearest(m / 2))) + m / 2) * 6 + 1;
+  tote.placePoolNet = tote.placePoolNet + tote.placePool[h] + 1;
+  tote.showPool[h] = (static_cast<double>(Random(day, Nearest(m / 2))) + m / 2) * 5 + 1;
+  tote.showPoolNet = tote.showPoolNet + tote.showPool[h] + 1;
 }
 
-void SeedTotePools(GameState& gs) {
-  if (RulesFor(gs.track).publicBetsChances) {
-    SeedRealMarket(gs);
+void SeedTotePools(const Settings& settings, const Card& card, const Chances& chances,
+                   DayProgress& day, Tote& tote) {
+  if (RulesFor(settings.track).publicBetsChances) {
+    SeedRealMarket(settings, card, chances, day, tote);
     return;
   }
-  gs.winPoolNet = 0;
-  gs.placePoolNet = 0;
-  gs.showPoolNet = 0;
-  gs.exactaPoolNet = 0;
+  tote.winPoolNet = 0;
+  tote.placePoolNet = 0;
+  tote.showPoolNet = 0;
+  tote.exactaPoolNet = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    gs.winPool[h] = 0;
-    gs.placePool[h] = 0;
-    gs.showPool[h] = 0;
-    gs.toteRating[h] = ((105 - gs.classRating[h]) * 3 + (gs.lateFigure[h] + gs.midFigure[h])) / 5.0;
+    tote.winPool[h] = 0;
+    tote.placePool[h] = 0;
+    tote.showPool[h] = 0;
+    tote.toteRating[h] =
+        ((105 - card.classRating[h]) * 3 + (card.lateFigure[h] + card.midFigure[h])) / 5.0;
   }
   for (int h = 1; h <= FIELD_SIZE; ++h)
-    SeedHorsePools(gs, h, SeedMoney(gs, h));
-  gs.winPoolNet *= gs.wpsPayoutRate;
-  gs.placePoolNet *= gs.wpsPayoutRate;
-  gs.showPoolNet *= gs.wpsPayoutRate;
+    SeedHorsePools(day, tote, h, SeedMoney(card, tote, h));
+  tote.winPoolNet *= settings.wpsPayoutRate;
+  tote.placePoolNet *= settings.wpsPayoutRate;
+  tote.showPoolNet *= settings.wpsPayoutRate;
 
   for (int i = 1; i <= FIELD_SIZE; ++i) {
     for (int j = 1; j <= FIELD_SIZE; ++j) {
       if (j == i) continue;
       const int c = ExactaIndex(i, j);
-      const double spread = (gs.winPool[i] * 2 + gs.winPool[j] + 0.1) / 3;
-      gs.exactaPool[c] = (gs.winPool[i] * 3 + gs.winPool[j] + 0.1 +
-                          static_cast<double>(Random(gs, Nearest(spread)))) *
-                         0.04;
-      gs.exactaPoolNet = gs.exactaPoolNet + gs.exactaPool[c];
+      const double spread = (tote.winPool[i] * 2 + tote.winPool[j] + 0.1) / 3;
+      tote.exactaPool[c] = (tote.winPool[i] * 3 + tote.winPool[j] + 0.1 +
+                            static_cast<double>(Random(day, Nearest(spread)))) *
+                           0.04;
+      tote.exactaPoolNet = tote.exactaPoolNet + tote.exactaPool[c];
     }
   }
-  gs.exactaPoolNet *= gs.exactaPayoutRate;
+  tote.exactaPoolNet *= settings.exactaPayoutRate;
 
-  ComputeOdds(gs, gs);
+  ComputeOdds(settings, tote);
   for (int h = 1; h <= FIELD_SIZE; ++h)
-    gs.morningLineText[h] = gs.oddsText[h];
+    tote.morningLineText[h] = tote.oddsText[h];
 }
 
-void UpdateTotePools(GameState& gs) {
-  if (RulesFor(gs.track).publicBetsChances) {
-    UpdateRealMarket(gs);
+void UpdateTotePools(const Settings& settings, const Chances& chances, DayProgress& day,
+                     Tote& tote) {
+  if (RulesFor(settings.track).publicBetsChances) {
+    UpdateRealMarket(settings, chances, day, tote);
     return;
   }
-  const double rate = gs.wpsPayoutRate;
+  const double rate = settings.wpsPayoutRate;
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    std::int64_t n = Nearest(gs.toteRating[h] / 8);
+    std::int64_t n = Nearest(tote.toteRating[h] / 8);
     if (n <= 0) n = 1;
     if (n >= 10) n = 10;
-    double m = static_cast<double>(Random(gs, n));
-    if (gs.bettingClosed == 1) {
+    double m = static_cast<double>(Random(day, n));
+    if (tote.bettingClosed == 1) {
       // The late money at the start: up to half the horse's pool again.
-      m = m * 8 + static_cast<double>(Random(gs, Nearest(gs.winPool[h] / 2)));
+      m = m * 8 + static_cast<double>(Random(day, Nearest(tote.winPool[h] / 2)));
     } else {
       // While betting is open the public follows the money already bet.
-      m = m * 2 + static_cast<double>(Random(gs, Nearest(gs.winPool[h] / 4))) / 2;
+      m = m * 2 + static_cast<double>(Random(day, Nearest(tote.winPool[h] / 4))) / 2;
     }
-    gs.winPoolNet = gs.winPoolNet + m * rate;
-    gs.winPool[h] = gs.winPool[h] + m;
+    tote.winPoolNet = tote.winPoolNet + m * rate;
+    tote.winPool[h] = tote.winPool[h] + m;
 
     if (m <= 1) m = 1;
-    double t = m / 2 + static_cast<double>(Random(gs, Nearest(m / 2))) * 0.75;
+    double t = m / 2 + static_cast<double>(Random(day, Nearest(m / 2))) * 0.75;
     if (t <= 1.99) t = 2.0;
-    gs.placePool[h] += t;
-    gs.placePoolNet += t * rate;
-    t = m / 2 + static_cast<double>(Random(gs, Nearest(m / 2))) * 0.55;
+    tote.placePool[h] += t;
+    tote.placePoolNet += t * rate;
+    t = m / 2 + static_cast<double>(Random(day, Nearest(m / 2))) * 0.55;
     if (t <= 1.99) t = 2.0;
-    gs.showPool[h] += t;
-    gs.showPoolNet += t * rate;
+    tote.showPool[h] += t;
+    tote.showPoolNet += t * rate;
 
     // Horses after h have not had this update's win money yet. The net
     // pool is summed in a local of its own, in the very same order: through
-    // the game state it would go to memory and back around every draw.
-    const double exactaRate = gs.exactaPayoutRate;
-    double exactaNet = gs.exactaPoolNet;
+    // the tote it would go to memory and back around every draw.
+    const double exactaRate = settings.exactaPayoutRate;
+    double exactaNet = tote.exactaPoolNet;
     for (int j = 1; j <= FIELD_SIZE; ++j) {
       if (j == h) continue;
       const int c = ExactaIndex(h, j);
-      const double s = gs.winPool[h] * 5 + gs.winPool[j];
-      t = s / 1.5 * 0.0051 + static_cast<double>(Random(gs, Nearest(s / 3))) * 0.0051;
-      gs.exactaPool[c] += t;
+      const double s = tote.winPool[h] * 5 + tote.winPool[j];
+      t = s / 1.5 * 0.0051 + static_cast<double>(Random(day, Nearest(s / 3))) * 0.0051;
+      tote.exactaPool[c] += t;
       exactaNet += t * exactaRate;
     }
-    gs.exactaPoolNet = exactaNet;
+    tote.exactaPoolNet = exactaNet;
   }
-  ComputeOdds(gs, gs);
+  ComputeOdds(settings, tote);
 }
 
 // A ticket moves the pools at once; the odds wait for the next update.
-void AddWinMoney(GameState& gs, int h, double amount) {
-  gs.winPool[h] += amount;
-  gs.winPoolNet += amount * gs.wpsPayoutRate;
+void AddWinMoney(const Settings& settings, Tote& tote, int h, double amount) {
+  tote.winPool[h] += amount;
+  tote.winPoolNet += amount * settings.wpsPayoutRate;
 }
 
-void AddPlaceMoney(GameState& gs, int h, double amount) {
-  gs.placePool[h] += amount;
-  gs.placePoolNet += amount * gs.wpsPayoutRate;
+void AddPlaceMoney(const Settings& settings, Tote& tote, int h, double amount) {
+  tote.placePool[h] += amount;
+  tote.placePoolNet += amount * settings.wpsPayoutRate;
 }
 
-void AddShowMoney(GameState& gs, int h, double amount) {
-  gs.showPool[h] += amount;
-  gs.showPoolNet += amount * gs.wpsPayoutRate;
+void AddShowMoney(const Settings& settings, Tote& tote, int h, double amount) {
+  tote.showPool[h] += amount;
+  tote.showPoolNet += amount * settings.wpsPayoutRate;
 }
 
-void AddExactaMoney(GameState& gs, int i, int j, double amount) {
-  gs.exactaPool[ExactaIndex(i, j)] += amount;
-  gs.exactaPoolNet += amount * gs.exactaPayoutRate;
+void AddExactaMoney(const Settings& settings, Tote& tote, int i, int j, double amount) {
+  tote.exactaPool[ExactaIndex(i, j)] += amount;
+  tote.exactaPoolNet += amount * settings.exactaPayoutRate;
 }
 
-double ProbableExactaPayoff(const GameState& gs, int c) {
+double ProbableExactaPayoff(const Tote& tote, int c) {
   // Every pair holds seed money; a pair without any would pay the most.
-  double x =
-      gs.exactaPool[c] > 0 ? (gs.exactaPoolNet - gs.exactaPool[c]) / gs.exactaPool[c] : 198.9;
+  double x = tote.exactaPool[c] > 0 ? (tote.exactaPoolNet - tote.exactaPool[c]) / tote.exactaPool[c]
+                                    : 198.9;
   if (x < 0.1) x = 0.1;
   if (x > 198.9) x = 198.9;
   x = RoundToTenth(x);

@@ -119,10 +119,10 @@ constexpr double DAY_SPREAD = 0.2;  // e^(spread z)
 constexpr double DRAW_SCALE = 0.85;
 
 // A normal draw from the day's stream.
-double Normal(GameState& gs) {
+double Normal(DayProgress& day) {
   constexpr std::int64_t SCALE = std::int64_t{1} << 40;
-  const double u = (static_cast<double>(Random(gs, SCALE)) + 0.5) / static_cast<double>(SCALE);
-  const double v = (static_cast<double>(Random(gs, SCALE)) + 0.5) / static_cast<double>(SCALE);
+  const double u = (static_cast<double>(Random(day, SCALE)) + 0.5) / static_cast<double>(SCALE);
+  const double v = (static_cast<double>(Random(day, SCALE)) + 0.5) / static_cast<double>(SCALE);
   return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * std::numbers::pi * v);
 }
 
@@ -153,10 +153,10 @@ double Weight(const Bias& bias, double chance) {
 }
 
 // The crowd's view of the win pool: each horse's share of it.
-PerHorse<double> WinView(const GameState& gs) {
+PerHorse<double> WinView(const Chances& chances) {
   PerHorse<double> view{};
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    const double chance = Reckoned(gs.winChance[h]);
+    const double chance = Reckoned(chances.winChance[h]);
     view[h] = chance * Weight(WIN_BIAS, chance);
   }
   Normalise(view, FIELD_SIZE);
@@ -168,9 +168,9 @@ PerHorse<double> WinView(const GameState& gs) {
 // them, times what it pays when it is. What it pays depends on the money on
 // the others that are paid with it, taken as the rest of the field's chances
 // to be among them share those places out.
-PerHorse<double> Returns(const GameState& gs, const PerHorse<double>& chance, int paid,
+PerHorse<double> Returns(const Settings& settings, const PerHorse<double>& chance, int paid,
                          const PerHorse<double>& view) {
-  const double least = RulesFor(gs.track).minPayoff / 2;
+  const double least = RulesFor(settings.track).minPayoff / 2;
   PerHorse<double> back{};
   for (int a = 1; a <= FIELD_SIZE; ++a) {
     double others = 0;
@@ -181,7 +181,7 @@ PerHorse<double> Returns(const GameState& gs, const PerHorse<double>& chance, in
       chances += chance[b];
     }
     if (chances > 0) others *= (paid - 1) / chances;
-    const double pays = 1 + (gs.wpsPayoutRate - view[a] - others) / paid / view[a];
+    const double pays = 1 + (settings.wpsPayoutRate - view[a] - others) / paid / view[a];
     back[a] = chance[a] * std::max(pays, least);
   }
   return back;
@@ -189,7 +189,7 @@ PerHorse<double> Returns(const GameState& gs, const PerHorse<double>& chance, in
 
 // The view of a place or show pool: the shares at which every horse's return
 // is the one its bias gives it, found by moving each share towards it.
-PerHorse<double> PoolView(const GameState& gs, const PerHorse<double>& chance, int paid,
+PerHorse<double> PoolView(const Settings& settings, const PerHorse<double>& chance, int paid,
                           const Bias& bias, double most) {
   PerHorse<double> weight{};
   PerHorse<double> view = chance;
@@ -200,7 +200,7 @@ PerHorse<double> PoolView(const GameState& gs, const PerHorse<double>& chance, i
   for (int h = 1; h <= FIELD_SIZE; ++h)
     fewest[h] *= LEAST_VIEW;
   for (int round = 0; round < VIEW_ROUNDS; ++round) {
-    const PerHorse<double> back = Returns(gs, chance, paid, view);
+    const PerHorse<double> back = Returns(settings, chance, paid, view);
     for (int h = 1; h <= FIELD_SIZE; ++h)
       view[h] *= std::sqrt(back[h] * weight[h]);
     Normalise(view, FIELD_SIZE);
@@ -219,17 +219,17 @@ PerHorse<double> PoolView(const GameState& gs, const PerHorse<double>& chance, i
   return view;
 }
 
-PerHorse<double> PlaceView(const GameState& gs) {
-  return PoolView(gs, gs.placeChance, 2, PLACE_BIAS, MOST_PLACE_SHARE);
+PerHorse<double> PlaceView(const Settings& settings, const Chances& chances) {
+  return PoolView(settings, chances.placeChance, 2, PLACE_BIAS, MOST_PLACE_SHARE);
 }
 
-PerHorse<double> ShowView(const GameState& gs) {
-  return PoolView(gs, gs.showChance, 3, SHOW_BIAS, MOST_SHOW_SHARE);
+PerHorse<double> ShowView(const Settings& settings, const Chances& chances) {
+  return PoolView(settings, chances.showChance, 3, SHOW_BIAS, MOST_SHOW_SHARE);
 }
 
 // The crowd's shares: the view, each horse's money strayed by the crowd's
 // opinion of it.
-PerHorse<double> Shares(GameState& gs, const PerHorse<double>& view, const Crowd& crowd) {
+PerHorse<double> Shares(DayProgress& day, const PerHorse<double>& view, const Crowd& crowd) {
   PerHorse<double> share{};
   double most = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h)
@@ -237,24 +237,24 @@ PerHorse<double> Shares(GameState& gs, const PerHorse<double>& view, const Crowd
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const double behind = 1 - view[h] / most;
     const double spread = crowd.opinion + crowd.doubt * behind * behind;
-    share[h] = std::pow(view[h], crowd.flatten) * std::exp(spread * Normal(gs));
+    share[h] = std::pow(view[h], crowd.flatten) * std::exp(spread * Normal(day));
   }
   Normalise(share, FIELD_SIZE);
   return share;
 }
 
 // The exacta crowd's shares of the pairs.
-Table<double, EXACTA_PAIRS> ExactaShares(GameState& gs) {
+Table<double, EXACTA_PAIRS> ExactaShares(const Chances& chances, DayProgress& day) {
   PerHorse<double> weight{};
   for (int h = 1; h <= FIELD_SIZE; ++h)
-    weight[h] = Weight(WIN_BIAS, Reckoned(gs.winChance[h]));
+    weight[h] = Weight(WIN_BIAS, Reckoned(chances.winChance[h]));
   Table<double, EXACTA_PAIRS> share{};
   for (int i = 1; i <= FIELD_SIZE; ++i) {
     for (int j = 1; j <= FIELD_SIZE; ++j) {
       if (j == i) continue;
       const int c = ExactaIndex(i, j);
-      share[c] = std::pow(gs.exactaChance[c], EXACTA.flatten) * weight[i] * weight[j] *
-                 std::exp(EXACTA.opinion * Normal(gs));
+      share[c] = std::pow(chances.exactaChance[c], EXACTA.flatten) * weight[i] * weight[j] *
+                 std::exp(EXACTA.opinion * Normal(day));
     }
   }
   Normalise(share, EXACTA_PAIRS);
@@ -290,80 +290,84 @@ void Sharpen(PerHorse<double>& pools, double& net, double rate, const PerHorse<d
 
 // Each pool's money as shares of the pool, with a little fresh opinion.
 template <class Pools>
-Pools Following(GameState& gs, const Pools& pools, int n) {
+Pools Following(DayProgress& day, const Pools& pools, int n) {
   Pools share{};
   const double total = Sum(pools, n);
   for (int k = 1; k <= n; ++k)
-    share[k] = pools[k] / total * std::exp(REFRESH_OPINION * Normal(gs));
+    share[k] = pools[k] / total * std::exp(REFRESH_OPINION * Normal(day));
   Normalise(share, n);
   return share;
 }
 
 }  // namespace
 
-double PoolSize(GameState& gs) {
-  const int step = gs.raceClass >= 'A' && gs.raceClass <= 'E' ? gs.raceClass - 'A' : 2;
+double PoolSize(const Card& card, const Chances& chances, DayProgress& day) {
+  const int step = card.raceClass >= 'A' && card.raceClass <= 'E' ? card.raceClass - 'A' : 2;
   double draw = CLASS_DRAW[static_cast<std::size_t>(step)];
-  draw *= FIRST_RACE_DRAW + DRAW_PER_RACE * (gs.raceNumber - 1);
-  if (gs.raceNumber == FEATURE_RACE) draw *= FEATURE_DRAW;
+  draw *= FIRST_RACE_DRAW + DRAW_PER_RACE * (day.raceNumber - 1);
+  if (day.raceNumber == FEATURE_RACE) draw *= FEATURE_DRAW;
   double squares = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h)
-    squares += gs.winChance[h] * gs.winChance[h];
+    squares += chances.winChance[h] * chances.winChance[h];
   if (squares > 0) draw *= std::pow(1 / squares / OPEN_FIELD_CONTENDERS, OPEN_FIELD_POWER);
-  return DRAW_SCALE * draw * std::exp(DAY_SPREAD * Normal(gs));
+  return DRAW_SCALE * draw * std::exp(DAY_SPREAD * Normal(day));
 }
 
-void SeedRealMarket(GameState& gs) {
-  gs.winPool.Fill(0);
-  gs.placePool.Fill(0);
-  gs.showPool.Fill(0);
-  gs.exactaPool.Fill(0);
-  gs.toteRating.Fill(0);
-  gs.winPoolNet = 0;
-  gs.placePoolNet = 0;
-  gs.showPoolNet = 0;
-  gs.exactaPoolNet = 0;
-  const double rate = gs.wpsPayoutRate;
-  const double size = PoolSize(gs);
-  Spread(gs.winPool, gs.winPoolNet, rate, Shares(gs, WinView(gs), OPENING), FIELD_SIZE,
+void SeedRealMarket(const Settings& settings, const Card& card, const Chances& chances,
+                    DayProgress& day, Tote& tote) {
+  tote.winPool.Fill(0);
+  tote.placePool.Fill(0);
+  tote.showPool.Fill(0);
+  tote.exactaPool.Fill(0);
+  tote.toteRating.Fill(0);
+  tote.winPoolNet = 0;
+  tote.placePoolNet = 0;
+  tote.showPoolNet = 0;
+  tote.exactaPoolNet = 0;
+  const double rate = settings.wpsPayoutRate;
+  const double size = PoolSize(card, chances, day);
+  Spread(tote.winPool, tote.winPoolNet, rate, Shares(day, WinView(chances), OPENING), FIELD_SIZE,
          size * OPENING_WIN);
-  Spread(gs.placePool, gs.placePoolNet, rate, Shares(gs, PlaceView(gs), OTHER_POOLS), FIELD_SIZE,
-         size * OPENING_PLACE);
-  Spread(gs.showPool, gs.showPoolNet, rate, Shares(gs, ShowView(gs), OTHER_POOLS), FIELD_SIZE,
-         size * OPENING_SHOW);
-  Spread(gs.exactaPool, gs.exactaPoolNet, gs.exactaPayoutRate, ExactaShares(gs), EXACTA_PAIRS,
-         size * OPENING_EXACTA);
-  ComputeOdds(gs, gs);
+  Spread(tote.placePool, tote.placePoolNet, rate,
+         Shares(day, PlaceView(settings, chances), OTHER_POOLS), FIELD_SIZE, size * OPENING_PLACE);
+  Spread(tote.showPool, tote.showPoolNet, rate,
+         Shares(day, ShowView(settings, chances), OTHER_POOLS), FIELD_SIZE, size * OPENING_SHOW);
+  Spread(tote.exactaPool, tote.exactaPoolNet, settings.exactaPayoutRate, ExactaShares(chances, day),
+         EXACTA_PAIRS, size * OPENING_EXACTA);
+  ComputeOdds(settings, tote);
   for (int h = 1; h <= FIELD_SIZE; ++h)
-    gs.morningLineText[h] = gs.oddsText[h];
+    tote.morningLineText[h] = tote.oddsText[h];
 }
 
-void UpdateRealMarket(GameState& gs) {
-  const double rate = gs.wpsPayoutRate;
-  const double xrate = gs.exactaPayoutRate;
-  if (gs.bettingClosed == 1) {
+void UpdateRealMarket(const Settings& settings, const Chances& chances, DayProgress& day,
+                      Tote& tote) {
+  const double rate = settings.wpsPayoutRate;
+  const double xrate = settings.exactaPayoutRate;
+  if (tote.bettingClosed == 1) {
     // The sharp money bets the view, each pool its own: the place money
     // the chance to run first or second, the show money the first three, the
     // exacta money each pair's.
-    Sharpen(gs.winPool, gs.winPoolNet, rate, Shares(gs, WinView(gs), LATE),
-            LATE_SHARE * Sum(gs.winPool, FIELD_SIZE));
-    Sharpen(gs.placePool, gs.placePoolNet, rate, Shares(gs, PlaceView(gs), LATE),
-            LATE_SHARE * Sum(gs.placePool, FIELD_SIZE));
-    Sharpen(gs.showPool, gs.showPoolNet, rate, Shares(gs, ShowView(gs), LATE),
-            LATE_SHARE * Sum(gs.showPool, FIELD_SIZE));
-    Spread(gs.exactaPool, gs.exactaPoolNet, xrate, ExactaShares(gs), EXACTA_PAIRS,
-           LATE_SHARE * Sum(gs.exactaPool, EXACTA_PAIRS));
+    Sharpen(tote.winPool, tote.winPoolNet, rate, Shares(day, WinView(chances), LATE),
+            LATE_SHARE * Sum(tote.winPool, FIELD_SIZE));
+    Sharpen(tote.placePool, tote.placePoolNet, rate,
+            Shares(day, PlaceView(settings, chances), LATE),
+            LATE_SHARE * Sum(tote.placePool, FIELD_SIZE));
+    Sharpen(tote.showPool, tote.showPoolNet, rate, Shares(day, ShowView(settings, chances), LATE),
+            LATE_SHARE * Sum(tote.showPool, FIELD_SIZE));
+    Spread(tote.exactaPool, tote.exactaPoolNet, xrate, ExactaShares(chances, day), EXACTA_PAIRS,
+           LATE_SHARE * Sum(tote.exactaPool, EXACTA_PAIRS));
   } else {
-    Spread(gs.winPool, gs.winPoolNet, rate, Following(gs, gs.winPool, FIELD_SIZE), FIELD_SIZE,
-           REFRESH_SHARE * Sum(gs.winPool, FIELD_SIZE));
-    Spread(gs.placePool, gs.placePoolNet, rate, Following(gs, gs.placePool, FIELD_SIZE), FIELD_SIZE,
-           REFRESH_SHARE * Sum(gs.placePool, FIELD_SIZE));
-    Spread(gs.showPool, gs.showPoolNet, rate, Following(gs, gs.showPool, FIELD_SIZE), FIELD_SIZE,
-           REFRESH_SHARE * Sum(gs.showPool, FIELD_SIZE));
-    Spread(gs.exactaPool, gs.exactaPoolNet, xrate, Following(gs, gs.exactaPool, EXACTA_PAIRS),
-           EXACTA_PAIRS, REFRESH_SHARE * Sum(gs.exactaPool, EXACTA_PAIRS));
+    Spread(tote.winPool, tote.winPoolNet, rate, Following(day, tote.winPool, FIELD_SIZE),
+           FIELD_SIZE, REFRESH_SHARE * Sum(tote.winPool, FIELD_SIZE));
+    Spread(tote.placePool, tote.placePoolNet, rate, Following(day, tote.placePool, FIELD_SIZE),
+           FIELD_SIZE, REFRESH_SHARE * Sum(tote.placePool, FIELD_SIZE));
+    Spread(tote.showPool, tote.showPoolNet, rate, Following(day, tote.showPool, FIELD_SIZE),
+           FIELD_SIZE, REFRESH_SHARE * Sum(tote.showPool, FIELD_SIZE));
+    Spread(tote.exactaPool, tote.exactaPoolNet, xrate,
+           Following(day, tote.exactaPool, EXACTA_PAIRS), EXACTA_PAIRS,
+           REFRESH_SHARE * Sum(tote.exactaPool, EXACTA_PAIRS));
   }
-  ComputeOdds(gs, gs);
+  ComputeOdds(settings, tote);
 }
 
 }  // namespace torvale

@@ -9,19 +9,21 @@ namespace torvale {
 // How much money the race draws, as a share of an everyday race's: more for
 // a better class, a later race, the day's feature and an open field, and a
 // random stray of its own (one draw from the day's stream).
-double PoolSize(GameState& gs);
+double PoolSize(const Card& card, const Chances& chances, DayProgress& day);
 
 // The opening money of every pool, the odds and the morning line. The
 // crowd's view of each horse is its chance, flattened the way real bettors
 // flatten it (they back long shots beyond their chances and favourites
 // short of theirs), blurred by each bettor's own opinion, and shared with a
 // few who back a horse for its name or its colours.
-void SeedRealMarket(GameState& gs);
+void SeedRealMarket(const Settings& settings, const Card& card, const Chances& chances,
+                    DayProgress& day, Tote& tote);
 
 // One portion of public money, then the odds. While betting is open the
 // crowd follows the board, a little at a time; the late money at the start
 // (bettingClosed = 1) is the sharp money, closer to the true chances, that
 // makes the final board better than the morning line.
-void UpdateRealMarket(GameState& gs);
+void UpdateRealMarket(const Settings& settings, const Chances& chances, DayProgress& day,
+                      Tote& tote);
 
 }  // namespace torvale

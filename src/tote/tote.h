@@ -65,23 +65,26 @@ double RoundToTenth(double x);
 
 // Resets and seeds every pool for a new card, then the odds and the
 // morning line.
-void SeedTotePools(GameState& gs);
+void SeedTotePools(const Settings& settings, const Card& card, const Chances& chances,
+                   DayProgress& day, Tote& tote);
 // One portion of public money on every pool, then ComputeOdds. With betting
 // closed (bettingClosed = 1) it is the late surge of the race start.
-void UpdateTotePools(GameState& gs);
-void AddWinMoney(GameState& gs, int h, double amount);
-void AddPlaceMoney(GameState& gs, int h, double amount);
-void AddShowMoney(GameState& gs, int h, double amount);
-void AddExactaMoney(GameState& gs, int i, int j, double amount);
+void UpdateTotePools(const Settings& settings, const Chances& chances, DayProgress& day,
+                     Tote& tote);
+// A ticket's stake into its pool, and into the pool's net at the payout rate.
+void AddWinMoney(const Settings& settings, Tote& tote, int h, double amount);
+void AddPlaceMoney(const Settings& settings, Tote& tote, int h, double amount);
+void AddShowMoney(const Settings& settings, Tote& tote, int h, double amount);
+void AddExactaMoney(const Settings& settings, Tote& tote, int i, int j, double amount);
 // The $5 return the pair with index c would pay now.
-double ProbableExactaPayoff(const GameState& gs, int c);
+double ProbableExactaPayoff(const Tote& tote, int c);
 
 // The opening money m of horse h, from its toteRating and its card data;
 // never below 1. The seeding makes the horse's pools from it.
-double SeedMoney(const GameState& gs, int h);
+double SeedMoney(const Card& card, const Tote& tote, int h);
 // Horse h's opening win, place and show pools from its money m, added to the
 // (not yet rated) net sums.
-void SeedHorsePools(GameState& gs, int h, double m);
+void SeedHorsePools(DayProgress& day, Tote& tote, int h, double m);
 
 // --- Screens -----------------------------------------------------------
 // Rows 1..8: the day, the race and its class, the horses with their morning
@@ -93,6 +96,6 @@ void ShowProgram(const Settings& settings, const DayProgress& day, const Card& c
 void ShowOddsLine(const Settings& settings, Tote& tote);
 // The whole screen, until a key. While betting is open the public bets
 // again under it (UpdateTotePools), so it takes what the pools take.
-void ShowToteBoard(GameState& gs);
+void ShowToteBoard(const Settings& settings, const Chances& chances, DayProgress& day, Tote& tote);
 
 }  // namespace torvale

@@ -8,15 +8,15 @@
 
 namespace torvale {
 
-void ShowToteBoard(GameState& gs) {
+void ShowToteBoard(const Settings& settings, const Chances& chances, DayProgress& day, Tote& tote) {
   ClearScreen();
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   WriteAt(2, 1, "TRACK IS FAST");
   WriteAt(36, 1, "TOTE BOARD");
-  WriteAt(71, 1, "RACE " + Num(gs.raceNumber));
+  WriteAt(71, 1, "RACE " + Num(day.raceNumber));
   SetTextColor(colour::TEXT);
 
-  InColour(gs, colour::LABEL);
+  InColour(settings, colour::LABEL);
   WriteAt(3, 3, "POOL");
   WriteAt(15, 3, "TOTAL");
   for (int h = 1; h <= FIELD_SIZE; ++h)
@@ -32,47 +32,47 @@ void ShowToteBoard(GameState& gs) {
   double showTotal = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     const int column = 24 + 7 * (h - 1);
-    WriteAt(column, 4, Money(gs.winPool[h], money::POOL));
-    WriteAt(column, 5, Money(gs.placePool[h], money::POOL));
-    WriteAt(column, 6, Money(gs.showPool[h], money::POOL));
-    winTotal += gs.winPool[h];
-    placeTotal += gs.placePool[h];
-    showTotal += gs.showPool[h];
+    WriteAt(column, 4, Money(tote.winPool[h], money::POOL));
+    WriteAt(column, 5, Money(tote.placePool[h], money::POOL));
+    WriteAt(column, 6, Money(tote.showPool[h], money::POOL));
+    winTotal += tote.winPool[h];
+    placeTotal += tote.placePool[h];
+    showTotal += tote.showPool[h];
   }
   double exactaTotal = 0;
   for (int c = 1; c <= EXACTA_PAIRS; ++c)
-    exactaTotal += gs.exactaPool[c];
+    exactaTotal += tote.exactaPool[c];
   WriteAt(14, 4, Money(winTotal, money::POOL_TOTAL));
   WriteAt(14, 5, Money(placeTotal, money::POOL_TOTAL));
   WriteAt(14, 6, Money(showTotal, money::POOL_TOTAL));
   WriteAt(14, 7, Money(exactaTotal, money::POOL_TOTAL));
 
   ClearRows13to25();
-  InColour(gs, colour::HEADING);
+  InColour(settings, colour::HEADING);
   WriteAt(27, 13, "Probable $5.00 Exacta Payoffs");
   // One column per first horse, its seven partners below in ExactaIndex
   // order.
   for (int i = 1; i <= FIELD_SIZE; ++i) {
     const int x = 2 + 10 * (i - 1);
-    InColour(gs, colour::LABEL);
+    InColour(settings, colour::LABEL);
     WriteAt(x + 1, 15, Num(i) + " With");
     int row = 17;
     for (int j = 1; j <= FIELD_SIZE; ++j) {
       if (j == i) continue;
-      InColour(gs, colour::LABEL);
+      InColour(settings, colour::LABEL);
       WriteAt(x, row, Num(j));
       SetTextColor(colour::TEXT);
-      Write(" " + Real(ProbableExactaPayoff(gs, ExactaIndex(i, j)), 6, 2));
+      Write(" " + Real(ProbableExactaPayoff(tote, ExactaIndex(i, j)), 6, 2));
       ++row;
     }
   }
 
   // The board shows the money as it stood; the odds line below it already
   // has the public's reaction while betting is open.
-  if (gs.oddsFinal != 1) UpdateTotePools(gs);
-  ShowOddsLine(gs, gs);
+  if (tote.oddsFinal != 1) UpdateTotePools(settings, chances, day, tote);
+  ShowOddsLine(settings, tote);
 
-  InColour(gs, colour::TITLE);
+  InColour(settings, colour::TITLE);
   SetCursorVisible(false);
   WriteAt(29, 25, "Press <ANY> To Continue");
   GotoXY(54, 25);

@@ -49,11 +49,12 @@ void ClearRightPanel() {
 
 // After the racing form or the tote board: the whole screen again, with
 // the odds the public has moved meanwhile.
-void RedrawCardAndOdds(GameState& gs) {
+void RedrawCardAndOdds(const Settings& settings, const Card& card, const Chances& chances,
+                       DayProgress& day, Tote& tote) {
   ClearScreen();
-  ShowProgram(gs, gs, gs, gs);
-  UpdateTotePools(gs);
-  ShowOddsLine(gs, gs);
+  ShowProgram(settings, day, card, tote);
+  UpdateTotePools(settings, chances, day, tote);
+  ShowOddsLine(settings, tote);
 }
 
 void NextPlayer(const Players& players, Turns& turns) {
@@ -83,7 +84,7 @@ void RunBettingStage(GameState& gs) {
   gs.postTimeMinutes = static_cast<std::int16_t>(gs.playerCount + 1);
   gs.currentPlayer = 1;
   ShowProgram(gs, gs, gs, gs);
-  UpdateTotePools(gs);
+  UpdateTotePools(gs, gs, gs, gs);
   ShowOddsLine(gs, gs);
 
   while (gs.bettingClosed != 1) {
@@ -91,14 +92,14 @@ void RunBettingStage(GameState& gs) {
     switch (ReadKeyBar(gs, gs.screen, KEY_BAR, KEY_COLUMN)) {
       case 'F':
         HandicappingScreens(gs);
-        RedrawCardAndOdds(gs);
+        RedrawCardAndOdds(gs, gs, gs, gs, gs);
         break;
       case 'T':
-        ShowToteBoard(gs);
-        RedrawCardAndOdds(gs);
+        ShowToteBoard(gs, gs, gs, gs);
+        RedrawCardAndOdds(gs, gs, gs, gs, gs);
         break;
       case 'O':  // not on the menu: the odds again, with fresh public money
-        UpdateTotePools(gs);
+        UpdateTotePools(gs, gs, gs, gs);
         ShowOddsLine(gs, gs);
         break;
       case '?':

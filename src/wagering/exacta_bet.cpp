@@ -48,18 +48,19 @@ BetField OtherHorse(int column, const std::vector<std::string>& typed,
 }
 
 // Tickets in the slots from exactaNextSlot on, the debit, then the pools.
-void SellInNextSlots(GameState& gs, int p, const std::vector<Pair>& pairs, int stake) {
+void SellInNextSlots(const Settings& settings, Players& players, Tickets& tickets, Tote& tote,
+                     int p, const std::vector<Pair>& pairs, int stake) {
   for (const Pair& pair : pairs) {
-    const int k = gs.exactaNextSlot[p];
-    gs.exactaTicketFirst[k][p] = static_cast<std::int16_t>(pair.first);
-    gs.exactaTicketSecond[k][p] = static_cast<std::int16_t>(pair.second);
-    gs.exactaTicketAmount[k][p] = stake;
-    ++gs.exactaNextSlot[p];
+    const int k = tickets.exactaNextSlot[p];
+    tickets.exactaTicketFirst[k][p] = static_cast<std::int16_t>(pair.first);
+    tickets.exactaTicketSecond[k][p] = static_cast<std::int16_t>(pair.second);
+    tickets.exactaTicketAmount[k][p] = stake;
+    ++tickets.exactaNextSlot[p];
   }
-  gs.exactaBetsLeft[p] = static_cast<std::int16_t>(gs.exactaBetsLeft[p] - pairs.size());
-  gs.bankroll[p] -= static_cast<double>(stake) * static_cast<double>(pairs.size());
+  tickets.exactaBetsLeft[p] = static_cast<std::int16_t>(tickets.exactaBetsLeft[p] - pairs.size());
+  players.bankroll[p] -= static_cast<double>(stake) * static_cast<double>(pairs.size());
   for (const Pair& pair : pairs)
-    AddExactaMoney(gs, pair.first, pair.second, stake);
+    AddExactaMoney(settings, tote, pair.first, pair.second, stake);
 }
 
 // Each form gives back how its fields ended: LEFT and BACK buy nothing.
@@ -86,7 +87,7 @@ FieldsEnd EnterBox(GameState& gs, int p) {
     ShowNoTicketsLeft(gs, 38, 24, NOT_ENOUGH);
     return end;
   }
-  SellInNextSlots(gs, p, pairs, stake);
+  SellInNextSlots(gs, gs, gs, gs, p, pairs, stake);
   return end;
 }
 
@@ -125,7 +126,7 @@ FieldsEnd EnterWheel(GameState& gs, int p) {
   gs.exactaBetsLeft[p] = 0;
   gs.bankroll[p] -= static_cast<double>(stake) * EXACTA_SLOTS;
   for (k = 1; k <= EXACTA_SLOTS; ++k)
-    AddExactaMoney(gs, gs.exactaTicketFirst[k][p], gs.exactaTicketSecond[k][p], stake);
+    AddExactaMoney(gs, gs, gs.exactaTicketFirst[k][p], gs.exactaTicketSecond[k][p], stake);
   return end;
 }
 
@@ -142,7 +143,7 @@ FieldsEnd EnterSingle(GameState& gs, int p) {
   if (!Confirmed(gs, gs.screen, CONFIRM, stake)) return end;
   if (!PassesMoney(gs, gs, gs.screen, p, stake, 1)) return end;
   // The dialog's opening already found at least one exacta left.
-  SellInNextSlots(gs, p, {{FieldValue(typed[0]), FieldValue(typed[1])}}, stake);
+  SellInNextSlots(gs, gs, gs, gs, p, {{FieldValue(typed[0]), FieldValue(typed[1])}}, stake);
   return end;
 }
 

@@ -23,7 +23,7 @@ struct StraightKind {
   StraightHorses Tickets::*horse;
   StraightAmounts Tickets::*amount;
   PerPlayer<std::int16_t> Tickets::*left;
-  void (*addMoney)(GameState&, int, double);
+  void (*addMoney)(const Settings&, Tote&, int, double);
 };
 constexpr StraightKind STRAIGHT_KINDS[] = {
     {"WIN          ", &Tickets::winTicketHorse, &Tickets::winTicketAmount, &Tickets::winBetsLeft,
@@ -69,40 +69,43 @@ std::string TicketLine(const Tickets& tickets, int p, const Listed& t) {
 
 // The exactas left close up from slot 1, as if bought in their order, so
 // that the next one sold takes the first free slot.
-void CancelExacta(GameState& gs, int p, int slot) {
-  const double stake = gs.exactaTicketAmount[slot][p];
-  AddExactaMoney(gs, gs.exactaTicketFirst[slot][p], gs.exactaTicketSecond[slot][p], -stake);
+void CancelExacta(const Settings& settings, Players& players, Tickets& tickets, Tote& tote, int p,
+                  int slot) {
+  const double stake = tickets.exactaTicketAmount[slot][p];
+  AddExactaMoney(settings, tote, tickets.exactaTicketFirst[slot][p],
+                 tickets.exactaTicketSecond[slot][p], -stake);
   int kept = 0;
   for (int k = 1; k <= EXACTA_SLOTS; ++k) {
-    if (k == slot || gs.exactaTicketFirst[k][p] <= 0) continue;
+    if (k == slot || tickets.exactaTicketFirst[k][p] <= 0) continue;
     ++kept;
-    gs.exactaTicketFirst[kept][p] = gs.exactaTicketFirst[k][p];
-    gs.exactaTicketSecond[kept][p] = gs.exactaTicketSecond[k][p];
-    gs.exactaTicketAmount[kept][p] = gs.exactaTicketAmount[k][p];
+    tickets.exactaTicketFirst[kept][p] = tickets.exactaTicketFirst[k][p];
+    tickets.exactaTicketSecond[kept][p] = tickets.exactaTicketSecond[k][p];
+    tickets.exactaTicketAmount[kept][p] = tickets.exactaTicketAmount[k][p];
   }
   for (int k = kept + 1; k <= EXACTA_SLOTS; ++k) {
-    gs.exactaTicketFirst[k][p] = gs.exactaTicketSecond[k][p] = 0;
-    gs.exactaTicketAmount[k][p] = 0.0;
+    tickets.exactaTicketFirst[k][p] = tickets.exactaTicketSecond[k][p] = 0;
+    tickets.exactaTicketAmount[k][p] = 0.0;
   }
-  gs.exactaNextSlot[p] = static_cast<std::int16_t>(kept + 1);
-  gs.exactaBetsLeft[p] = static_cast<std::int16_t>(EXACTA_SLOTS - kept);
-  gs.bankroll[p] += stake;
+  tickets.exactaNextSlot[p] = static_cast<std::int16_t>(kept + 1);
+  tickets.exactaBetsLeft[p] = static_cast<std::int16_t>(EXACTA_SLOTS - kept);
+  players.bankroll[p] += stake;
 }
 
 // The straight ticket left of the kind moves to slot 2, the first bought.
-void CancelStraight(GameState& gs, int p, const StraightKind& kind, int slot) {
-  auto& horse = gs.*kind.horse;
-  auto& amount = gs.*kind.amount;
+void CancelStraight(const Settings& settings, Players& players, Tickets& tickets, Tote& tote, int p,
+                    const StraightKind& kind, int slot) {
+  auto& horse = tickets.*kind.horse;
+  auto& amount = tickets.*kind.amount;
   const double stake = amount[slot][p];
-  kind.addMoney(gs, horse[slot][p], -stake);
+  kind.addMoney(settings, tote, horse[slot][p], -stake);
   if (slot == 2) {
     horse[2][p] = horse[1][p];
     amount[2][p] = amount[1][p];
   }
   horse[1][p] = 0;
   amount[1][p] = 0.0;
-  (gs.*kind.left)[p] = static_cast<std::int16_t>(horse[2][p] > 0 ? 1 : 2);
-  gs.bankroll[p] += stake;
+  (tickets.*kind.left)[p] = static_cast<std::int16_t>(horse[2][p] > 0 ? 1 : 2);
+  players.bankroll[p] += stake;
 }
 
 // The list from row 13 at column 44, each ticket's key at column 40, and
@@ -171,9 +174,9 @@ void ReviewBets(GameState& gs) {
     if (UpperCase(ReadKey()) != 'Y') continue;
     const Listed& t = tickets[pick];
     if (t.kind == nullptr) {
-      CancelExacta(gs, p, t.slot);
+      CancelExacta(gs, gs, gs, gs, p, t.slot);
     } else {
-      CancelStraight(gs, p, *t.kind, t.slot);
+      CancelStraight(gs, gs, gs, gs, p, *t.kind, t.slot);
     }
   }
   // The menu panel comes back over the review's own lines.

@@ -26,7 +26,7 @@ struct KindTables {
   Table<PerPlayer<std::int16_t>, STRAIGHT_SLOTS> Tickets::*horse;
   Table<PerPlayer<double>, STRAIGHT_SLOTS> Tickets::*amount;
   PerPlayer<std::int16_t> Tickets::*left;
-  void (*addMoney)(GameState&, int, double);
+  void (*addMoney)(const Settings&, Tote&, int, double);
   std::string_view usedAll;          // the kind's own dialog
   std::string_view usedAllCombined;  // a combined bet that needs the kind
 };
@@ -96,6 +96,24 @@ Kinds ChooseKinds(const Settings& settings, const Tickets& tickets, int p,
   return kinds;
 }
 
+// A ticket of each kind chosen, in the kind's next slot down, the debit,
+// then the pools.
+void SellStraight(const Settings& settings, Players& players, Tickets& tickets, Tote& tote, int p,
+                  Kinds kinds, int horse, int stake) {
+  for (int k = WIN; k < KINDS; ++k) {
+    if (!kinds.test(static_cast<std::size_t>(k))) continue;
+    const KindTables& t = KIND_TABLES[k];
+    std::int16_t& left = (tickets.*t.left)[p];
+    (tickets.*t.horse)[left][p] = static_cast<std::int16_t>(horse);
+    (tickets.*t.amount)[left][p] = stake;
+    --left;
+  }
+  players.bankroll[p] -= static_cast<double>(stake) * static_cast<double>(kinds.count());
+  for (int k = WIN; k < KINDS; ++k)
+    if (kinds.test(static_cast<std::size_t>(k)))
+      KIND_TABLES[k].addMoney(settings, tote, horse, stake);
+}
+
 void RunStraightDialog(GameState& gs, const StraightDialog& d) {
   const int p = gs.currentPlayer;
   const KindTables& own = KIND_TABLES[d.own];
@@ -134,17 +152,7 @@ void RunStraightDialog(GameState& gs, const StraightDialog& d) {
   // Only the money is left to the confirmation: the fields took nothing else.
   if (!Affordable(gs, p, cost)) return RefuseForMoney(gs, gs.screen);
 
-  for (int k = WIN; k < KINDS; ++k) {
-    if (!kinds.test(static_cast<std::size_t>(k))) continue;
-    const KindTables& t = KIND_TABLES[k];
-    std::int16_t& left = (gs.*t.left)[p];
-    (gs.*t.horse)[left][p] = static_cast<std::int16_t>(horse);
-    (gs.*t.amount)[left][p] = stake;
-    --left;
-  }
-  gs.bankroll[p] -= cost;
-  for (int k = WIN; k < KINDS; ++k)
-    if (kinds.test(static_cast<std::size_t>(k))) KIND_TABLES[k].addMoney(gs, horse, stake);
+  SellStraight(gs, gs, gs, gs, p, kinds, horse, stake);
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ TEST(HeadlessRace, TheLateMoneyIsTheToteUpdateBeforeTheRace) {
   GameState taken = card;
   SimulateRace(taken, LateMoney::Take);
   GameState byHand = card;
-  UpdateTotePools(byHand);
+  UpdateTotePools(byHand, byHand, byHand, byHand);
   SimulateRace(byHand, LateMoney::Skip);
   EXPECT_EQ(taken.rng.drawCount(), byHand.rng.drawCount());
   EXPECT_EQ(taken.winPool, byHand.winPool);

@@ -93,7 +93,7 @@ TEST(CheckLostJockey, TheLooseHorseHampersEverySecondHorseBehindIt) {
       gs.finishOrder[k] = static_cast<std::int16_t>(9 - k);
     RaceState race = RaceAt(2, {2000, 2000, 2000, 2000, 2000, 2000, 2000, 2000});
     Script(gs, {5, c.position - 1});
-    CheckLostJockey(gs, race);
+    CheckLostJockey(gs, gs, gs, race);
     ShowLostJockey(gs, gs, gs.screen, race.record.calls[2].lostJockey);
 
     EXPECT_TRUE(race.jockeyLost);
@@ -122,20 +122,20 @@ TEST(CheckLostJockey, OnlyOneDrawInTwentyFourAndOnlyOncePerRace) {
   RaceState race = RaceAt(2, {2000, 1990, 1980, 1970, 1960, 1950, 1940, 1930});
   for (std::int64_t miss : {0, 4, 6, 23}) {
     Script(gs, {miss});
-    CheckLostJockey(gs, race);
+    CheckLostJockey(gs, gs, gs, race);
     EXPECT_FALSE(race.jockeyLost);
   }
   EXPECT_TRUE(gs.rng.ScriptEmpty());
   EXPECT_EQ(race.progress[1], 2000);
 
   Script(gs, {5, 0});
-  CheckLostJockey(gs, race);
+  CheckLostJockey(gs, gs, gs, race);
   ASSERT_TRUE(race.jockeyLost);
   const auto draws = gs.rng.drawCount();
   race.callIndex = 4;
-  CheckLostJockey(gs, race);
+  CheckLostJockey(gs, gs, gs, race);
   race.callIndex = 6;
-  CheckLostJockey(gs, race);
+  CheckLostJockey(gs, gs, gs, race);
   EXPECT_EQ(gs.rng.drawCount(), draws);  // the later checks draw nothing
   EXPECT_EQ(race.progress[1], 1500);
 }
@@ -150,7 +150,7 @@ TEST(CheckLostJockey, TheRestOfTheRaceDisqualifiesTheLastHorse) {
 
   race.callIndex = 2;
   Script(gs, {5, 2});  // horse 3, third at the start
-  CheckLostJockey(gs, race);
+  CheckLostJockey(gs, gs, gs, race);
   ASSERT_EQ(race.record.calls[2].lostJockey, 3);
   ShowLostJockey(gs, gs, gs.screen, 3);
   RankAndShow(gs, race);
@@ -171,7 +171,7 @@ TEST(CheckLostJockey, TheRestOfTheRaceDisqualifiesTheLastHorse) {
   EXPECT_EQ(gs.winningTime[3], gs.finalTime[gs.finishOrder[1]]);
 
   race.callIndex = FINAL_PASS;
-  RankField(gs, race);
+  RankField(gs, gs, race);
   RecordCall(gs, race, CALLS);
   EXPECT_EQ(gs.callMargin[7][3], "-dq");
   EXPECT_EQ(gs.todayCallLen[7][3], "-dq");
@@ -257,7 +257,7 @@ TEST(JudgePhoto, KindsAndSwaps) {
     RaceState race = RaceAt(CALLS, c.progress);
     Script(gs, c.draws);
     const auto before = gs.rng.drawCount();
-    JudgePhoto(gs, race);
+    JudgePhoto(gs, gs, gs, race);
     ShowPhoto(gs, gs.screen, race.record.photo);
 
     EXPECT_EQ(gs.rng.drawCount() - before, c.draws.size());
@@ -283,10 +283,10 @@ TEST(JudgePhoto, ADeadLevelFinishIsStillAPhoto) {
   Headless headless;
   GameState gs = MakePlainCard();
   RaceState race = RaceAt(CALLS, {5400, 5400, 5300, 5200, 5100, 5000, 4900, 4800});
-  RankField(gs, race);
+  RankField(gs, gs, race);
   ASSERT_EQ(gs.finishOrder[1], 2);  // the higher number is ahead
   Script(gs, {5});
-  JudgePhoto(gs, race);
+  JudgePhoto(gs, gs, gs, race);
   EXPECT_TRUE(gs.rng.ScriptEmpty());
   EXPECT_EQ(gs.finishOrder[1], 2);
   EXPECT_EQ(gs.finishOrder[2], 1);
@@ -302,7 +302,7 @@ TEST(JudgePhoto, TheSignAndTheHorsesInThePhoto) {
     std::string during;
     test.screen.onDelay = [&](int) { during = test.screen.TextAt(35, 13, 46); };
     Script(gs, {0, 0});
-    JudgePhoto(gs, race);
+    JudgePhoto(gs, gs, gs, race);
     ShowPhoto(gs, gs.screen, race.record.photo);
 
     EXPECT_EQ(during, "PHOTO FINISH  1 & 2   3 & 4   5   6   7   8   ");
@@ -377,7 +377,7 @@ TEST(JudgePhoto, EachPhotoListsItsHorsesFromItsOwnColumn) {
     std::string during;
     test.screen.onDelay = [&](int) { during = test.screen.TextAt(35, 13, 46); };
     Script(gs, c.draws);
-    JudgePhoto(gs, race);
+    JudgePhoto(gs, gs, gs, race);
     ShowPhoto(gs, gs.screen, race.record.photo);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     EXPECT_EQ(during, c.row13);
@@ -412,7 +412,7 @@ TEST(HoldInquiry, ADisqualifiedHorseIsPlacedFourth) {
     std::vector<std::string> row15;
     test.screen.onDelay = [&](int) { row15.push_back(test.screen.TextAt(1, 15, 60)); };
     Script(gs, {1, c.position - 1, 5});
-    HoldInquiry(gs, race);
+    HoldInquiry(gs, gs, gs, race);
     ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
 
     const int h = c.position;
@@ -436,7 +436,7 @@ TEST(HoldInquiry, ADisqualifiedHorseIsPlacedFourth) {
 
     // The final pass leaves the stewards' texts alone and records them.
     race.callIndex = FINAL_PASS;
-    RankField(gs, race);
+    RankField(gs, gs, race);
     RecordCall(gs, race, CALLS);
     EXPECT_EQ(gs.todayCallLen[7][h], "inq");
     EXPECT_EQ(gs.callMargin[7][h], "inq");
@@ -460,7 +460,7 @@ TEST(HoldInquiry, TheBannerAndTheVerdictColours) {
       verdictColour.push_back(test.screen.ColourAt(3, 15));
     };
     Script(gs, {1, 1, 9});
-    HoldInquiry(gs, race);
+    HoldInquiry(gs, gs, gs, race);
     ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
     ASSERT_EQ(bannerColour.size(), 2u);
     EXPECT_EQ(bannerColour[0], monitor == 'Y' ? 27 : 30);
@@ -484,7 +484,7 @@ TEST(HoldInquiry, NoFoulAllowed) {
     colours.push_back(test.screen.ColourAt(3, 15));
   };
   Script(gs, {1, 0, 4});
-  HoldInquiry(gs, race);
+  HoldInquiry(gs, gs, gs, race);
   ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
   EXPECT_EQ(Order(gs), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(race.behindLeaderText[1], "   ");
@@ -504,7 +504,7 @@ TEST(HoldInquiry, NoFoulIsLodgedAgainstAHorseThatWasNoFurtherBackAtTheStretch) {
     WriteAt(3, 13, "PLEASE HOLD ALL TICKETS...  ");
     WriteAt(48, 15, "RACE TIME|  46.0");
     Script(gs, {1, 1});  // the inquiry is about the horse in second
-    HoldInquiry(gs, race);
+    HoldInquiry(gs, gs, gs, race);
     ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     EXPECT_EQ(Order(gs), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
@@ -522,7 +522,7 @@ TEST(HoldInquiry, TwoRacesInThreeHaveNone) {
     RaceState race = RaceAt(CALLS, {1000, 990, 980, 970, 960, 950, 940, 930});
     WriteAt(3, 13, "PLEASE HOLD ALL TICKETS...  ");
     Script(gs, {draw});
-    HoldInquiry(gs, race);
+    HoldInquiry(gs, gs, gs, race);
     ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     EXPECT_TRUE(test.screen.delays().empty());

@@ -162,7 +162,7 @@ TEST(CallRace, PhrasesFollowThePositionsAndTheirChanges) {
     RaceState race = RaceAt(2, c.progress);
     for (int h = 1; h <= FIELD_SIZE; ++h)
       race.prevRank[h] = static_cast<std::int16_t>(h);
-    RankField(gs, race);
+    RankField(gs, gs, race);
     for (int k = 1; k <= FIELD_SIZE; ++k)
       EXPECT_EQ(gs.callPhrase[gs.finishOrder[k]].str(), c.phrases[k - 1]) << c.name << " " << k;
   }
@@ -173,7 +173,7 @@ TEST(CallRace, TheStartIsAlwaysABreakOnTop) {
   GameState gs = MakePlainCard();
   RaceState race = RaceAt(1, {900, 1000, 800, 700, 600, 500, 400, 300});
   race.prevRank[2] = 5;  // whatever came before
-  RankField(gs, race);
+  RankField(gs, gs, race);
   EXPECT_EQ(gs.callPhrase[2], " breaks on top");
   EXPECT_EQ(gs.callPhrase[1], " second");  // no " is now" at the start
 }

@@ -28,7 +28,7 @@ TEST(RankField, EqualProgressPutsTheHigherNumberAheadByANose) {
   Headless headless;
   GameState gs = MakePlainCard();
   RaceState race = RaceAt(1, {500, 600, 600, 400, 300, 200, 100, 0});
-  RankField(gs, race);
+  RankField(gs, gs, race);
 
   const std::array<int, FIELD_SIZE> expected = {3, 2, 1, 4, 5, 6, 7, 8};
   for (int k = 1; k <= FIELD_SIZE; ++k)
@@ -49,7 +49,7 @@ TEST(RankField, TheLeaderShowsItsOwnLead) {
   Headless headless;
   GameState gs = MakePlainCard();
   RaceState race = RaceAt(2, {1000, 980, 979, 900, 850, 800, 700, 600});
-  RankField(gs, race);
+  RankField(gs, gs, race);
   EXPECT_EQ(race.behindLeaderText[1], "-2 ");
   EXPECT_EQ(race.lengthsBehind[1], 20);
   EXPECT_EQ(race.behindLeaderText[2], "-2 ");
@@ -63,7 +63,7 @@ TEST(RankField, MarginsInTheGapBelowTwentyLengthsKeepTheLastCallsText) {
   GameState gs = MakePlainCard();
   RaceState race = RaceAt(2, {1000, 835, 834, 833, 700, 600, 500, 400});
   race.behindLeaderText[2] = "-9 ";
-  RankField(gs, race);
+  RankField(gs, gs, race);
   EXPECT_EQ(race.behindLeaderText[2], "-9 ");  // 165 tenths: no row matches
   EXPECT_EQ(race.behindLeaderText[3], "   ");  // 166 tenths, blank since the start
   EXPECT_EQ(race.behindLeaderText[4], "-20");  // 167 tenths
@@ -78,7 +78,7 @@ TEST(RankField, TheFinalPassKeepsThePhotoOrderAndShowsANegativeMarginAsANose) {
   for (int k = 1; k <= FIELD_SIZE; ++k)
     gs.finishOrder[k] = static_cast<std::int16_t>(order[k - 1]);
 
-  RankField(gs, race);
+  RankField(gs, gs, race);
   RecordCall(gs, race, CALLS);
 
   for (int k = 1; k <= FIELD_SIZE; ++k)
@@ -125,7 +125,7 @@ TEST(ComputeFractions, HalfMileAndStretchTimesOfTheLeader) {
     GameState gs = MakePlainCard();
     OrderInPostOrder(gs);
     RaceState race = RaceAt(c.call, {c.leaderProgress, 0, 0, 0, 0, 0, 0, 0});
-    ComputeFractions(gs, race);
+    ComputeFractions(gs, gs, race);
     for (int h = 1; h <= FIELD_SIZE; ++h) {
       const std::string time = c.call == 3 ? gs.halfMileTime[h].str() : gs.stretchTime[h].str();
       EXPECT_EQ(time, c.text) << c.leaderProgress;
@@ -139,7 +139,7 @@ TEST(ComputeFractions, FinalTimesAndSpeedRatings) {
   OrderInPostOrder(gs);
   RaceState race = RaceAt(CALLS, {5500, 5450, 5451, 5000, 4000, 3000, 1000, 0});
   // Not the order of progress: times follow each horse's own progress.
-  ComputeFractions(gs, race);
+  ComputeFractions(gs, gs, race);
 
   const struct {
     int h;
@@ -164,7 +164,7 @@ TEST(ComputeFractions, TheHorseThatLostItsJockeyFell) {
   OrderInPostOrder(gs);
   RaceState race = RaceAt(CALLS, {5450, 5400, 5350, 5300, 5250, 5200, 5150, 5100});
   race.jockeyLost = true;
-  ComputeFractions(gs, race);
+  ComputeFractions(gs, gs, race);
   EXPECT_EQ(gs.finalTime[8], " fell ");
   EXPECT_EQ(gs.todayRating[8], 20);  // still rated
   EXPECT_EQ(gs.finalTime[7], "1:47.0");
@@ -191,7 +191,7 @@ TEST(ComputeFractions, TheFavouriteIsMarkedAtTheHalfMile) {
       gs.winPool[h] = c.winPool[h - 1];
     gs.oddsDecimalText[c.favourite] = c.before;
     RaceState race = RaceAt(3, {2200, 2100, 2000, 1900, 1800, 1700, 1600, 1500});
-    ComputeFractions(gs, race);
+    ComputeFractions(gs, gs, race);
     for (int h = 1; h <= FIELD_SIZE; ++h) {
       if (h == c.favourite) {
         EXPECT_EQ(gs.oddsDecimalText[h].str(), c.after);

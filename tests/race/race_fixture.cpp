@@ -78,7 +78,7 @@ GameState MakeRaceCard(std::uint64_t seed, char colorMonitor) {
     }
   }
   SlotsInPostOrder(gs);
-  SeedTotePools(gs);
+  SeedTotePools(gs, gs, gs, gs, gs);
   return gs;
 }
 
@@ -119,7 +119,7 @@ RaceState RaceAt(int callIndex, const std::array<int, FIELD_SIZE>& progress) {
 }
 
 void RankAndShow(GameState& gs, RaceState& race) {
-  RankField(gs, race);
+  RankField(gs, gs, race);
   ShowCall(gs, gs, gs.screen, race.record.calls[race.callIndex], race.callIndex);
 }
 

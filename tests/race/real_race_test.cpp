@@ -54,8 +54,8 @@ TEST(RealPhoto, OnlyTwoOfTheFirstFourAtANose) {
       gs.track = track;
       gs.rng.Seed(3);
       RaceState race = RaceAt(CALLS, c.progress);
-      RankField(gs, race);
-      JudgePhoto(gs, race);
+      RankField(gs, gs, race);
+      JudgePhoto(gs, gs, gs, race);
       EXPECT_EQ(race.record.photo.kind != 0, track == Track::Real ? c.real : c.classic);
     }
   }
@@ -267,8 +267,8 @@ TEST(RealIncidents, TheChanceOfEachDrawOnEachTrack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(TrackName(c.track));
-    const auto look = [](GameState& gs, RaceState& race) { CheckLostJockey(gs, race); };
-    const auto inquire = [](GameState& gs, RaceState& race) { HoldInquiry(gs, race); };
+    const auto look = [](GameState& gs, RaceState& race) { CheckLostJockey(gs, gs, gs, race); };
+    const auto inquire = [](GameState& gs, RaceState& race) { HoldInquiry(gs, gs, gs, race); };
     EXPECT_DOUBLE_EQ(chance(TryEveryValue(c.track, {}, look,
                                           [](const RaceState& race) { return race.jockeyLost; })),
                      c.lostJockeyPerLook);
@@ -413,7 +413,7 @@ std::vector<std::string> IncidentScreens(Track track, bool upheld) {
 
   race.callIndex = 2;
   gs.rng.Script({5, 2});  // the look comes up 5: the horse third at the start
-  CheckLostJockey(gs, race);
+  CheckLostJockey(gs, gs, gs, race);
   ShowLostJockey(gs, gs, gs.screen, race.record.calls[2].lostJockey);
   testing::RankAndShow(gs, race);
 
@@ -424,7 +424,7 @@ std::vector<std::string> IncidentScreens(Track track, bool upheld) {
   gs.todayCallPos[5].Fill(FIELD_SIZE);
   const int foul = upheld ? 9 : 0;
   gs.rng.Script({1, 0, foul});  // an inquiry into the winner
-  HoldInquiry(gs, race);
+  HoldInquiry(gs, gs, gs, race);
   ShowInquiry(gs, gs, gs.screen, race.record.inquiry);
   EXPECT_TRUE(gs.rng.ScriptEmpty());
   look();
@@ -494,8 +494,8 @@ TEST(RealDrive, TheBoardNeverChangesTheRace) {
         }
       }
       if (track == Track::Real) {
-        EstimateChances(one);
-        EstimateChances(other);
+        EstimateChances(one, one);
+        EstimateChances(other, other);
         EXPECT_EQ(one.winChance, other.winChance);
         EXPECT_EQ(one.exactaChance, other.exactaChance);
       }
@@ -528,7 +528,7 @@ TEST(RealChances, ThePairsAHorseHeadsAddUpToItsWinChance) {
       for (int s = 1; s <= 6; ++s)
         gs.segFigure[s][c.strong] = static_cast<std::int16_t>(gs.segFigure[s][c.strong] + 20);
     }
-    EstimateChances(gs);
+    EstimateChances(gs, gs);
     for (int i = 1; i <= FIELD_SIZE; ++i) {
       double heads = 0;
       for (int j = 1; j <= FIELD_SIZE; ++j)
@@ -558,7 +558,7 @@ TEST(RealChances, EveryPartOfTheCardMovesItsSeed) {
     for (int post = 1; post <= FIELD_SIZE; ++post) {
       GameState other = card;
       c.change(other, post);
-      EXPECT_NE(CardSeed(other), CardSeed(card)) << c.what << " of post " << post;
+      EXPECT_NE(CardSeed(other, other), CardSeed(card, card)) << c.what << " of post " << post;
     }
   }
 }
@@ -574,8 +574,8 @@ TEST(RealChances, AWeightTheRaceCannotFeelStillGetsAnEstimateOfItsOwn) {
   lighter.weightCarried[3] = 113;
   GameState heavier = lighter;
   heavier.weightCarried[3] = 114;
-  EstimateChances(lighter);
-  EstimateChances(heavier);
+  EstimateChances(lighter, lighter);
+  EstimateChances(heavier, heavier);
   EXPECT_NE(lighter.winChance, heavier.winChance);
 }
 
@@ -587,14 +587,14 @@ TEST(RealChances, LeaveTheDaysDrawsAloneAndAreTheSameForTheSameCard) {
   gs.rng.Script({3, 1});
   const auto draws = gs.rng.drawCount();
   const GameState before = gs;
-  EstimateChances(gs);
+  EstimateChances(gs, gs);
   EXPECT_EQ(gs.rng.drawCount(), draws);
   EXPECT_FALSE(gs.rng.ScriptEmpty()) << "the scripted draws are still the day's";
   EXPECT_EQ(gs.finishOrder, before.finishOrder);
   EXPECT_EQ(gs.oddsValue, before.oddsValue);
 
   GameState again = before;
-  EstimateChances(again);
+  EstimateChances(again, again);
   EXPECT_EQ(again.winChance, gs.winChance);
   EXPECT_EQ(again.exactaChance, gs.exactaChance);
 
@@ -623,7 +623,7 @@ TEST(RealChances, FollowWhatTheRaceMakesOfTheField) {
   gs.track = Track::Real;
   for (int s = 1; s <= 6; ++s)
     gs.segFigure[s][6] = static_cast<std::int16_t>(gs.segFigure[s][6] + 20);
-  EstimateChances(gs);
+  EstimateChances(gs, gs);
   int best = 1;
   for (int h = 2; h <= FIELD_SIZE; ++h)
     if (gs.winChance[h] > gs.winChance[best]) best = h;
@@ -643,13 +643,13 @@ TEST(RealChances, TheSameWhateverTheNumberOfThreads) {
     SCOPED_TRACE(::testing::Message() << "card " << card);
     GameState alone = MakeRaceCard(card);
     alone.track = Track::Real;
-    EstimateChances(alone);
+    EstimateChances(alone, alone);
     for (int helpers : {1, 6}) {
       SCOPED_TRACE(::testing::Message() << helpers + 1 << " threads");
       const WorkHelpers shared(helpers);
       GameState gs = MakeRaceCard(card);
       gs.track = Track::Real;
-      EstimateChances(gs);
+      EstimateChances(gs, gs);
       EXPECT_EQ(gs.winChance, alone.winChance);
       EXPECT_EQ(gs.placeChance, alone.placeChance);
       EXPECT_EQ(gs.showChance, alone.showChance);

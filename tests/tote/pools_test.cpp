@@ -61,11 +61,11 @@ TEST(RoundToTenth, HalvesAwayFromZero) {
 TEST(SeedTotePools, WorkedExampleOfHorseOne) {
   GameState gs = MakeGameState();
   SetForm(gs, 1, WORKED_EXAMPLE);
-  SeedTotePools(gs);
+  SeedTotePools(gs, gs, gs, gs, gs);
   EXPECT_DOUBLE_EQ(gs.toteRating[1], 59.0);
   const double m = 187.55 + 100 / 51.5 * 15 + 500.0 / 7 / 2 + 37.5;
-  EXPECT_NEAR(SeedMoney(gs, 1), 289.890, 0.001);
-  EXPECT_NEAR(SeedMoney(gs, 1), m, 1e-9);
+  EXPECT_NEAR(SeedMoney(gs, gs, 1), 289.890, 0.001);
+  EXPECT_NEAR(SeedMoney(gs, gs, 1), m, 1e-9);
   EXPECT_NEAR(gs.winPool[1], 2319.224, 0.001);
 }
 
@@ -98,8 +98,8 @@ TEST(SeedMoney, TermsOfTheSeed) {
   for (const auto& c : cases) {
     GameState gs = MakeGameState();
     SetForm(gs, c.h, c.form);
-    SeedTotePools(gs);
-    EXPECT_NEAR(SeedMoney(gs, c.h), c.m, 1e-9) << c.what;
+    SeedTotePools(gs, gs, gs, gs, gs);
+    EXPECT_NEAR(SeedMoney(gs, gs, c.h), c.m, 1e-9) << c.what;
   }
 }
 
@@ -118,8 +118,8 @@ TEST(SeedMoney, RatingAtOrBeyondTheLimitIsHeldJustShortOfIt) {
   for (const auto& c : cases) {
     GameState gs = MakeGameState();
     SetForm(gs, 2, c.form);
-    SeedTotePools(gs);
-    EXPECT_NEAR(SeedMoney(gs, 2), shortOfLimit, 1e-6) << c.what;
+    SeedTotePools(gs, gs, gs, gs, gs);
+    EXPECT_NEAR(SeedMoney(gs, gs, 2), shortOfLimit, 1e-6) << c.what;
     EXPECT_TRUE(std::isfinite(gs.winPoolNet) && std::isfinite(gs.exactaPoolNet)) << c.what;
     EXPECT_EQ(gs.oddsText[2].str(), "1-10") << c.what;  // the public's clear favourite
     for (int h = 1; h <= FIELD_SIZE; ++h) {
@@ -134,16 +134,16 @@ TEST(SeedMoney, DamagedRecordDividesByNoLessThanARealOne) {
   // read as the best record (1, 1, 1) and no starts.
   GameState gs = MakeGameState();
   SetForm(gs, 1, {50, 50, 50, -9, 0, 0, 0, {-1, -1, -1}});
-  SeedTotePools(gs);
+  SeedTotePools(gs, gs, gs, gs, gs);
   const double gap = 110.5 - gs.toteRating[1];
-  EXPECT_NEAR(SeedMoney(gs, 1), 0.01 / 5 * 75 + 100 / gap * 15 + 500.0 / 3 / 2, 1e-9);
+  EXPECT_NEAR(SeedMoney(gs, gs, 1), 0.01 / 5 * 75 + 100 / gap * 15 + 500.0 / 3 / 2, 1e-9);
   EXPECT_TRUE(std::isfinite(gs.winPoolNet));
 }
 
 TEST(SeedHorsePools, SmallestSeedAndTheRandomShares) {
   GameState gs = MakeGameState();
   // m = 1: nearest(0.5) = 1 and random(1) = 0.
-  SeedHorsePools(gs, 4, 1);
+  SeedHorsePools(gs, gs, 4, 1);
   EXPECT_DOUBLE_EQ(gs.winPool[4], 8.1);
   EXPECT_DOUBLE_EQ(gs.placePool[4], 4.0);
   EXPECT_DOUBLE_EQ(gs.showPool[4], 3.5);
@@ -153,13 +153,13 @@ TEST(SeedHorsePools, SmallestSeedAndTheRandomShares) {
 
   // m = 10: place and show each draw from random(5); the highest draw.
   gs.rng.Script({4, 4});
-  SeedHorsePools(gs, 5, 10);
+  SeedHorsePools(gs, gs, 5, 10);
   EXPECT_DOUBLE_EQ(gs.winPool[5], 80.1);
   EXPECT_DOUBLE_EQ(gs.placePool[5], (4 + 5) * 6 + 1);
   EXPECT_DOUBLE_EQ(gs.showPool[5], (4 + 5) * 5 + 1);
   EXPECT_TRUE(gs.rng.ScriptEmpty());
   gs.rng.Script({5});  // beyond random(5)
-  EXPECT_THROW(SeedHorsePools(gs, 6, 10), std::logic_error);
+  EXPECT_THROW(SeedHorsePools(gs, gs, 6, 10), std::logic_error);
 }
 
 TEST(SeedTotePools, DrawsPlaceAndShowHorseByHorseThenThePairsInIndexOrder) {
@@ -172,11 +172,11 @@ TEST(SeedTotePools, DrawsPlaceAndShowHorseByHorseThenThePairsInIndexOrder) {
     gs.rng.Script({h, 20 + h});
   for (int c = 1; c <= EXACTA_PAIRS; ++c)
     gs.rng.Script({c});
-  SeedTotePools(gs);
+  SeedTotePools(gs, gs, gs, gs, gs);
   EXPECT_TRUE(gs.rng.ScriptEmpty());
 
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    const double m = SeedMoney(gs, h);
+    const double m = SeedMoney(gs, gs, h);
     EXPECT_NEAR(gs.placePool[h], (h + m / 2) * 6 + 1, 1e-9) << h;
     EXPECT_NEAR(gs.showPool[h], (20 + h + m / 2) * 5 + 1, 1e-9) << h;
   }
@@ -198,11 +198,11 @@ TEST(SeedTotePools, NetSumsExactaSeedsAndMorningLine) {
   // Stale money from the previous card must not survive.
   gs.winPoolNet = gs.placePoolNet = gs.showPoolNet = gs.exactaPoolNet = 1e6;
   gs.exactaPool.Fill(1e6);
-  SeedTotePools(gs);
+  SeedTotePools(gs, gs, gs, gs, gs);
 
   double win = 0, place = 0, show = 0, exacta = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h) {
-    EXPECT_NEAR(gs.winPool[h], SeedMoney(gs, h) * 8 + 0.1, 1e-9);
+    EXPECT_NEAR(gs.winPool[h], SeedMoney(gs, gs, h) * 8 + 0.1, 1e-9);
     EXPECT_GE(gs.winPool[h], 8.1);
     win += gs.winPool[h] + 0.1;
     place += gs.placePool[h] + 1;
@@ -305,7 +305,7 @@ TEST(UpdateTotePools, PublicMoneyOfOneHorse) {
     gs.winPoolNet = 800;
     gs.rng.Script(c.draws);
     const GameState before = gs;
-    UpdateTotePools(gs);
+    UpdateTotePools(gs, gs, gs, gs);
 
     EXPECT_NEAR(gs.winPool[1] - before.winPool[1], c.winGain, 1e-9);
     EXPECT_NEAR(gs.placePool[1] - before.placePool[1], c.placeGain, 1e-9);
@@ -344,7 +344,7 @@ TEST(UpdateTotePools, APairSeesTheWinMoneyOfEarlierHorsesOnly) {
   // draws 0, so its money is s / 1.5 * 0.0051 alone.
   gs.rng.Script({4, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   gs.rng.Script({2, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  UpdateTotePools(gs);
+  UpdateTotePools(gs, gs, gs, gs);
   EXPECT_NEAR(gs.winPool[1], 120, 1e-9);
   EXPECT_NEAR(gs.winPool[2], 109, 1e-9);
   // Horse 1 first: the partner's update is still to come.
@@ -373,7 +373,7 @@ TEST(UpdateTotePools, RangesOfTheFirstDraws) {
       gs.winPool[h] = gs.placePool[h] = gs.showPool[h] = 100;
     gs.toteRating[1] = c.toteRating;
     gs.rng.Script({c.firstDraw, c.secondDraw});
-    EXPECT_THROW(UpdateTotePools(gs), std::logic_error) << c.what;
+    EXPECT_THROW(UpdateTotePools(gs, gs, gs, gs), std::logic_error) << c.what;
   }
 }
 
@@ -389,7 +389,7 @@ TEST(UpdateTotePools, LateMoneyOutweighsOpenBetting) {
         gs.toteRating[h] = 60;
       }
       gs.bettingClosed = closed;
-      UpdateTotePools(gs);
+      UpdateTotePools(gs, gs, gs, gs);
       double gain = 0;
       for (int h = 1; h <= FIELD_SIZE; ++h) {
         const double g = gs.winPool[h] - 1000;
@@ -407,25 +407,25 @@ TEST(AddMoney, TicketsMoveThePoolsButNotTheOdds) {
   GameState gs = MakeGameState();
   for (int h = 1; h <= FIELD_SIZE; ++h)
     SetForm(gs, h, WORKED_EXAMPLE);
-  SeedTotePools(gs);
+  SeedTotePools(gs, gs, gs, gs, gs);
   const GameState before = gs;
 
-  AddWinMoney(gs, 3, 10);
+  AddWinMoney(gs, gs, 3, 10);
   EXPECT_DOUBLE_EQ(gs.winPool[3], before.winPool[3] + 10);
   EXPECT_DOUBLE_EQ(gs.winPoolNet, before.winPoolNet + 8.0);
-  AddPlaceMoney(gs, 4, 20);
+  AddPlaceMoney(gs, gs, 4, 20);
   EXPECT_DOUBLE_EQ(gs.placePool[4], before.placePool[4] + 20);
   EXPECT_DOUBLE_EQ(gs.placePoolNet, before.placePoolNet + 16.0);
-  AddShowMoney(gs, 5, 5);
+  AddShowMoney(gs, gs, 5, 5);
   EXPECT_DOUBLE_EQ(gs.showPool[5], before.showPool[5] + 5);
   EXPECT_DOUBLE_EQ(gs.showPoolNet, before.showPoolNet + 4.0);
-  AddExactaMoney(gs, 2, 1, 100);
+  AddExactaMoney(gs, gs, 2, 1, 100);
   EXPECT_DOUBLE_EQ(gs.exactaPool[8], before.exactaPool[8] + 100);
   EXPECT_DOUBLE_EQ(gs.exactaPoolNet, before.exactaPoolNet + 75.0);
 
   EXPECT_EQ(gs.oddsValue, before.oddsValue);
   EXPECT_EQ(gs.oddsText, before.oddsText);
-  UpdateTotePools(gs);
+  UpdateTotePools(gs, gs, gs, gs);
   EXPECT_NEAR(gs.oddsValue[3], ClampOdds((gs.winPoolNet - gs.winPool[3]) / gs.winPool[3]), 1e-12);
 }
 

@@ -51,14 +51,14 @@ TEST(RealMarket, MoneyFollowsTheChancesWithTheBiasOfRealBettors) {
   for (int n = 0; n < CARDS; ++n) {
     GameState gs = KnownChances(100 + n);
     gs.bettingClosed = 0;
-    SeedTotePools(gs);
+    SeedTotePools(gs, gs, gs, gs, gs);
     for (int h = 1; h <= FIELD_SIZE; ++h) {
       opening[h] += Share(gs, h) / CARDS;
       openingMiss += std::abs(std::log(Share(gs, h) / gs.winChance[h]));
     }
-    UpdateTotePools(gs);
+    UpdateTotePools(gs, gs, gs, gs);
     gs.bettingClosed = 1;
-    UpdateTotePools(gs);
+    UpdateTotePools(gs, gs, gs, gs);
     for (int h = 1; h <= FIELD_SIZE; ++h) {
       final[h] += Share(gs, h) / CARDS;
       finalMiss += std::abs(std::log(Share(gs, h) / gs.winChance[h]));
@@ -75,7 +75,7 @@ TEST(RealMarket, MoneyFollowsTheChancesWithTheBiasOfRealBettors) {
 
 TEST(RealMarket, PoolsAndNetPoolsAgreeAndTheMorningLineIsTheOpeningBoard) {
   GameState gs = KnownChances(9);
-  SeedTotePools(gs);
+  SeedTotePools(gs, gs, gs, gs, gs);
   double win = 0, exacta = 0, exactaShareOfBest = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     EXPECT_GT(gs.winPool[h], 0) << h;
@@ -95,13 +95,13 @@ TEST(RealMarket, PoolsAndNetPoolsAgreeAndTheMorningLineIsTheOpeningBoard) {
   // A refresh while betting is open adds a little money everywhere; the
   // late money a lot.
   const double before = win;
-  UpdateTotePools(gs);
+  UpdateTotePools(gs, gs, gs, gs);
   double after = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h)
     after += gs.winPool[h];
   EXPECT_NEAR(after / before, 1.03, 0.001);
   gs.bettingClosed = 1;
-  UpdateTotePools(gs);
+  UpdateTotePools(gs, gs, gs, gs);
   double late = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h)
     late += gs.winPool[h];
@@ -141,10 +141,10 @@ TEST(RealMarket, TheLatePlaceAndShowMoneyBetsThePlaceAndShowChances) {
       GameState gs = KnownChances(500 + n);
       for (int h = 1; h <= FIELD_SIZE; ++h)
         (gs.*c.chance)[h] = chanceOf(h);
-      SeedTotePools(gs);
+      SeedTotePools(gs, gs, gs, gs, gs);
       gs.bettingClosed = 1;
       const PerHorse<double> before = gs.*c.money;
-      UpdateTotePools(gs);
+      UpdateTotePools(gs, gs, gs, gs);
       double added = 0;
       for (int h = 1; h <= FIELD_SIZE; ++h)
         added += (gs.*c.money)[h] - before[h];
@@ -210,10 +210,10 @@ Returns ExpectedReturns(const Harville& field, int cards) {
   Returns r;
   for (int n = 0; n < cards; ++n) {
     GameState gs = field.Card(700 + static_cast<std::uint64_t>(n));
-    SeedTotePools(gs);
-    UpdateTotePools(gs);
+    SeedTotePools(gs, gs, gs, gs, gs);
+    UpdateTotePools(gs, gs, gs, gs);
     gs.bettingClosed = 1;
-    UpdateTotePools(gs);
+    UpdateTotePools(gs, gs, gs, gs);
     for (int a = 1; a <= FIELD_SIZE; ++a) {
       for (int b = 1; b <= FIELD_SIZE; ++b) {
         for (int c = 1; c <= FIELD_SIZE; ++c) {
@@ -304,10 +304,10 @@ TEST(RealMarket, NoHorseIsLeftWithoutPlaceOrShowMoney) {
   for (int n = 0; n < 20; ++n) {
     SCOPED_TRACE(::testing::Message() << "card " << n);
     GameState gs = field.Card(300 + static_cast<std::uint64_t>(n));
-    SeedTotePools(gs);
-    UpdateTotePools(gs);
+    SeedTotePools(gs, gs, gs, gs, gs);
+    UpdateTotePools(gs, gs, gs, gs);
     gs.bettingClosed = 1;
-    UpdateTotePools(gs);
+    UpdateTotePools(gs, gs, gs, gs);
     double place = 0, show = 0;
     for (int h = 1; h <= FIELD_SIZE; ++h) {
       place += gs.placePool[h];
@@ -337,7 +337,7 @@ TEST(RealMarket, TheFeatureAndTheBetterRacesDrawTheMostMoney) {
     gs.raceClass = raceClass;
     gs.raceNumber = static_cast<std::int16_t>(race);
     if (open) gs.winChance.Fill(1.0 / FIELD_SIZE);
-    return PoolSize(gs);
+    return PoolSize(gs, gs, gs);
   };
   for (int race = 1; race <= RACES_PER_DAY; ++race) {
     SCOPED_TRACE(::testing::Message() << "race " << race);
@@ -357,7 +357,7 @@ TEST(RealMarket, TheFeatureAndTheBetterRacesDrawTheMostMoney) {
     GameState gs = KnownChances(40 + static_cast<std::uint64_t>(n));
     gs.raceClass = static_cast<char>('A' + n % 5);
     gs.raceNumber = static_cast<std::int16_t>(1 + n % RACES_PER_DAY);
-    const double s = PoolSize(gs);
+    const double s = PoolSize(gs, gs, gs);
     least = std::min(least, s);
     most = std::max(most, s);
   }

@@ -42,7 +42,7 @@ TEST(ShowToteBoard, PoolsTotalsAndTitles) {
   GameState gs = BoardState('Y');
   WriteAt(1, 2, "stale text of the betting screen");
   t.screen.Keys(" ");
-  ShowToteBoard(gs);
+  ShowToteBoard(gs, gs, gs, gs);
   auto& s = t.screen;
 
   EXPECT_EQ(s.RowText(2), std::string(80, ' '));  // the board takes the whole screen
@@ -78,7 +78,7 @@ TEST(ShowToteBoard, ProbableExactaPayoffGrid) {
   GameState gs = BoardState('Y');
   WriteAt(1, 24, std::string(80, 'x'));
   t.screen.Keys(" ");
-  ShowToteBoard(gs);
+  ShowToteBoard(gs, gs, gs, gs);
   auto& s = t.screen;
 
   EXPECT_EQ(s.TextAt(27, 13, 29), "Probable $5.00 Exacta Payoffs");
@@ -119,7 +119,7 @@ TEST(ShowToteBoard, OpenBettingShowsThePoolsBeforeThePublicMovesThem) {
     keyRow = t.screen.WhereY();
   };
   t.screen.Keys("x");
-  ShowToteBoard(gs);
+  ShowToteBoard(gs, gs, gs, gs);
   auto& s = t.screen;
 
   // The public's money came in after the board was drawn.
@@ -154,7 +154,7 @@ TEST(ShowToteBoard, FinalOddsLeaveThePoolsAlone) {
   gs.oddsFinal = 1;
   const GameState before = gs;
   t.screen.Keys("x");
-  ShowToteBoard(gs);
+  ShowToteBoard(gs, gs, gs, gs);
   EXPECT_EQ(gs.winPool, before.winPool);
   EXPECT_EQ(gs.placePool, before.placePool);
   EXPECT_EQ(gs.showPool, before.showPool);
@@ -171,7 +171,7 @@ TEST(ShowToteBoard, MonochromeWritesInTheColourSetAlways) {
   GameState gs = BoardState('N');
   SetTextColor(7);
   t.screen.Keys("x");
-  ShowToteBoard(gs);
+  ShowToteBoard(gs, gs, gs, gs);
   auto& s = t.screen;
   EXPECT_EQ(s.ColourAt(2, 1), 7);  // before the first switch to 14
   for (auto [column, row] : {std::pair{3, 3},
