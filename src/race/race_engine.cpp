@@ -112,54 +112,57 @@ void StartRace(Turns& turns) {
   turns.cashScreensShown = 0;
 }
 
-void TakeLateMoney(GameState& gs) { UpdateTotePools(gs, gs, gs, gs); }
+void TakeLateMoney(const Settings& settings, const Chances& chances, DayProgress& day, Tote& tote) {
+  UpdateTotePools(settings, chances, day, tote);
+}
 
-void DecideRace(GameState& gs, RaceState& race) {
-  if (!race.orderOnly) race.record.finalOdds = gs.oddsText;
+void DecideRace(const Settings& settings, DayProgress& day, const Card& card, Tote& tote,
+                TodaysRace& today, RaceState& race) {
+  if (!race.orderOnly) race.record.finalOdds = tote.oddsText;
   race.callIndex = 1;
   race.jockeyLost = false;
   race.behindLeaderText.Fill(BLANK_LENGTHS);
 
-  RunSegment(gs, race, 1);
-  BreakSlowly(gs, race);
-  RankField(gs, gs, race);
-  RecordCall(gs, race, 1);
+  RunSegment(settings, day, card, tote, race, 1);
+  BreakSlowly(day, race);
+  RankField(today, tote, race);
+  RecordCall(today, race, 1);
 
   for (int c = 2; c <= CALLS; ++c) {
     race.callIndex = c;
-    RunSegment(gs, race, c);
-    if (RulesFor(gs.track).driveComesApart) RunRealSegment(gs, race, c);
-    DrawTroubledTrips(gs, race);
-    if (JockeyCanBeLostBefore(c)) CheckLostJockey(gs, gs, gs, race);
-    RankField(gs, gs, race);
+    RunSegment(settings, day, card, tote, race, c);
+    if (RulesFor(settings.track).driveComesApart) RunRealSegment(day, race, c);
+    DrawTroubledTrips(settings, day, race);
+    if (JockeyCanBeLostBefore(c)) CheckLostJockey(settings, day, today, race);
+    RankField(today, tote, race);
     if (c == CALLS) break;  // the FINISH call is recorded by the final pass
-    RecordCall(gs, race, c);
+    RecordCall(today, race, c);
     if (CountsForClosingBonus(c)) {
       for (int h = 1; h <= FIELD_SIZE; ++h)
         race.positionSum[h] =
-            static_cast<std::int16_t>(race.positionSum[h] + gs.todayCallPos[c][h]);
+            static_cast<std::int16_t>(race.positionSum[h] + today.todayCallPos[c][h]);
     }
   }
 
-  JudgePhoto(gs, gs, gs, race);
-  HoldInquiry(gs, gs, gs, race);
+  JudgePhoto(settings, day, today, race);
+  HoldInquiry(settings, day, today, race);
   if (race.orderOnly) return;
-  gs.photoKind = race.record.photo.kind;
-  gs.foulAgainst = race.record.inquiry.lodged ? race.record.inquiry.horse : std::int16_t{0};
+  today.photoKind = race.record.photo.kind;
+  today.foulAgainst = race.record.inquiry.lodged ? race.record.inquiry.horse : std::int16_t{0};
 
   race.callIndex = FINAL_PASS;
-  RankField(gs, gs, race);
-  RecordCall(gs, race, CALLS);
+  RankField(today, tote, race);
+  RecordCall(today, race, CALLS);
   race.behindLeaderText.Fill(BLANK_LENGTHS);
-  CallRace(gs, race, FINAL_PASS);
+  CallRace(today, race, FINAL_PASS);
 }
 
 RaceRecord SimulateRace(GameState& gs, LateMoney lateMoney) {
   StartRace(gs);
   RaceState race;
   race.record.oddsAtTheGate = gs.oddsText;
-  if (lateMoney == LateMoney::Take) TakeLateMoney(gs);
-  DecideRace(gs, race);
+  if (lateMoney == LateMoney::Take) TakeLateMoney(gs, gs, gs, gs);
+  DecideRace(gs, gs, gs, gs, gs, race);
   return race.record;
 }
 

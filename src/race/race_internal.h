@@ -47,15 +47,17 @@ struct RaceState {
 // The turns of the betting stage start over for the results.
 void StartRace(Turns& turns);
 // Betting is closed: the late money, and with it the prices the race is
-// run at. The whole state, for the tote's own update of the pools.
-void TakeLateMoney(GameState& gs);
+// run at. The public bets the chances into the tote's pools.
+void TakeLateMoney(const Settings& settings, const Chances& chances, DayProgress& day, Tote& tote);
 // Segment 1 to the final pass: the race-result data in the game state and
 // the record of every call, the photo, the inquiry and the final odds. With
 // race.orderOnly, segment 1 to the inquiry: finishOrder and the positions of
 // calls 1 to 6; such a race state may be decided again and again, each race
-// starting it afresh. The whole state, for the segments the race runs
-// (RunSegment, RunRealSegment).
-void DecideRace(GameState& gs, RaceState& race);
+// starting it afresh. It runs the card's horses under the track's rules,
+// draws the day's random numbers, reads the tote's odds and marks its
+// favourite (RankField), and writes today's race.
+void DecideRace(const Settings& settings, DayProgress& day, const Card& card, Tote& tote,
+                TodaysRace& today, RaceState& race);
 
 // --- Points of call ------------------------------------------------------
 // RankField orders the field at the call (race.callIndex) and writes its
@@ -67,13 +69,16 @@ void ComputeFractions(TodaysRace& today, Tote& tote, RaceState& race);
 void RecordCall(TodaysRace& today, const RaceState& race, int c);
 
 // --- Segments ------------------------------------------------------------
-// Runs segment s (1..7) for the eight horses in post order.
-void RunSegment(GameState& gs, RaceState& race, int s);
-void ApplySegmentDrag(GameState& gs, RaceState& race, int h);
+// Runs segment s (1..7) for the eight horses in post order, from the
+// card's figures, the track's rules and, where the drive reads the board,
+// the tote's odds; it draws the day's random numbers.
+void RunSegment(const Settings& settings, DayProgress& day, const Card& card, const Tote& tote,
+                RaceState& race, int s);
+void ApplySegmentDrag(DayProgress& day, const Card& card, RaceState& race, int h);
 // The drag of horses that ran far back at call s in their past races.
-int PastPositionDrag(GameState& gs, int s, int h, double d);
+int PastPositionDrag(DayProgress& day, const Card& card, int s, int h, double d);
 // The career in-the-money bonus of segment 4, 0..5.
-int InTheMoneyBonus(const GameState& gs, int h);
+int InTheMoneyBonus(const Card& card, int h);
 
 // --- Race call -----------------------------------------------------------
 // The horses coming from behind, into the record of the call.
@@ -299,8 +304,8 @@ void DrawTrack(const Settings& settings, const DayProgress& day, const Card& car
 // sound off, F the pace; with no sound device it takes no time at all.
 void PlayBugleCall(Settings& settings, ScreenScratch& screen);
 // Up to the gate, into it, the flag, the late money and the final odds.
-// The whole state, for the late money (TakeLateMoney).
-void RunStartSequence(GameState& gs);
+void RunStartSequence(const Settings& settings, const Chances& chances, DayProgress& day,
+                      Tote& tote, ScreenScratch& screen);
 void ShowApproachAndFlag(const Settings& settings, ScreenScratch& screen);
 // The final odds, the board's own or `odds`.
 void ShowFinalOdds(const Settings& settings, ScreenScratch& screen, const Tote& tote);

@@ -40,11 +40,11 @@ RaceRecord RunRace(GameState& gs) {
   StartRace(gs);
   const PerHorse<Text<4>> oddsAtTheGate = gs.oddsText;
   ShowTrackAndBugle(gs, gs, gs, gs.screen, oddsAtTheGate);
-  RunStartSequence(gs);
+  RunStartSequence(gs, gs, gs, gs, gs.screen);
 
   RaceState race;
   race.record.oddsAtTheGate = oddsAtTheGate;
-  DecideRace(gs, race);
+  DecideRace(gs, gs, gs, gs, gs, race);
   PlayRace(gs, gs, gs.screen, race.record);
   return race.record;
 }

@@ -138,10 +138,11 @@ void DrawTrack(const Settings& settings, const DayProgress& day, const Card& car
   }
 }
 
-void RunStartSequence(GameState& gs) {
-  ShowApproachAndFlag(gs, gs.screen);
-  TakeLateMoney(gs);
-  ShowFinalOdds(gs, gs.screen, gs);
+void RunStartSequence(const Settings& settings, const Chances& chances, DayProgress& day,
+                      Tote& tote, ScreenScratch& screen) {
+  ShowApproachAndFlag(settings, screen);
+  TakeLateMoney(settings, chances, day, tote);
+  ShowFinalOdds(settings, screen, tote);
 }
 
 void ShowApproachAndFlag(const Settings& settings, ScreenScratch& screen) {

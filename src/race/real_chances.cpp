@@ -56,7 +56,7 @@ void Run(GameState& trial, int runs, Counts& counts) {
   RaceState race;
   race.orderOnly = true;
   for (int n = 0; n < runs; ++n) {
-    DecideRace(trial, race);
+    DecideRace(trial, trial, trial, trial, trial, race);
     const int a = trial.finishOrder[1];
     const int b = trial.finishOrder[2];
     const int c = trial.finishOrder[3];

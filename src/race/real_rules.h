@@ -37,7 +37,7 @@ inline constexpr int RALLY_LEAST = 70;
 inline constexpr int RALLY_MOST = 105;
 
 // The real track's part of segment s, after the classic segment itself.
-void RunRealSegment(GameState& gs, RaceState& race, int s);
+void RunRealSegment(DayProgress& day, RaceState& race, int s);
 
 // The troubled trips of a track whose rules give them
 // (TrackRules::trouble), drawn after every segment from the first turn to
@@ -45,6 +45,6 @@ void RunRealSegment(GameState& gs, RaceState& race, int s);
 // CALLS_WITH_TROUBLE segments, and a trip costs the horse its ground there.
 // A track without them draws nothing.
 inline constexpr int CALLS_WITH_TROUBLE = CALLS - 1;
-void DrawTroubledTrips(GameState& gs, RaceState& race);
+void DrawTroubledTrips(const Settings& settings, DayProgress& day, RaceState& race);
 
 }  // namespace torvale

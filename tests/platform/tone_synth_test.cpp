@@ -146,7 +146,7 @@ TEST(RaceSound, FlagToneIs235HzForOneAndAFifthSeconds) {
   }
   gs.winPoolNet = 1520 * gs.wpsPayoutRate;
   gs.bettingClosed = 1;
-  RunStartSequence(gs);
+  RunStartSequence(gs, gs, gs, gs, gs.screen);
 
   const Wav wav = ThroughAFile(RenderToneSteps(StepsFrom(st.screen)), "flag");
   const std::vector<Heard> notes = Listen(wav);

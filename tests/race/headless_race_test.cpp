@@ -198,8 +198,8 @@ TEST(HeadlessRace, RunForItsOrderAloneIsTheSameRace) {
       again.orderOnly = true;
       for (int n = 0; n < 400; ++n) {
         RaceState race;
-        DecideRace(whole, race);
-        DecideRace(alone, again);
+        DecideRace(whole, whole, whole, whole, whole, race);
+        DecideRace(alone, alone, alone, alone, alone, again);
         ASSERT_EQ(alone.finishOrder, whole.finishOrder) << "race " << n;
         for (int c = 1; c < CALLS; ++c)
           ASSERT_EQ(alone.todayCallPos[c], whole.todayCallPos[c]) << "race " << n << ", call " << c;

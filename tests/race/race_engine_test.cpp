@@ -217,7 +217,7 @@ TEST(ApplySegmentDrag, AHorseWithoutPastRacesLosesNineEverySegment) {
       gs.rng.Script({0});
     }
     const auto before = gs.rng.drawCount();
-    ApplySegmentDrag(gs, race, 1);
+    ApplySegmentDrag(gs, gs, race, 1);
     EXPECT_EQ(race.progress[1], 991) << "segment " << s;
     EXPECT_EQ(gs.rng.drawCount() - before, classDrag ? 2u : 1u) << "segment " << s;
   }
@@ -237,7 +237,7 @@ TEST(ApplySegmentDrag, MissingRacesCostMoreTheMoreRecentTheyAre) {
       gs.ppCallPos[1][r][1] = c.ran[r - 1] ? 4 : 0;
     RaceState race = RaceAt(3, {1000, 0, 0, 0, 0, 0, 0, 0});
     gs.rng.Script({0});
-    ApplySegmentDrag(gs, race, 1);
+    ApplySegmentDrag(gs, gs, race, 1);
     EXPECT_EQ(race.progress[1], 1000 - c.loss);
   }
 }
@@ -264,13 +264,13 @@ TEST(ApplySegmentDrag, SpreadAndClassDragRanges) {
     } else {
       gs.rng.Script({c.spread - 1});
     }
-    ApplySegmentDrag(gs, race, 1);
+    ApplySegmentDrag(gs, gs, race, 1);
     EXPECT_EQ(race.progress[1], 1000 - (c.spread - 1) - std::max(0, c.classDrag - 1))
         << "segment " << c.segment << " class " << c.raceClass;
     EXPECT_TRUE(gs.rng.ScriptEmpty());
     // ... and one more is outside it.
     gs.rng.Script({c.spread});
-    EXPECT_THROW(ApplySegmentDrag(gs, race, 1), std::logic_error) << "segment " << c.segment;
+    EXPECT_THROW(ApplySegmentDrag(gs, gs, race, 1), std::logic_error) << "segment " << c.segment;
   }
 }
 
@@ -289,14 +289,14 @@ TEST(PastPositionDrag, RangeGrowsWithThePastPositionsAtThatCall) {
     for (int r = 1; r <= PAST_RACES; ++r)
       gs.ppCallPos[c.call][r][2] = static_cast<std::int16_t>(c.positions[r - 1]);
     gs.rng.Script({c.range - 1});
-    EXPECT_EQ(PastPositionDrag(gs, c.call, 2, c.d), c.range - 1);
+    EXPECT_EQ(PastPositionDrag(gs, gs, c.call, 2, c.d), c.range - 1);
     gs.rng.Script({c.range});
-    EXPECT_THROW(PastPositionDrag(gs, c.call, 2, c.d), std::logic_error) << c.range;
+    EXPECT_THROW(PastPositionDrag(gs, gs, c.call, 2, c.d), std::logic_error) << c.range;
   }
   // Without past races the draw is always 0.
   GameState gs = MakePlainCard();
   for (int i = 0; i < 50; ++i)
-    EXPECT_EQ(PastPositionDrag(gs, 3, 1, 3.0), 0);
+    EXPECT_EQ(PastPositionDrag(gs, gs, 3, 1, 3.0), 0);
 }
 
 TEST(InTheMoneyBonus, FromTheCareerRecord) {
@@ -383,7 +383,7 @@ TEST(RunSegment, TheStartSetsProgressAndGivesTheInsidePostsTheirBonus) {
   gs.segFigure[1][5] = 45;
   // Per horse: the spread, then a past-position drag of range 1.
   gs.rng.Script({1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0});
-  RunSegment(gs, race, 1);
+  RunSegment(gs, gs, gs, gs, race, 1);
   const std::array<int, FIELD_SIZE> bonus = {6, 6, 4, 4, 2, 2, 0, 0};
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     EXPECT_EQ(race.progress[h], 390 + gs.segFigure[1][h] - 9 - h + bonus[h - 1]) << h;
@@ -409,7 +409,7 @@ TEST(RunSegment, SurgesAtTheFarTurnDependOnTheOddsButAreDrawnForEveryHorse) {
     // spread, class 'A', one in 15, one in 7, past-position drag
     gs.rng.Script({0, 0, x.longShot ? 1 : 0, x.midPrice ? 1 : 0, 0});
   }
-  RunSegment(gs, race, 4);
+  RunSegment(gs, gs, gs, gs, race, 4);
   EXPECT_TRUE(gs.rng.ScriptEmpty());
   // 890 + 30, less 9 for the missing past, +5 for no starts, +7 late figure.
   for (int h = 1; h <= FIELD_SIZE; ++h)
@@ -427,7 +427,7 @@ TEST(RunSegment, TheStretchPaysTheClosersAndCanStopAShortPricedHorse) {
     gs.oddsValue[h] = odds[h - 1];
     gs.rng.Script({0, 0, stopped[h - 1]});
   }
-  RunSegment(gs, race, 5);
+  RunSegment(gs, gs, gs, gs, race, 5);
   const std::array<int, FIELD_SIZE> closing = {2, 5, 12, 5, 2, 2, 2, 2};  // nearest(sum / 2)
   const std::array<int, FIELD_SIZE> penalty = {10, 0, 0, 10, 0, 0, 0, 0};
   for (int h = 1; h <= FIELD_SIZE; ++h)
@@ -443,7 +443,7 @@ TEST(RunSegment, WeightAndClassSlowTheDrivingSegment) {
   gs.classRating[2] = 0;
   for (int h = 1; h <= FIELD_SIZE; ++h)
     gs.rng.Script({0, 0, 0});  // spread, class 'A', drag
-  RunSegment(gs, race, 6);
+  RunSegment(gs, gs, gs, gs, race, 6);
   EXPECT_EQ(race.progress[1], 4000 + 920 - 9 - 10 - 15);
   EXPECT_EQ(race.progress[2], 4000 + 920 - 9);
   EXPECT_EQ(race.progress[3], 4000 + 920 - 9 - 3 - 1);  // 114 lb, class 10
@@ -457,7 +457,7 @@ TEST(RunSegment, TheFirstTurnStartsTheClosersCountAfresh) {
     race.positionSum[h] = 7;   // whatever a previous race left
     gs.rng.Script({h, 0, 0});  // spread, class 'A', past-position drag
   }
-  RunSegment(gs, race, 2);
+  RunSegment(gs, gs, gs, gs, race, 2);
   EXPECT_TRUE(gs.rng.ScriptEmpty());
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     EXPECT_EQ(race.progress[h], 500 + 750 + gs.segFigure[2][h] - 9 - h) << h;
@@ -474,7 +474,7 @@ TEST(RunSegment, TheWireHasNoFigureOnlyTheClosersAndTheFixedRun) {
     race.positionSum[h] = static_cast<std::int16_t>(positionSum[h - 1]);
     gs.rng.Script({2, 0});  // spread, past-position drag; no class drag
   }
-  RunSegment(gs, race, 7);
+  RunSegment(gs, gs, gs, gs, race, 7);
   EXPECT_TRUE(gs.rng.ScriptEmpty());
   for (int h = 1; h <= FIELD_SIZE; ++h)
     EXPECT_EQ(race.progress[h], 5000 - 9 - 2 + closing[h - 1] + 505) << h;
@@ -487,7 +487,7 @@ TEST(RunSegment, TheLastJockeyAlsoRodeTheLastRace) {
   gs.ppJockeyNo[3][2] = static_cast<std::int16_t>(gs.jockeyRecordNo[2] + 1);
   for (int h = 1; h <= FIELD_SIZE; ++h)
     gs.rng.Script({0, 0});
-  RunSegment(gs, race, 3);
+  RunSegment(gs, gs, gs, gs, race, 3);
   EXPECT_EQ(race.progress[1], 1000 + 1030 - 9 + 2 + 10);
   EXPECT_EQ(race.progress[2], 1000 + 1030 - 9 + 10);
 }

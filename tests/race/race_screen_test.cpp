@@ -216,7 +216,7 @@ TEST_F(RaceScreenTest, StartSequenceStepByStep) {
     outer(ms);
   };
 
-  RunStartSequence(gs);
+  RunStartSequence(gs, gs, gs, gs, gs.screen);
 
   EXPECT_TRUE(firstLineChecked);
   EXPECT_EQ(loadingWaits, 8);
@@ -253,7 +253,7 @@ TEST_F(RaceScreenTest, FinalOddsComeInOneByOneAfterTheLateMoney) {
     }
   };
 
-  RunStartSequence(gs);
+  RunStartSequence(gs, gs, gs, gs, gs.screen);
 
   EXPECT_EQ(oddsWaits, 8);
   EXPECT_GT(totalWinPool(), poolBefore);  // the late money went in
@@ -266,7 +266,7 @@ TEST_F(RaceScreenTest, FinalOddsComeInOneByOneAfterTheLateMoney) {
 
 TEST_F(RaceScreenTest, FlagToneOnlyWithSoundOn) {
   DrawTrack(gs, gs, gs, gs);
-  RunStartSequence(gs);
+  RunStartSequence(gs, gs, gs, gs, gs.screen);
   // Call delay, commentary, the loading, commentary, the flag's wait.
   const std::int64_t flagUp = 2000 + 2250 + 1000 + 8 * 800 + 2250 + 1500;
   ASSERT_EQ(screen.tones().size(), 2U);
@@ -284,7 +284,7 @@ TEST_F(RaceScreenTest, NoToneAtAllWithSoundOff) {
   gs.soundOn = 'N';
   DrawTrack(gs, gs, gs, gs);
   PlayBugleCall(gs, gs.screen);
-  RunStartSequence(gs);
+  RunStartSequence(gs, gs, gs, gs, gs.screen);
   EXPECT_TRUE(screen.tones().empty());
   EXPECT_EQ(screen.TextAt(13, 1, 10), "FINAL ODDS");
 }
@@ -492,7 +492,7 @@ TEST_F(RaceScreenTest, MonochromeRaceStaysYellowButForTheFinishLine) {
   screen.onDelay = [&](int) { expectYellow("during the start"); };
   DrawTrack(gs, gs, gs, gs);
   expectYellow("the track");
-  RunStartSequence(gs);
+  RunStartSequence(gs, gs, gs, gs, gs.screen);
   screen.onDelay = [&](int) { expectYellow("on the track"); };
   for (int c = 1; c <= CALLS; ++c) {
     SetOrder(gs, RACE[c - 1].order);

@@ -292,7 +292,7 @@ TEST(RealIncidents, TheChanceOfEachDrawOnEachTrack) {
 // horse has one in about one race of ten, and it costs five to twenty-five
 // lengths; the classic draws nothing for it, so its races are as they were.
 TEST(RealTrouble, TheChanceAndTheCostOfATroubledTripOnEachTrack) {
-  const auto trip = [](GameState& gs, RaceState& race) { DrawTroubledTrips(gs, race); };
+  const auto trip = [](GameState& gs, RaceState& race) { DrawTroubledTrips(gs, gs, race); };
   const auto lost = [](const RaceState& race) { return race.progress[1] < 1000; };
   const EveryValue classic = TryEveryValue(Track::Classic, {}, trip, lost);
   EXPECT_EQ(classic.range, 0) << "the classic draws for no troubled trip";
@@ -334,7 +334,7 @@ TEST(RealTrouble, EvenAHorseFarTheBestIsBeatenNowAndThen) {
     RaceState race;
     race.orderOnly = true;
     for (int n = 0; n < RACES_A_CARD; ++n) {
-      DecideRace(gs, race);
+      DecideRace(gs, gs, gs, gs, gs, race);
       won += gs.finishOrder[1] == 1;
       showed += gs.finishOrder[1] == 1 || gs.finishOrder[2] == 1 || gs.finishOrder[3] == 1;
     }
@@ -374,7 +374,7 @@ TEST(RealIncidents, AsOftenAsTheTrackSays) {
       RaceState race;
       race.orderOnly = true;
       for (int n = 0; n < RACES_A_CARD; ++n) {
-        DecideRace(gs, race);
+        DecideRace(gs, gs, gs, gs, gs, race);
         falls += race.jockeyLost;
         lodged += race.record.inquiry.lodged;
         down += race.record.inquiry.upheld;
