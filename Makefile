@@ -55,26 +55,29 @@ $(TEST_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTORVALE_SANITIZE=ON -DTORVALE_BENCH=ON
 
 # The end-to-end scripts play the game in a terminal at its own pace and
-# mostly wait on the clock: they run in E2E_SLOTS slots of their own beside
-# the tests that keep a core busy, of which no more than JOBS run at once
-# (each holds one of the JOBS "cores" of a ctest resource). Meanwhile the
-# fuzz and release trees are built at a lower priority, on what the tests
-# leave idle (that output in $(TEST_BUILD)/other-trees.log); once the tests
-# are done, that build is stopped and what is left of it is built at the
-# usual priority (a low priority on a machine busy with other work would
-# leave it waiting), and the two trees' tests run. Ten scripts at once on
-# two busy cores made one wait for a screen longer than it allows.
-E2E_SLOTS ?= 6
-CTEST_CORES = $(TEST_BUILD)/ctest-cores.json
+# mostly wait on the clock, so they run E2E_SLOTS at a time from their own
+# folder of the test tree, beside the
+# other tests, which keep a core busy and run JOBS at a time at a lower
+# priority: a script's game then has a core as soon as it wakes, and its
+# waits end on time (their output in $(TEST_BUILD)/e2e.log, shown once
+# they are done). The sound script measures the game's timing to a few
+# milliseconds and runs alone once the others are done. All along, the fuzz
+# and release trees are built at the idle priority, on what the tests leave
+# over (that output in $(TEST_BUILD)/other-trees.log); once the tests are
+# done, that build is stopped and what is left of it is built at the usual
+# priority (the idle priority on a machine busy with other work would leave
+# it waiting), and the two trees' tests run.
+E2E_SLOTS ?= 8
 
 test: $(TEST_BUILD)/CMakeCache.txt $(FUZZ_BUILD)/CMakeCache.txt $(RELEASE_BUILD)/CMakeCache.txt
 	cmake --build $(TEST_BUILD) -j $(JOBS)
-	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %s}]}]}\n' \
-	  $(JOBS) > $(CTEST_CORES)
-	@setsid nice -n 10 $(MAKE) --no-print-directory other-trees > $(TEST_BUILD)/other-trees.log 2>&1 & \
+	@setsid chrt --idle 0 $(MAKE) --no-print-directory other-trees > $(TEST_BUILD)/other-trees.log 2>&1 & \
 	trees=$$!; status=0; \
-	(cd $(TEST_BUILD) && ctest --output-on-failure -j $$(($(JOBS) + $(E2E_SLOTS))) \
-	  --resource-spec-file $(abspath $(CTEST_CORES))) || status=$$?; \
+	(cd $(TEST_BUILD)/tests/e2e && ctest --output-on-failure -j $(E2E_SLOTS) -LE alone) \
+	  > $(TEST_BUILD)/e2e.log 2>&1 & e2e=$$!; \
+	(cd $(TEST_BUILD) && nice -n 10 ctest --output-on-failure -j $(JOBS) -LE e2e) || status=$$?; \
+	wait $$e2e || status=$$?; cat $(TEST_BUILD)/e2e.log; \
+	(cd $(TEST_BUILD)/tests/e2e && ctest --output-on-failure -L alone) || status=$$?; \
 	kill -TERM -$$trees 2>/dev/null; wait $$trees; \
 	exit $$status
 	@$(MAKE) --no-print-directory other-trees
@@ -82,7 +85,7 @@ test: $(TEST_BUILD)/CMakeCache.txt $(FUZZ_BUILD)/CMakeCache.txt $(RELEASE_BUILD)
 	@$(MAKE) --no-print-directory test-release
 
 other-trees: $(FUZZ_BUILD)/CMakeCache.txt $(RELEASE_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 
 # The unit tests once more, built as the optimiser builds a release (no
@@ -98,14 +101,17 @@ test-release: $(RELEASE_BUILD)/CMakeCache.txt
 
 # The fuzz targets are built by clang in a tree of their own; each runs
 # from its corpus for FUZZ_SECONDS (a few in make test, ten minutes in
-# make fuzz).
+# make fuzz). They are optimised and keep the line tables, all a sanitizer's
+# report needs: clang's full debug information makes them take 40% longer
+# to build.
 $(FUZZ_BUILD)/CMakeCache.txt:
 	@scripts/check-deps.sh fuzz --install
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
 	  -DTORVALE_FUZZ=ON -DTORVALE_TESTS=OFF -DTORVALE_SOUND=OFF
 
 fuzz-test: $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	cd $(FUZZ_BUILD) && TORVALE_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --output-on-failure -j $(JOBS) -L fuzz
 
 fuzz:

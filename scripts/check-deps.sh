@@ -49,6 +49,7 @@ need libncurses-dev has_header ncursesw/curses.h
 if [ "$task" = test ]; then
   need libgtest-dev has_header gtest/gtest.h
   need tmux command -v tmux
+  need util-linux command -v chrt  # make test builds the other trees at the idle priority
   # The game's sound is recorded through a sound server of the test's own.
   need pulseaudio command -v pulseaudio
   need pulseaudio-utils command -v pactl
