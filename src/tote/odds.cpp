@@ -1,5 +1,4 @@
 // Odds: the win pool as each horse's price, its ladder text and its decimal.
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -53,9 +52,9 @@ Text<4> BoardDecimalText(double v) {
 
 }  // namespace
 
-double ClampOdds(double raw) {
+double ClampOdds(double raw, double longest) {
   double v = raw;
-  if (v > ODDS_MAX) v = ODDS_MAX;
+  if (v > longest) v = longest;
   if (v < ODDS_MIN) v = ODDS_MIN;
   return v;
 }
@@ -89,7 +88,7 @@ void ComputeOdds(const Settings& settings, Tote& tote) {
     // than dividing by zero.
     const double raw =
         tote.winPool[h] > 0.0 ? (tote.winPoolNet - tote.winPool[h]) / tote.winPool[h] : longest;
-    const double v = std::clamp(raw, ODDS_MIN, longest);
+    const double v = ClampOdds(raw, longest);
     tote.oddsValue[h] = v;
     tote.oddsText[h] = OddsLadderText(v);
     tote.oddsDecimalText[h] = BoardDecimalText(v);

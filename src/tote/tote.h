@@ -44,8 +44,9 @@ inline constexpr std::array<OddsStep, 45> ODDS_LADDER = {{
 // The ladder text of an odds value already held to ODDS_MIN..ODDS_MAX: the
 // step with the greatest threshold not above it.
 std::string_view OddsLadderText(double value);
-// A raw price held to ODDS_MIN..ODDS_MAX.
-double ClampOdds(double raw);
+// A raw price held to ODDS_MIN..longest (the track's longest price; the
+// classic's is ODDS_MAX).
+double ClampOdds(double raw, double longest = ODDS_MAX);
 // An odds value in four columns: " 2.5", "99.9", and from 100 on the whole
 // odds, " 150".
 std::string BoardDecimal(double value);
