@@ -15,6 +15,7 @@
 #include "shell/table.h"
 #include "shell/text.h"
 #include "shell/track_rules.h"
+#include "shell/wagers.h"
 
 namespace torvale {
 
@@ -120,6 +121,32 @@ struct Tickets {
   PerPlayer<std::int16_t> showBetsLeft;
   PerPlayer<std::int16_t> exactaBetsLeft;
   PerPlayer<std::int16_t> exactaNextSlot;
+  // The real track's trifecta, superfecta and quinella tickets of this
+  // race, every player's, in the order they were bought.
+  Table<ExoticTicket, RACE_EXOTIC_TICKETS> exoticTicket;
+  std::int16_t exoticTicketCount = 0;
+};
+
+// One pool of the daily double or a pick: its kind, the race of its first
+// leg, the money in it and, leg by leg as they are run, each leg's winner
+// and the crowd's share of its money on that winner.
+struct SpanPool {
+  Exotic kind = Exotic::DailyDouble;
+  std::int16_t firstRace = 0;  // 0: an unused place
+  double crowdGross = 0.0;     // the crowd's money, before the take
+  double playersGross = 0.0;   // the players' money in it
+  Combo winners{};             // the winner of each leg run so far
+  std::array<double, 4> winnerShare{};
+};
+
+// The real track's daily double and pick tickets still waiting for a leg,
+// and the pools they are in. Wagering sells them; settlement runs their
+// legs, pays them after the last and refunds them when the day ends first;
+// the journal keeps them across a stop between their legs.
+struct LiveTickets {
+  Table<ExoticTicket, LIVE_TICKETS> liveTicket;
+  std::int16_t liveTicketCount = 0;
+  Table<SpanPool, SPAN_POOLS> spanPool;
 };
 
 // The card: eight horses, h = post position = program number. Drawn by the
@@ -180,6 +207,12 @@ struct Tote {
   double placePoolNet = 0.0;
   double showPoolNet = 0.0;
   double exactaPoolNet = 0.0;
+  // The real track's other pools of this race, by ExoticIndex, before the
+  // take: the crowd's money and the players'. For the daily double and the
+  // picks, the pool whose first leg this race is (its later legs are kept
+  // in LiveTickets::spanPool).
+  std::array<double, EXOTIC_KINDS> exoticCrowd{};
+  std::array<double, EXOTIC_KINDS> exoticPlayers{};
   PerHorse<double> toteRating;
   PerHorse<double> oddsValue;         // 0.1..99.9 to one (a real track 999.9)
   PerHorse<Text<4>> oddsText;         // " 5-2"
@@ -245,6 +278,17 @@ struct Results {
   double showPayoffSecond = 0.0;
   double showPayoffThird = 0.0;
   double exactaPayoff = 0.0;
+  // The real track's other pools, by ExoticIndex: what each pays on its
+  // unit (shell/wagers.h) and the combination it pays on. A race pays the
+  // trifecta, superfecta and quinella of its finish and the daily double
+  // and picks whose last leg it was; 0 where it pays none.
+  std::array<double, EXOTIC_KINDS> exoticPayoff{};
+  std::array<Combo, EXOTIC_KINDS> exoticWinners{};
+  // The daily double and pick tickets whose last leg this race was, as
+  // they were bought, and what each paid (0 for a loser).
+  Table<ExoticTicket, LIVE_TICKETS> endedTicket;
+  Table<double, LIVE_TICKETS> endedTicketPaid;
+  std::int16_t endedTicketCount = 0;
   std::int16_t resultsAction = ACTION_GO_ON;
 };
 
@@ -253,6 +297,7 @@ struct GameState : Settings,
                    Players,
                    Turns,
                    Tickets,
+                   LiveTickets,
                    Card,
                    Tote,
                    Chances,

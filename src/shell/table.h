@@ -36,6 +36,12 @@ inline constexpr int PAST_RACES = 3;  // r = 3 is the most recent
 inline constexpr int CALLS = 7;       // points of call, START .. FINISH
 inline constexpr int RACES_PER_DAY = 9;
 inline constexpr int EXACTA_PAIRS = 56;
+// The real track's exotic tickets of one race, every player's; the daily
+// double and pick tickets alive at once; the pools of those, one per kind
+// and first leg.
+inline constexpr int RACE_EXOTIC_TICKETS = 48;
+inline constexpr int LIVE_TICKETS = 48;
+inline constexpr int SPAN_POOLS = 3 * RACES_PER_DAY;
 
 template <class T>
 using PerPlayer = Table<T, MAX_PLAYERS>;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "shell/track.h"
+#include "shell/wagers.h"
 
 namespace torvale {
 
@@ -44,6 +45,13 @@ struct TroubleRules {
   int perMille;
   int leastLoss;
   int mostLoss;
+};
+
+// The wagers beyond the exacta (shell/wagers.h): whether the track sells
+// them, and what it takes from each pool, by ExoticIndex.
+struct ExoticRules {
+  bool sold;
+  std::array<double, EXOTIC_KINDS> take;
 };
 
 struct TrackRules {
@@ -81,6 +89,7 @@ struct TrackRules {
   // cannot give, what the stewards looked at, the money bet, and the
   // margins in lengths beside the chart's texts, which stop at "10".
   bool seasonLog;
+  ExoticRules exotics;
 };
 
 // The classic stewards look at any two of the first five within two tenths;
@@ -103,6 +112,7 @@ inline constexpr TrackRules CLASSIC_RULES = {
     .minPayoff = 2.20,
     .setupBanner = {},
     .seasonLog = false,
+    .exotics = {.sold = false, .take = {}},
 };
 
 // A real photo is called only when the eye cannot split two horses for one
@@ -149,6 +159,10 @@ inline constexpr TrackRules REAL_RULES = {
     .minPayoff = 2.10,
     .setupBanner = "Racing On The Real Track (torvale --track classic To Leave)",
     .seasonLog = true,
+    // Real tracks take 20 to 26% from the exotic pools, the quinella and
+    // the daily double at the low end, the trifecta, superfecta and picks
+    // at the high.
+    .exotics = {.sold = true, .take = {0.25, 0.25, 0.20, 0.20, 0.25, 0.25}},
 };
 
 // The rules of a track, in the order of the enum.
