@@ -138,6 +138,7 @@ TerminalConsole::Input TerminalConsole::NextInput() {
     if (keyboardEnded_) throw GameInterrupted{0};
     // However a screen left its speaker, a wait for a key costs no CPU.
     if (speakerToRest_ != nullptr && speakerToRest_->Playing()) speakerToRest_->Rest();
+    delayClock_.Forget();
     // What came may be no key at all (a byte that is no character in the
     // terminal's encoding is dropped): the wait goes on.
     AwaitInput(-1);
@@ -177,7 +178,7 @@ void TerminalConsole::Delay(int ms) {
   Flush();
   CheckSignals();
   using Clock = std::chrono::steady_clock;
-  Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
+  Clock::time_point end = delayClock_.Deadline(ms, Clock::now());
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) break;
@@ -194,6 +195,7 @@ void TerminalConsole::Delay(int ms) {
       if (NoticeInputDuringDelay()) end += Clock::now() - before;
     }
   }
+  delayClock_.Reached(end);
   CheckSignals();
 }
 
@@ -223,6 +225,8 @@ int TerminalConsole::DelayUntilKeyPressed(int ms) {
     if (NoticeInputDuringDelay()) end += Clock::now() - before;
     if (KeysReady()) break;
   }
+  // It ends when the player pressed a key as often as on its clock.
+  delayClock_.Forget();
   CheckSignals();
   return ms - static_cast<int>(std::clamp<long long>(left(), 0, ms));
 }
