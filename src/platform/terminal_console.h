@@ -168,8 +168,8 @@ class DelayClock {
   }
   // A delay ran to its deadline.
   void Reached(Clock::time_point deadline) { last_ = deadline; }
-  // The game waited for its player (or for a larger terminal): what comes
-  // next is timed from when it goes on.
+  // The game waited for its player (a key ended the wait, or a larger
+  // terminal did): what comes next is timed from when it goes on.
   void Forget() { last_.reset(); }
 
  private:

@@ -201,11 +201,13 @@ void TerminalConsole::Delay(int ms) {
 
 // A delay that a key ends: the keyboard is watched with the wake pipe, and
 // the key is kept for the game's next read. Time behind the size message
-// does not count, as in a plain delay.
+// does not count, as in a plain delay. Run to its end, it is timed on the
+// logical clock as a plain delay is (a tone held through it, as the flag's
+// is, keeps its length); a key ends it when the player pressed it.
 int TerminalConsole::DelayUntilKeyPressed(int ms) {
   if (KeyWaiting()) return 0;
   using Clock = std::chrono::steady_clock;
-  Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
+  Clock::time_point end = delayClock_.Deadline(ms, Clock::now());
   const auto left = [&] {
     return std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
   };
@@ -216,6 +218,7 @@ int TerminalConsole::DelayUntilKeyPressed(int ms) {
     if (rest <= 0) break;
     // A keyboard that has ended brings no key: the rest is a plain wait.
     if (keyboardEnded_) {
+      delayClock_.Reached(end - std::chrono::milliseconds(rest));
       Delay(static_cast<int>(rest));
       break;
     }
@@ -225,8 +228,11 @@ int TerminalConsole::DelayUntilKeyPressed(int ms) {
     if (NoticeInputDuringDelay()) end += Clock::now() - before;
     if (KeysReady()) break;
   }
-  // It ends when the player pressed a key as often as on its clock.
-  delayClock_.Forget();
+  if (left() > 0) {
+    delayClock_.Forget();
+  } else {
+    delayClock_.Reached(end);
+  }
   CheckSignals();
   return ms - static_cast<int>(std::clamp<long long>(left(), 0, ms));
 }
