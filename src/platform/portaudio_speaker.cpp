@@ -117,8 +117,8 @@ void SilenceAlsa() {}
 // How far ahead of the device the tone is made. A device's lowest latency
 // (under 9 ms through ALSA) runs dry now and then through a sound server,
 // and the stream then starts again, which takes a second or more and
-// swallows the notes in between. 20 ms plays steadily, and the synthesiser
-// still takes a change of tone every few milliseconds.
+// swallows the notes in between. 20 ms plays steadily; the schedule places
+// each change of tone at its own frame, whatever the buffers' size.
 constexpr double SPEAKER_LATENCY_S = 0.020;
 // How long the game waits for the device to take a change when the
 // schedule is full, and for what is queued to play out at a rest: past
