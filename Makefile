@@ -77,8 +77,9 @@ test: $(TEST_BUILD)/CMakeCache.txt $(FUZZ_BUILD)/CMakeCache.txt $(RELEASE_BUILD)
 	  > $(TEST_BUILD)/e2e.log 2>&1 & e2e=$$!; \
 	(cd $(TEST_BUILD) && nice -n 10 ctest --output-on-failure -j $(JOBS) -LE e2e) || status=$$?; \
 	wait $$e2e || status=$$?; cat $(TEST_BUILD)/e2e.log; \
+	kill -STOP -$$trees 2>/dev/null; \
 	(cd $(TEST_BUILD)/tests/e2e && ctest --output-on-failure -L alone) || status=$$?; \
-	kill -TERM -$$trees 2>/dev/null; wait $$trees; \
+	kill -CONT -$$trees 2>/dev/null; kill -TERM -$$trees 2>/dev/null; wait $$trees; \
 	exit $$status
 	@$(MAKE) --no-print-directory other-trees
 	@$(MAKE) --no-print-directory fuzz-test FUZZ_SECONDS=$(or $(FUZZ_SECONDS),3)

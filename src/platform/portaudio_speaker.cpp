@@ -15,9 +15,10 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "platform/speaker.h"
-#include "platform/tone_synth.h"
+#include "platform/tone_schedule.h"
 
 #ifdef TORVALE_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -116,9 +117,14 @@ void SilenceAlsa() {}
 // How far ahead of the device the tone is made. A device's lowest latency
 // (under 9 ms through ALSA) runs dry now and then through a sound server,
 // and the stream then starts again, which takes a second or more and
-// swallows the notes in between. 20 ms plays steadily, and the synthesiser
-// still takes a change of tone every few milliseconds.
+// swallows the notes in between. 20 ms plays steadily; the schedule places
+// each change of tone at its own frame, whatever the buffers' size.
 constexpr double SPEAKER_LATENCY_S = 0.020;
+// How long the game waits for the device to take a change when the
+// schedule is full, and for what is queued to play out at a rest: past
+// that, the audio thread has stopped and nothing would come of waiting.
+constexpr auto SPEAKER_PLAY_OUT_LIMIT = std::chrono::milliseconds(SCHEDULE_DELAY_MS + 500);
+constexpr auto SPEAKER_POLL = std::chrono::milliseconds(2);
 
 class PortAudioSpeaker : public Speaker {
  public:
@@ -137,9 +143,17 @@ class PortAudioSpeaker : public Speaker {
   PortAudioSpeaker(const PortAudioSpeaker&) = delete;
   PortAudioSpeaker& operator=(const PortAudioSpeaker&) = delete;
 
-  void Start(int hz) override {
-    if (stream_ == nullptr && !Wake()) return;
-    hz_.store(hz, std::memory_order_relaxed);
+  void ToneAt(int hz, SoundClock::time_point meant) override {
+    if (stream_ == nullptr && (hz <= 0 || !Wake())) return;
+    // Full only when the audio thread has stopped taking changes; a tune
+    // asks for a few within the schedule's delay.
+    const auto limit = SoundClock::now() + SPEAKER_PLAY_OUT_LIMIT;
+    while (!schedule_.Push(hz, meant)) {
+      if (SoundClock::now() >= limit) return;
+      std::this_thread::sleep_for(SPEAKER_POLL);
+    }
+    lastHz_ = hz;
+    lastMeant_ = meant;
   }
 
   bool Wake() override {
@@ -153,7 +167,7 @@ class PortAudioSpeaker : public Speaker {
       status_ = SpeakerStatus::Failed;
       return false;
     }
-    hz_.store(0, std::memory_order_relaxed);
+    lastHz_ = 0;
     steadyFrames_.store(0, std::memory_order_relaxed);
     if (Pa_StartStream(stream_) != paNoError) {
       Close(&Pa_AbortStream);
@@ -163,12 +177,13 @@ class PortAudioSpeaker : public Speaker {
     return true;
   }
 
-  void Stop() override { hz_.store(0, std::memory_order_relaxed); }
-
   void Rest() override {
-    hz_.store(0, std::memory_order_relaxed);
+    if (stream_ == nullptr) return;
+    if (lastHz_ > 0) Stop();
+    PlayOut();
     StderrMuted quiet;
-    // What is queued plays out first: the last tone's fade, then silence.
+    // What the device holds plays out too: the last tone's fade, then
+    // silence.
     Close(&Pa_StopStream);
   }
 
@@ -177,7 +192,7 @@ class PortAudioSpeaker : public Speaker {
   int SteadyMs() const override {
     if (stream_ == nullptr) return 0;
     return static_cast<int>(steadyFrames_.load(std::memory_order_relaxed) * 1000 /
-                            synth_.sampleRate());
+                            schedule_.sampleRate());
   }
 
   SpeakerStatus Status() const override {
@@ -211,6 +226,17 @@ class PortAudioSpeaker : public Speaker {
     status_ = SpeakerStatus::Ready;
   }
 
+  // Waits while the audio thread plays the changes queued, those not yet
+  // due too, and the fade after the last: a stream stopped before would cut
+  // the last note. They are due a delay after their meant times.
+  void PlayOut() {
+    const auto limit = SoundClock::now() + SPEAKER_PLAY_OUT_LIMIT;
+    std::this_thread::sleep_until(
+        std::min(limit, lastMeant_ + std::chrono::milliseconds(SCHEDULE_DELAY_MS)));
+    while (schedule_.HeardOut() != schedule_.Pushed() && SoundClock::now() < limit)
+      std::this_thread::sleep_for(SPEAKER_POLL);
+  }
+
   // Ends the stream with `end` (stop: play out what is queued; abort: drop
   // it) and closes it.
   void Close(PaError (*end)(PaStream*)) {
@@ -234,7 +260,7 @@ class PortAudioSpeaker : public Speaker {
         if (Pa_OpenStream(&stream_, nullptr, &out, rate, paFramesPerBufferUnspecified, paNoFlag,
                           &PortAudioSpeaker::Fill, this) == paNoError) {
           channels_ = channels;
-          synth_ = ToneSynth(static_cast<int>(rate));
+          schedule_.Reset(static_cast<int>(rate));
           return true;
         }
         stream_ = nullptr;
@@ -244,7 +270,7 @@ class PortAudioSpeaker : public Speaker {
   }
 
   // On the audio thread: no locks, no allocation; the one thing shared with
-  // the game is the frequency it asked for.
+  // the game is the schedule of the changes it asked for.
   static int Fill(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                   PaStreamCallbackFlags flags, void* self) {
     auto* speaker = static_cast<PortAudioSpeaker*>(self);
@@ -252,9 +278,8 @@ class PortAudioSpeaker : public Speaker {
     if ((flags & paOutputUnderflow) != 0)
       speaker->steadyFrames_.store(0, std::memory_order_relaxed);
     speaker->steadyFrames_.fetch_add(static_cast<long>(frames), std::memory_order_relaxed);
-    speaker->synth_.SetTone(speaker->hz_.load(std::memory_order_relaxed));
-    speaker->synth_.Render(static_cast<float*>(output), static_cast<int>(frames),
-                           speaker->channels_);
+    speaker->schedule_.Render(static_cast<float*>(output), static_cast<int>(frames),
+                              speaker->channels_, SoundClock::now());
     return paContinue;
   }
 
@@ -265,8 +290,10 @@ class PortAudioSpeaker : public Speaker {
   mutable PaDeviceIndex device_ = paNoDevice;
   PaStream* stream_ = nullptr;
   int channels_ = 1;
-  ToneSynth synth_;
-  std::atomic<int> hz_{0};
+  ToneSchedule schedule_;
+  // The game's last change, on its own thread.
+  int lastHz_ = 0;
+  SoundClock::time_point lastMeant_{};
   std::atomic<long> steadyFrames_{0};  // played since the start or the last underflow
 };
 

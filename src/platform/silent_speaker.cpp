@@ -6,8 +6,7 @@ namespace torvale {
 namespace {
 class SilentSpeaker : public Speaker {
  public:
-  void Start(int) override {}
-  void Stop() override {}
+  void ToneAt(int, std::chrono::steady_clock::time_point) override {}
   SpeakerStatus Status() const override { return SpeakerStatus::NoLibrary; }
 };
 }  // namespace

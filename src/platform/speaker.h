@@ -1,6 +1,7 @@
 // The speaker: a tone of a given frequency until it is stopped.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 namespace torvale {
@@ -29,10 +30,18 @@ class Speaker {
   virtual bool Wake() { return false; }
   // How long the device has played since its wake or since it last ran dry.
   virtual int SteadyMs() const { return 0; }
-  // A tone at rest wakes the device first (late rather than never).
-  virtual void Start(int hz) = 0;
-  virtual void Stop() = 0;
-  // Plays out what is queued and closes the device until the next wake.
+  // A tone of `hz` (0: silence) from `meant` on: the time the game meant
+  // the change for, on the console's logical clock. A device plays the
+  // changes at those times, a fixed delay behind the game (see
+  // platform/tone_schedule.h), so a game thread that wakes a little late
+  // does not stretch a note. A tone at rest wakes the device first (late
+  // rather than never).
+  virtual void ToneAt(int hz, std::chrono::steady_clock::time_point meant) = 0;
+  // A tone, or silence, from now on.
+  void Start(int hz) { ToneAt(hz, std::chrono::steady_clock::now()); }
+  void Stop() { ToneAt(0, std::chrono::steady_clock::now()); }
+  // Plays out what is queued, the changes not yet due too, and closes the
+  // device until the next wake.
   virtual void Rest() {}
   // Whether the device is running (between a wake and a rest).
   virtual bool Playing() const { return false; }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <bitset>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -144,6 +145,37 @@ std::vector<std::string> TooSmallMessage(int columns, int rows);
 // rows at the bottom left out; UTF-8 or, when `utf8` is false, ASCII.
 std::string ScreenAsText(const GridConsole& grid, bool utf8);
 
+// A delay that follows the one before within this long is timed from that
+// one's end, not from when the game got round to it: the drawing between
+// them, or a late wake from the one before, costs the game no time. After
+// a longer pause (a long piece of work), the game does not rush to catch
+// up.
+inline constexpr int DELAY_CHAIN_MS = 250;
+
+// The time the game means it to be: the end of the delay it has just come
+// from, where it went straight on from it, else the clock's. The game's
+// delays end at deadlines on it, so they never drift, and the speaker's
+// tone changes are stamped with it, so a late wake does not stretch a note.
+class DelayClock {
+ public:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point MeantNow(Clock::time_point now) const {
+    return last_ && now - *last_ <= std::chrono::milliseconds(DELAY_CHAIN_MS) ? *last_ : now;
+  }
+  // Where a delay of `ms` asked for at `now` ends.
+  Clock::time_point Deadline(int ms, Clock::time_point now) const {
+    return MeantNow(now) + std::chrono::milliseconds(ms > 0 ? ms : 0);
+  }
+  // A delay ran to its deadline.
+  void Reached(Clock::time_point deadline) { last_ = deadline; }
+  // The game waited for its player (a key ended the wait, or a larger
+  // terminal did): what comes next is timed from when it goes on.
+  void Forget() { last_.reset(); }
+
+ private:
+  std::optional<Clock::time_point> last_;
+};
+
 }  // namespace terminal
 
 class TerminalConsole : public GridConsole {
@@ -158,6 +190,10 @@ class TerminalConsole : public GridConsole {
   bool KeyWaiting() override;
   void Delay(int ms) override;
   int DelayUntilKeyPressed(int ms) override;
+  // The game's time on the logical clock of its delays (DelayClock).
+  std::chrono::steady_clock::time_point MeantNow() const {
+    return delayClock_.MeantNow(std::chrono::steady_clock::now());
+  }
 
   // The terminal's bell.
   void Bell();
@@ -214,6 +250,7 @@ class TerminalConsole : public GridConsole {
 
   ::screen* screen_ = nullptr;
   Speaker* speakerToRest_ = nullptr;
+  terminal::DelayClock delayClock_;
   std::bitset<SCREEN_ROWS + 1> dirtyRows_;
   std::bitset<256> pairsMade_;
   terminal::KeyDecoder keyboard_;

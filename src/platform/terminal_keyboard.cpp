@@ -138,6 +138,7 @@ TerminalConsole::Input TerminalConsole::NextInput() {
     if (keyboardEnded_) throw GameInterrupted{0};
     // However a screen left its speaker, a wait for a key costs no CPU.
     if (speakerToRest_ != nullptr && speakerToRest_->Playing()) speakerToRest_->Rest();
+    delayClock_.Forget();
     // What came may be no key at all (a byte that is no character in the
     // terminal's encoding is dropped): the wait goes on.
     AwaitInput(-1);
@@ -177,7 +178,7 @@ void TerminalConsole::Delay(int ms) {
   Flush();
   CheckSignals();
   using Clock = std::chrono::steady_clock;
-  Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
+  Clock::time_point end = delayClock_.Deadline(ms, Clock::now());
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) break;
@@ -194,16 +195,19 @@ void TerminalConsole::Delay(int ms) {
       if (NoticeInputDuringDelay()) end += Clock::now() - before;
     }
   }
+  delayClock_.Reached(end);
   CheckSignals();
 }
 
 // A delay that a key ends: the keyboard is watched with the wake pipe, and
 // the key is kept for the game's next read. Time behind the size message
-// does not count, as in a plain delay.
+// does not count, as in a plain delay. Run to its end, it is timed on the
+// logical clock as a plain delay is (a tone held through it, as the flag's
+// is, keeps its length); a key ends it when the player pressed it.
 int TerminalConsole::DelayUntilKeyPressed(int ms) {
   if (KeyWaiting()) return 0;
   using Clock = std::chrono::steady_clock;
-  Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
+  Clock::time_point end = delayClock_.Deadline(ms, Clock::now());
   const auto left = [&] {
     return std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
   };
@@ -214,6 +218,7 @@ int TerminalConsole::DelayUntilKeyPressed(int ms) {
     if (rest <= 0) break;
     // A keyboard that has ended brings no key: the rest is a plain wait.
     if (keyboardEnded_) {
+      delayClock_.Reached(end - std::chrono::milliseconds(rest));
       Delay(static_cast<int>(rest));
       break;
     }
@@ -222,6 +227,11 @@ int TerminalConsole::DelayUntilKeyPressed(int ms) {
     const Clock::time_point before = Clock::now();
     if (NoticeInputDuringDelay()) end += Clock::now() - before;
     if (KeysReady()) break;
+  }
+  if (left() > 0) {
+    delayClock_.Forget();
+  } else {
+    delayClock_.Reached(end);
   }
   CheckSignals();
   return ms - static_cast<int>(std::clamp<long long>(left(), 0, ms));

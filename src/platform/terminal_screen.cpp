@@ -172,6 +172,7 @@ void TerminalConsole::Flush() {
 }
 
 void TerminalConsole::WaitForLargerTerminal() {
+  delayClock_.Forget();  // the game stands still meanwhile
   for (;;) {
     erase();
     const std::vector<std::string> lines = terminal::TooSmallMessage(COLS, LINES);

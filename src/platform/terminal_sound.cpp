@@ -32,12 +32,16 @@ void TerminalSound::Tone(int hz) {
       terminal_.Delay(std::min(STEP_MS, SPEAKER_LEAD_IN_MS - steady));
     }
   }
-  speaker_->Start(hz);
+  speaker_->ToneAt(hz, terminal_.MeantNow());
 }
 
-void TerminalSound::ToneOff() { speaker_->Stop(); }
+void TerminalSound::ToneOff() { speaker_->ToneAt(0, terminal_.MeantNow()); }
 
-void TerminalSound::Rest() { speaker_->Rest(); }
+void TerminalSound::Rest() {
+  // The last tone ends when the game meant it to, not at the rest.
+  speaker_->ToneAt(0, terminal_.MeantNow());
+  speaker_->Rest();
+}
 
 bool TerminalSound::DeviceFound() { return speaker_->Status() == SpeakerStatus::Ready; }
 

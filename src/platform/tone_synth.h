@@ -31,6 +31,8 @@ class ToneSynth {
   // smooth as a fade.
   void SetTone(int hz);
   int tone() const { return hz_; }
+  // Whether the last sample was silence (any fade is over).
+  bool Silent() const { return level_ <= 0.0; }
 
   // The next samples, interleaved over `channels` (every channel the same).
   void Render(float* out, int frames, int channels = 1);

@@ -27,16 +27,18 @@ using namespace torvale::testing;
 // rounding (261.63 for 262) is 0.37 Hz away.
 constexpr double PITCH_TOLERANCE_HZ = 0.01;
 
-// The speaker takes a change of tone at the start of the next audio buffer
-// the device asks for, so a note's start and stop each land up to a buffer
-// late, and a note is heard up to a buffer longer or shorter than it was
-// held; the sound server asks for its buffers a few milliseconds early or
-// late now and then on top of that, and on a busy machine the game's own
-// waits end a few milliseconds late. So a length or a distance between
-// notes is right to two buffers and a little. Every note starts on a
-// buffer's first sample, so the buffer is the greatest common divisor of
-// the distances between note starts; the speaker's should stay within
-// LARGEST_BUFFER_MS, or tone changes would be heard late.
+// The speaker plays each change of tone at the frame the game's clock
+// meant it for, a fixed delay behind the game, so a note's length and the
+// distance between two notes' starts come out to the frame, however late
+// the game's thread woke from its waits (up to the delay). What is left is
+// the grain at which changes land: the greatest common divisor of the
+// distances between note starts, a frame or so where changes are placed to
+// the frame, and the audio buffer where a speaker takes them at a buffer's
+// start (then a note's start and stop each land up to a buffer late). So a
+// length or a distance is right to two grains, and 5 ms over for the
+// listener's edges and a game thread a little later than the delay.
+// A grain over LARGEST_BUFFER_MS would be heard: the tone changes would
+// come late.
 constexpr double BUFFERS_OF_TOLERANCE = 2;
 constexpr double BUSY_MACHINE_MS = 5;
 constexpr double LARGEST_BUFFER_MS = 10.0;
@@ -82,7 +84,8 @@ void CheckNote(const std::string& name, const Heard& heard, const ExpectedNote& 
                  expected.onMs, FADE_MS));
 }
 
-// The audio buffer, in frames, from where the notes start.
+// The grain at which tone changes land, in frames, from where the notes
+// start.
 std::size_t BufferFrames(const std::vector<Heard>& notes) {
   std::size_t frames = 0;
   for (const Heard& n : notes)

@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -361,6 +363,54 @@ TEST(TerminalStartTest, OutputOrInputThatIsNotATerminalIsRefusedWithAReason) {
   }
   for (int fd : {pipeFds[0], pipeFds[1], devNull})
     ::close(fd);
+}
+
+// The game's delays on the logical clock: each step is a delay asked for at
+// a time (or a wait for the player), and where it ends.
+TEST(TerminalDelayClockTest, DelaysInARowKeepTheirDeadlinesAndAPauseStartsAfresh) {
+  using std::chrono::milliseconds;
+  const DelayClock::Clock::time_point zero{};
+  constexpr int FORGET = -1;  // a wait for the player in place of a delay
+  struct Step {
+    int askedAtMs;
+    int ms;
+    int endsAtMs;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"woken 90 ms late, the next delay still ends on its deadline",
+       {{0, 100, 100}, {190, 200, 300}, {302, 15, 315}}},
+      {"so late that a delay's deadline is past: it ends at once, and so on",
+       {{0, 175, 175}, {330, 15, 190}, {330, 175, 365}}},
+      {"a chain of delays does not drift with the drawing between them",
+       {{0, 50, 50}, {53, 50, 100}, {104, 50, 150}, {152, 50, 200}}},
+      {"a pause longer than the chain's bound starts from now",
+       {{0, 100, 100}, {100 + DELAY_CHAIN_MS + 1, 100, 100 + DELAY_CHAIN_MS + 101}}},
+      {"at the bound, still in the chain", {{0, 100, 100}, {100 + DELAY_CHAIN_MS, 10, 110}}},
+      {"a wait for the player starts afresh", {{0, 100, 100}, {120, FORGET, 0}, {130, 50, 180}}},
+      {"a delay of nothing ends on the last deadline", {{0, 100, 100}, {140, 0, 100}}},
+      {"the first delay starts from now", {{40, 60, 100}}},
+  };
+  for (const Case& c : cases) {
+    DelayClock clock;
+    for (const Step& step : c.steps) {
+      const auto at = zero + milliseconds(step.askedAtMs);
+      if (step.ms == FORGET) {
+        clock.Forget();
+        EXPECT_EQ(clock.MeantNow(at), at) << c.name;
+        continue;
+      }
+      const auto end = clock.Deadline(step.ms, at);
+      EXPECT_EQ(end, zero + milliseconds(step.endsAtMs))
+          << c.name << ", asked at " << step.askedAtMs;
+      clock.Reached(end);
+      // Straight on from the delay, the game's time is its deadline.
+      EXPECT_EQ(clock.MeantNow(std::max(end, at)), end) << c.name;
+    }
+  }
 }
 
 }  // namespace
