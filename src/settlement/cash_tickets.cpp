@@ -20,8 +20,9 @@ constexpr int CASH_BAR_CURSOR = 71;
 // The tickets take rows 4 on, the totals and the bankroll the six rows
 // after them: a page holds what leaves them above the key bar.
 constexpr std::size_t PAGE_ROWS = 15;
-// A page of several, at the right of the heading.
-constexpr std::size_t PAGE_COLUMN = 58;
+// A page of several, at the right of the heading, short of the last
+// column (a row written to its end would carry the cursor past the next).
+constexpr std::size_t PAGE_COLUMN = 57;
 // What a ticket of the new kinds holds beyond one combination, right of
 // what it won.
 constexpr std::size_t DETAIL_COLUMN = 58;
