@@ -127,6 +127,7 @@ void DrawResultsScreen(GameState& gs) {
   SetBackground(colour::SCREEN);
   ClearRows13to25();
   ComputePayoffs(gs, gs, gs, gs);
+  ComputeExoticPayoffs(gs, gs, gs, gs, gs, gs);
   const int a = gs.finishOrder[1];
   const int b = gs.finishOrder[2];
   const int c = gs.finishOrder[3];
