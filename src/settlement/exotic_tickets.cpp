@@ -1,17 +1,18 @@
-// The new kinds' tickets: what one of this race returns and how its horses
-// are written.
+// The new kinds' tickets: what one of this race returns, on the unit its
+// payoff is quoted for (tote/tote.h), and how its horses are written.
 #include "settlement/exotic_tickets.h"
 
 #include <bit>
 
 #include "shell/text.h"
+#include "tote/tote.h"
 
 namespace torvale {
 
 double ExoticReturn(const Results& results, const ExoticTicket& ticket) {
   const int k = ExoticIndex(ticket.kind);
   if (results.exoticPayoff[k] <= 0 || !Covers(ticket, results.exoticWinners[k])) return 0.0;
-  return ticket.stake / ExoticUnit(ticket.kind) * results.exoticPayoff[k];
+  return ticket.stake / ExoticPayoffUnit(ticket.kind) * results.exoticPayoff[k];
 }
 
 TicketShape ShapeOf(const ExoticTicket& ticket) {

@@ -11,12 +11,6 @@
 
 namespace torvale {
 
-// What a payoff of the kind is quoted for: $1 a trifecta, superfecta or
-// pick, $2 a quinella or daily double.
-constexpr double ExoticUnit(Exotic kind) {
-  return kind == Exotic::Quinella || kind == Exotic::DailyDouble ? 2.0 : 1.0;
-}
-
 // The race of the ticket's last leg: its only race for one race's finish.
 constexpr int LastLeg(const ExoticTicket& ticket) {
   return SpansRaces(ticket.kind) ? ticket.firstRace + ExoticPicks(ticket.kind) - 1

@@ -298,8 +298,26 @@ TEST_F(ExoticTicketScreenTest, AMonochromeScreenIsAllInTheScreensOwnColour) {
 
 class ExoticResultsTest : public ::testing::Test, public testing::ScreenTest {};
 
+// The results screen works the trifecta, superfecta and quinella out from
+// the pools as it draws: only the players' money in them, and DEF's
+// tickets on the winners, give the trifecta $187.50 (750 over 4), the
+// superfecta $1500.00 (3000 over 2) and the quinella $128.00 (640 over 10,
+// for $2). The daily double and pick 3 stay as the race left them.
+GameState RealPools(char colorMonitor) {
+  GameState gs = RealRaceOver(colorMonitor);
+  testing::SetPlayer(gs, 2, "DEF", 5800, 1000);
+  const auto pool = [&](Exotic kind, double gross, const ExoticTicket& onWinner) {
+    gs.exoticPlayers[ExoticIndex(kind)] = gross;
+    Buy(gs, onWinner);
+  };
+  pool(Exotic::Trifecta, 1000, Ticket(Exotic::Trifecta, {"3", "5", "1"}, 4, 2));
+  pool(Exotic::Superfecta, 4000, Ticket(Exotic::Superfecta, {"3", "5", "1", "8"}, 2, 2));
+  pool(Exotic::Quinella, 800, Ticket(Exotic::Quinella, {"5", "3"}, 10, 2));
+  return gs;
+}
+
 TEST_F(ExoticResultsTest, TheRealTracksOtherPayoffsUnderTheFourthAndOnRow14) {
-  GameState gs = RealRaceOver('Y');
+  GameState gs = RealPools('Y');
   gs.exoticPayoff[ExoticIndex(Exotic::Pick4)] = 12345.60;
   gs.exoticWinners[ExoticIndex(Exotic::Pick4)] = C(7, 2, 6, 3);
   DrawResultsScreen(gs);
@@ -311,10 +329,10 @@ TEST_F(ExoticResultsTest, TheRealTracksOtherPayoffsUnderTheFourthAndOnRow14) {
   EXPECT_EQ(s.TextAt(1, 21, 80),
             "  EXACTA  3  &  5      $  52.50          "
             " HORSE 8 is fourth.                    ");
-  EXPECT_EQ(s.RowText(22), Placed({{43, "TRIFECTA    3-5-1    $ 123.40"}}));
+  EXPECT_EQ(s.RowText(22), Placed({{43, "TRIFECTA    3-5-1    $ 187.50"}}));
   EXPECT_EQ(s.RowText(23), Placed({{3, "Winning Time:  46.2  1:10.4  1:36.8"},
-                                   {43, "SUPERFECTA  3-5-1-8  $ 1234.50"}}));
-  EXPECT_EQ(s.RowText(24), Placed({{43, "QUINELLA    3-5      $  24.60"}}));
+                                   {43, "SUPERFECTA  3-5-1-8  $ 1500.00"}}));
+  EXPECT_EQ(s.RowText(24), Placed({{43, "QUINELLA    3-5      $ 128.00"}}));
   testing::ExpectColours(s, {{3, 14, 12},
                              {13, 14, 11},
                              {17, 14, 14},
@@ -328,14 +346,15 @@ TEST_F(ExoticResultsTest, TheRealTracksOtherPayoffsUnderTheFourthAndOnRow14) {
 }
 
 TEST_F(ExoticResultsTest, APoolThatPaidNothingAndAClassicRaceShowNone) {
-  GameState gs = RealRaceOver('Y');
-  gs.exoticPayoff[ExoticIndex(Exotic::Superfecta)] = 0;
+  GameState gs = RealPools('Y');
+  // Nothing on the winning superfecta: its pool pays none.
+  gs.exoticTicket[2].picks[3] = Horses("2");
   gs.exoticPayoff[ExoticIndex(Exotic::DailyDouble)] = 0;
   DrawResultsScreen(gs);
   EXPECT_EQ(screen.RowText(14), Placed({{3, "PICK 3 2-6-3 $310.70"}}));
-  EXPECT_EQ(screen.RowText(22), Placed({{43, "TRIFECTA    3-5-1    $ 123.40"}}));
+  EXPECT_EQ(screen.RowText(22), Placed({{43, "TRIFECTA    3-5-1    $ 187.50"}}));
   EXPECT_EQ(screen.RowText(23), Placed({{3, "Winning Time:  46.2  1:10.4  1:36.8"},
-                                        {43, "QUINELLA    3-5      $  24.60"}}));
+                                        {43, "QUINELLA    3-5      $ 128.00"}}));
   // The classic track sells none: whatever the state holds, nothing shows.
   gs.track = Track::Classic;
   DrawResultsScreen(gs);
@@ -347,7 +366,7 @@ TEST_F(ExoticResultsTest, APoolThatPaidNothingAndAClassicRaceShowNone) {
 // A payoff of more digits than a slot of row 14 holds is cut at the slot,
 // never written over the next.
 TEST_F(ExoticResultsTest, ASpanPayoffNeverRunsIntoTheNextSlot) {
-  GameState gs = RealRaceOver('Y');
+  GameState gs = RealPools('Y');
   gs.exoticPayoff[ExoticIndex(Exotic::DailyDouble)] = 1234567890.10;
   DrawResultsScreen(gs);
   EXPECT_EQ(screen.TextAt(3, 14, 26), "DAILY DBL 6-3 $1234567890 ");
