@@ -253,6 +253,8 @@ std::string NotSold(const GameState& gs, int p, Exotic kind) {
 
 }  // namespace
 
+int ExoticMinStake(Exotic kind) { return static_cast<int>(ExoticPayoffUnit(kind)); }
+
 std::string_view ExoticTitle(Exotic kind) {
   static constexpr std::string_view TITLES[] = {"TRIFECTA",     "SUPERFECTA", "QUINELLA",
                                                 "DAILY DOUBLE", "PICK 3",     "PICK 4"};

@@ -22,14 +22,11 @@ inline constexpr int MIN_EXACTA_STAKE = 5;
 // A bet may cost up to this much more than the bankroll holds.
 inline constexpr double OVERDRAFT_ALLOWED = 1.00;
 
-// The real track's other wagers (shell/wagers.h): the least stake of a
-// combination, by ExoticIndex, which is also the unit each is paid on; and
-// how many tickets of each kind a player may buy before a race.
-inline constexpr std::array<int, EXOTIC_KINDS> EXOTIC_MIN_STAKE = {1, 1, 2, 2, 1, 1};
+// The real track's other wagers (shell/wagers.h): how many tickets of
+// each kind a player may buy before a race, and the least stake of a
+// combination, the unit the kind is paid on.
 inline constexpr int EXOTIC_BETS_PER_KIND = 3;
-constexpr int ExoticMinStake(Exotic kind) {
-  return EXOTIC_MIN_STAKE[static_cast<std::size_t>(ExoticIndex(kind))];
-}
+int ExoticMinStake(Exotic kind);
 // The race of a ticket's last leg (its only race for one race's finish).
 constexpr int LastLeg(Exotic kind, int firstRace) {
   return SpansRaces(kind) ? firstRace + ExoticPicks(kind) - 1 : firstRace;
