@@ -36,6 +36,7 @@ RaceRecord RunHeadlessRace(GameState& gs) {
   const RaceRecord race = SimulateRace(gs, LateMoney::Take);
   RunSpanLegs(gs, gs, gs, gs, gs, gs, gs);
   ComputePayoffs(gs, gs, gs, gs);
+  ComputeExoticPayoffs(gs, gs, gs, gs, gs, gs);
   return race;
 }
 
