@@ -35,6 +35,7 @@ RaceRecord RunHeadlessRace(GameState& gs) {
   gs.oddsFinal = 1;
   const RaceRecord race = SimulateRace(gs, LateMoney::Take);
   ComputePayoffs(gs, gs, gs, gs);
+  ComputeExoticPayoffs(gs, gs, gs, gs, gs, gs);
   return race;
 }
 

@@ -94,10 +94,12 @@ void StartSeasonLog(GameState& gs) {
 
 void PostRaceUpdate(GameState& gs) {
   const int race = gs.raceNumber;
+  const bool exoticColumns = racelog::TicketLogHasExoticColumns(gs.track);
   // Made while the state still holds the race as it was run and its number.
   const std::vector<journal::LogLines> logs = {
       {journal::LogCode::Races, racelog::RacesHeader(gs.seasonLog), racelog::RaceLines(gs)},
-      {journal::LogCode::Tickets, racelog::TicketsHeader(), racelog::TicketLines(gs)}};
+      {journal::LogCode::Tickets, racelog::TicketsHeader(exoticColumns),
+       racelog::TicketLines(gs, exoticColumns)}};
   const Text<5> label = RaceLabel(gs.dayNumber, race);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     PushDownPastPerformances(gs, gs, gs, h, label);

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "data/data_files.h"
+#include "settlement/exotic_tickets.h"
 #include "settlement/settlement.h"
 #include "shell/cp437_text.h"
 #include "shell/track_rules.h"
@@ -122,11 +124,52 @@ HorsePayoffs PayoffsAt(const GameState& gs, int pos) {
   }
 }
 
-void TicketLine(std::string& out, const GameState& gs, int p, const char* kind,
-                const std::string& horses, double stake, double returned) {
-  out += Line({Whole(gs.dayNumber), Whole(gs.raceNumber), Text(gs.playerInitials[p].view()), kind,
-               TextCell(horses), Money(stake), Money(returned), Money(gs.raceStartBankroll[p]),
-               Money(gs.bankroll[p]), Money(BorrowedShown(gs, p))});
+// The columns after `borrowed` of a log that has the new kinds' (each
+// line of it has them): the races of the ticket's legs, how many
+// combinations it holds, its stake on each, and whether it was refunded.
+struct LegColumns {
+  std::string legs;
+  int combinations;
+  double stakeEach;
+  bool refunded;
+};
+
+// One line; `legs` is written where the log has the new kinds' columns.
+std::string TicketLineOf(const GameState& gs, int p, std::string_view kind,
+                         const std::string& horses, double stake, double returned,
+                         const LegColumns* legs) {
+  std::vector<std::string> f = {Whole(gs.dayNumber),
+                                Whole(gs.raceNumber),
+                                Text(gs.playerInitials[p].view()),
+                                std::string(kind),
+                                TextCell(horses),
+                                Money(stake),
+                                Money(returned),
+                                Money(gs.raceStartBankroll[p]),
+                                Money(gs.bankroll[p]),
+                                Money(BorrowedShown(gs, p))};
+  if (legs != nullptr) {
+    f.push_back(TextCell(legs->legs));
+    f.push_back(Whole(legs->combinations));
+    f.push_back(Money(legs->stakeEach));
+    f.push_back(legs->refunded ? "Y" : "N");
+  }
+  return Line(f);
+}
+
+// The races of a ticket's legs: "4", a daily double "4&5".
+std::string LegsOf(const ExoticTicket& t) {
+  std::string legs = Whole(t.firstRace);
+  for (int race = t.firstRace + 1; race <= LastLeg(t); ++race)
+    legs += "&" + Whole(race);
+  return legs;
+}
+
+std::string ExoticLine(const GameState& gs, const ExoticTicket& t, double returned,
+                       bool exoticColumns, bool refunded) {
+  const LegColumns legs = {LegsOf(t), ComboCount(t), t.stake, refunded};
+  return TicketLineOf(gs, t.player, ExoticName(t.kind), TicketHorses(t, "+", "&"), TicketCost(t),
+                      returned, exoticColumns ? &legs : nullptr);
 }
 
 }  // namespace
@@ -159,9 +202,18 @@ std::string RacesHeader(bool seasonColumns) {
   return Line(names);
 }
 
-std::string TicketsHeader() {
-  return Line({"day", "race", "player", "kind", "horses", "stake", "returned", "start_bankroll",
-               "bankroll", "borrowed"});
+std::string TicketsHeader(bool exoticColumns) {
+  std::vector<std::string> names = {"day",   "race",     "player",         "kind",     "horses",
+                                    "stake", "returned", "start_bankroll", "bankroll", "borrowed"};
+  if (exoticColumns) {
+    for (const char* name : {"legs", "combinations", "combination_stake", "refunded"})
+      names.emplace_back(name);
+  }
+  return Line(names);
+}
+
+bool TicketLogHasExoticColumns(Track track) {
+  return RulesFor(track).exotics.sold && LogBeginsWith(TICKETS_LOG, TicketsHeader(EXOTIC_COLUMNS));
 }
 
 std::string RaceLines(const GameState& gs) {
@@ -213,8 +265,14 @@ std::string RaceLines(const GameState& gs) {
   return out;
 }
 
-std::string TicketLines(const GameState& gs) {
+std::string TicketLines(const GameState& gs, bool exoticColumns) {
   std::string out;
+  // A win, place, show or exacta ticket: one combination in this race.
+  const auto classic = [&](int p, const char* kind, const std::string& horses, double stake,
+                           double returned) {
+    const LegColumns legs = {Whole(gs.raceNumber), 1, stake, false};
+    out += TicketLineOf(gs, p, kind, horses, stake, returned, exoticColumns ? &legs : nullptr);
+  };
   for (int p = 1; p <= gs.playerCount; ++p) {
     const std::size_t before = out.size();
     for (int k = 1; k <= 7; ++k) {
@@ -222,8 +280,8 @@ std::string TicketLines(const GameState& gs) {
       if (first == 0) continue;
       const int second = gs.exactaTicketSecond[k][p];
       const double stake = gs.exactaTicketAmount[k][p];
-      TicketLine(out, gs, p, "exacta", Pair(first, second), stake,
-                 TicketReturn(gs, gs, TicketKind::Exacta, first, second, stake));
+      classic(p, "exacta", Pair(first, second), stake,
+              TicketReturn(gs, gs, TicketKind::Exacta, first, second, stake));
     }
     struct Straight {
       const char* kind;
@@ -241,13 +299,21 @@ std::string TicketLines(const GameState& gs) {
         const int h = s.horse[k][p];
         if (h == 0) continue;
         const double stake = s.amount[k][p];
-        TicketLine(out, gs, p, s.kind, Whole(h), stake,
-                   TicketReturn(gs, gs, s.ticket, h, 0, stake));
+        classic(p, s.kind, Whole(h), stake, TicketReturn(gs, gs, s.ticket, h, 0, stake));
       }
     }
-    if (out.size() == before) TicketLine(out, gs, p, "none", "", 0.0, 0.0);
+    // A daily double or pick goes in the log once, on the line of the race
+    // that settles it.
+    ForEachExoticTicket(gs, p, [&](const ExoticEntry& e) {
+      if (!e.running) out += ExoticLine(gs, e.ticket, e.returned, exoticColumns, false);
+    });
+    if (out.size() == before) classic(p, "none", "", 0.0, 0.0);
   }
   return out;
+}
+
+std::string RefundLine(const GameState& gs, const ExoticTicket& ticket, bool exoticColumns) {
+  return ExoticLine(gs, ticket, TicketCost(ticket), exoticColumns, true);
 }
 
 namespace {

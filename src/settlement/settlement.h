@@ -18,6 +18,13 @@ void ShowOfficialResults(GameState& gs, const RaceRecord* race = nullptr);
 // values every time within a race; nothing else changes.
 void ComputePayoffs(const Settings& settings, const Tote& tote, const TodaysRace& todaysRace,
                     Results& results);
+// Where the track sells them, the trifecta's, superfecta's and quinella's
+// payoffs (per unit: $1, $1, $2) and the combinations they pay on, from the
+// race's finish, the pools, the crowd's shares of them by the chances and
+// the players' tickets on the winners; elsewhere those three are 0. The
+// daily double and the picks are left as they are.
+void ComputeExoticPayoffs(const Settings& settings, const Tote& tote, const Chances& chances,
+                          const TodaysRace& todaysRace, const Tickets& tickets, Results& results);
 // Rows 13 to 25 of the results screen: the order, the payoffs, the first
 // four and the winning time (rows 1 to 12 keep what is on them).
 void DrawResultsScreen(GameState& gs);
