@@ -116,8 +116,12 @@ void PostRaceUpdate(GameState& gs) {
   const bool exoticColumns = racelog::TicketLogHasExoticColumns(gs.track);
   // Made while the state still holds the race as it was run and its number.
   std::string ticketLines = racelog::TicketLines(gs, exoticColumns);
-  for (const ExoticTicket& t : refunded)
-    ticketLines += racelog::RefundLine(gs, t, exoticColumns);
+  // Each refund a line after the race's tickets, with the bankroll the
+  // refunds left.
+  for (const ExoticTicket& t : refunded) {
+    if (t.player >= 1 && t.player <= gs.playerCount)
+      ticketLines += racelog::RefundLine(gs, t, exoticColumns);
+  }
   const std::vector<journal::LogLines> logs = {
       {journal::LogCode::Races, racelog::RacesHeader(gs.seasonLog), racelog::RaceLines(gs)},
       {journal::LogCode::Tickets, racelog::TicketsHeader(exoticColumns), ticketLines}};
