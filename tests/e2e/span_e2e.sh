@@ -46,19 +46,18 @@ wait_or_show "<X> Exit Form" "the racing form"
 keys x
 wait_or_show "PLACE YOUR BETS" "the wager menu"
 
-# A daily double of all 64 pairs at $2 and a pick 3 of 1 2 / all / all at $1.
-for k in d field:A field:A field:2; do
-  case "$k" in field:*) field "${k#field:}" ;; *) keys "$k" ;; esac
-  sleep 0.15
-done
-wait_for_text "CONFIRM [Y/N] ?" 5 || give_up "no daily double confirmation"
-keys y
-for k in 3 field:12 field:A field:A field:1; do
-  case "$k" in field:*) field "${k#field:}" ;; *) keys "$k" ;; esac
-  sleep 0.15
-done
-wait_for_text "CONFIRM [Y/N] ?" 5 || give_up "no pick 3 confirmation"
-keys y
+buy() {  # what keys...: a bet's keys and fields, then Y to its confirmation
+  local what=$1 k
+  shift
+  for k in "$@"; do
+    case "$k" in field:*) field "${k#field:}" ;; *) keys "$k" ;; esac
+    sleep 0.15
+  done
+  wait_for_text "CONFIRM [Y/N] ?" 5 || give_up "no confirmation of $what"
+  keys y
+}
+buy "a daily double of all 64 pairs at \$2" d field:A field:A field:2
+buy "a pick 3 of 1 2 / all / all at \$1" 3 field:12 field:A field:A field:1
 wait_for_text "\$    744.00 Avaliable" 5 && pass "the two tickets cost \$256 at once" ||
   give_up "the bankroll after the two tickets"
 
