@@ -201,6 +201,28 @@ TEST_F(ExoticTicketScreenTest, EachKindHasItsRowsAndTheTotalsCountThem) {
   EXPECT_DOUBLE_EQ(gs.bankroll[1], 1404.00);
 }
 
+// A place that takes the whole field reads ALL, in the ticket column when
+// it fits there.
+TEST_F(ExoticTicketScreenTest, TheWholeFieldReadsAll) {
+  GameState gs = RealRaceOver('Y');
+  Buy(gs, Ticket(Exotic::Trifecta, {"3", "12345678", "12345678"}, 1));
+  Running(gs, Ticket(Exotic::DailyDouble, {"56", "12345678"}, 2));
+  std::vector<std::string> rows;
+  screen.onKeyRead = [&] {
+    for (int row = 4; row <= 6; ++row)
+      rows.push_back(screen.RowText(row));
+  };
+  screen.Keys("X");
+  CashTickets(gs);
+  EXPECT_EQ(
+      rows,
+      (std::vector<std::string>{
+          Row(WithDetail("TRIFECTA   WHEEL    $    42.00    WON        $   123.40", "42 x $1.00")),
+          Row("           3-ALL-ALL"),
+          Row(WithDetail("DAILY DBL  56-ALL   $    32.00    RUNS TO RACE 4", "16 x $2.00")),
+      }));
+}
+
 // Twenty tickets are more than a screen: the player's pages follow one
 // another on any key, each with his totals, and only after the last is he
 // counted as shown, so X and R turn his pages until then.
