@@ -135,19 +135,13 @@ struct LegColumns {
 };
 
 // One line; `legs` is written where the log has the new kinds' columns.
-std::string TicketLineOf(const GameState& gs, int p, std::string_view kind,
-                         const std::string& horses, double stake, double returned,
-                         const LegColumns* legs) {
-  std::vector<std::string> f = {Whole(gs.dayNumber),
-                                Whole(gs.raceNumber),
-                                Text(gs.playerInitials[p].view()),
-                                std::string(kind),
-                                TextCell(horses),
-                                Money(stake),
-                                Money(returned),
-                                Money(gs.raceStartBankroll[p]),
-                                Money(gs.bankroll[p]),
-                                Money(BorrowedShown(gs, p))};
+std::string TicketLineOf(const LineOwner& whose, std::string_view kind, const std::string& horses,
+                         double stake, double returned, const LegColumns* legs) {
+  std::vector<std::string> f = {Whole(whose.day),      Whole(whose.race),
+                                Text(whose.initials),  std::string(kind),
+                                TextCell(horses),      Money(stake),
+                                Money(returned),       Money(whose.startBankroll),
+                                Money(whose.bankroll), Money(whose.borrowedShown)};
   if (legs != nullptr) {
     f.push_back(TextCell(legs->legs));
     f.push_back(Whole(legs->combinations));
@@ -155,6 +149,11 @@ std::string TicketLineOf(const GameState& gs, int p, std::string_view kind,
     f.push_back(legs->refunded ? "Y" : "N");
   }
   return Line(f);
+}
+
+LineOwner OwnerOf(const GameState& gs, int p) {
+  return {gs.dayNumber,   gs.raceNumber,       gs.playerInitials[p].view(), gs.raceStartBankroll[p],
+          gs.bankroll[p], BorrowedShown(gs, p)};
 }
 
 // The races of a ticket's legs: "4", a daily double "4&5".
@@ -165,11 +164,11 @@ std::string LegsOf(const ExoticTicket& t) {
   return legs;
 }
 
-std::string ExoticLine(const GameState& gs, const ExoticTicket& t, double returned,
+std::string ExoticLine(const LineOwner& whose, const ExoticTicket& t, double returned,
                        bool exoticColumns, bool refunded) {
   const LegColumns legs = {LegsOf(t), ComboCount(t), t.stake, refunded};
-  return TicketLineOf(gs, t.player, ExoticName(t.kind), TicketHorses(t, "+", "&"), TicketCost(t),
-                      returned, exoticColumns ? &legs : nullptr);
+  return TicketLineOf(whose, ExoticName(t.kind), TicketHorses(t, "+", "&"), TicketCost(t), returned,
+                      exoticColumns ? &legs : nullptr);
 }
 
 }  // namespace
@@ -271,7 +270,8 @@ std::string TicketLines(const GameState& gs, bool exoticColumns) {
   const auto classic = [&](int p, const char* kind, const std::string& horses, double stake,
                            double returned) {
     const LegColumns legs = {Whole(gs.raceNumber), 1, stake, false};
-    out += TicketLineOf(gs, p, kind, horses, stake, returned, exoticColumns ? &legs : nullptr);
+    out += TicketLineOf(OwnerOf(gs, p), kind, horses, stake, returned,
+                        exoticColumns ? &legs : nullptr);
   };
   for (int p = 1; p <= gs.playerCount; ++p) {
     const std::size_t before = out.size();
@@ -305,15 +305,19 @@ std::string TicketLines(const GameState& gs, bool exoticColumns) {
     // A daily double or pick goes in the log once, on the line of the race
     // that settles it.
     ForEachExoticTicket(gs, p, [&](const ExoticEntry& e) {
-      if (!e.running) out += ExoticLine(gs, e.ticket, e.returned, exoticColumns, false);
+      if (!e.running) out += ExoticLine(OwnerOf(gs, p), e.ticket, e.returned, exoticColumns, false);
     });
     if (out.size() == before) classic(p, "none", "", 0.0, 0.0);
   }
   return out;
 }
 
+std::string RefundLine(const LineOwner& whose, const ExoticTicket& ticket, bool exoticColumns) {
+  return ExoticLine(whose, ticket, TicketCost(ticket), exoticColumns, true);
+}
+
 std::string RefundLine(const GameState& gs, const ExoticTicket& ticket, bool exoticColumns) {
-  return ExoticLine(gs, ticket, TicketCost(ticket), exoticColumns, true);
+  return RefundLine(OwnerOf(gs, ticket.player), ticket, exoticColumns);
 }
 
 namespace {
