@@ -16,7 +16,9 @@
 #include "shell/console.h"
 #include "support/test_support.h"
 
-namespace torvale {
+// Its own namespace: the test files are compiled together, and the other
+// tests of the new kinds have helpers of the same names.
+namespace torvale::exotic_settlement {
 namespace {
 
 using testing::Placed;
@@ -545,4 +547,4 @@ TEST(ExoticTicketLog, ARefundedTicketIsALineThatReturnedItsCost) {
 }
 
 }  // namespace
-}  // namespace torvale
+}  // namespace torvale::exotic_settlement
