@@ -53,7 +53,7 @@ inline constexpr int HORSE_CAREER_RECORD_SIZE = 752;
 inline constexpr int JOCKEY_RECORD_SIZE = 21;
 inline constexpr int PLAYER_RECORD_SIZE = 38;
 inline constexpr int LIVE_TICKET_SIZE = 16;
-inline constexpr int LIVE_TICKETS_RECORD_SIZE = 2 + LIVE_TICKETS * LIVE_TICKET_SIZE;
+inline constexpr int LIVE_TICKETS_RECORD_SIZE = 6 + LIVE_TICKETS * LIVE_TICKET_SIZE;
 
 inline constexpr int HORSE_RECORDS = 110;   // 0..109
 inline constexpr int JOCKEY_RECORDS = 25;   // 1..24; record 0 unused
@@ -146,13 +146,17 @@ struct PlayerRecord {
 
 // "LIVE.DAT": the live tickets as the end of the last race left them, each
 // with its player's record number in the player file for `player` (the
-// player of the day is gone once the game stops). The count first, then
-// each ticket: the record number (16 bits), the kind, the four legs' bit
-// masks, the stake (6-byte real), the first leg's race (16 bits) and a zero
-// byte; the places past the count are zeros. All zeros: none live.
+// player of the day is gone once the game stops), and the day and race
+// whose update wrote them. The count, the day and the race first (16 bits
+// each), then each ticket: the record number (16 bits), the kind, the four
+// legs' bit masks, the stake (6-byte real), the first leg's race (16 bits)
+// and a zero byte; the places past the count are zeros. All zeros: none
+// live.
 struct LiveTicketsRecord {
   Table<ExoticTicket, LIVE_TICKETS> ticket;
   std::int16_t count = 0;
+  std::int16_t day = 0;
+  std::int16_t race = 0;
 };
 
 // --- Codecs: a record to and from its exact byte layout ------------------

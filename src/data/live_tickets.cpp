@@ -26,7 +26,7 @@ std::int16_t Get16(const std::uint8_t* at) {
 }
 
 constexpr std::size_t TicketAt(int i) {
-  return 2 + static_cast<std::size_t>(i - 1) * LIVE_TICKET_SIZE;
+  return 6 + static_cast<std::size_t>(i - 1) * LIVE_TICKET_SIZE;
 }
 
 [[noreturn]] void Damaged(const std::filesystem::path& path, int i, const char* field) {
@@ -38,7 +38,10 @@ constexpr std::size_t TicketAt(int i) {
 
 LiveTicketsBytes EncodeLiveTickets(const LiveTicketsRecord& r) {
   LiveTicketsBytes b{};
+  if (r.count == 0) return b;
   Put16(b.data(), r.count);
+  Put16(b.data() + 2, r.day);
+  Put16(b.data() + 4, r.race);
   for (int i = 1; i <= r.count && i <= LIVE_TICKETS; ++i) {
     const ExoticTicket& t = r.ticket[i];
     std::uint8_t* at = b.data() + TicketAt(i);
@@ -56,6 +59,8 @@ LiveTicketsBytes EncodeLiveTickets(const LiveTicketsRecord& r) {
 LiveTicketsRecord DecodeLiveTickets(const LiveTicketsBytes& b) {
   LiveTicketsRecord r;
   r.count = Get16(b.data());
+  r.day = Get16(b.data() + 2);
+  r.race = Get16(b.data() + 4);
   for (int i = 1; i <= r.count && i <= LIVE_TICKETS; ++i) {
     ExoticTicket& t = r.ticket[i];
     const std::uint8_t* at = b.data() + TicketAt(i);

@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
     setAside = RecoverPostRaceUpdate();
     // Daily double and pick tickets a stopped game left between their legs
     // go back to their players before anyone registers.
-    RefundStrandedTickets();
+    RefundStrandedTickets(gs.track);
     // Destroyed while a FatalError or an interruption unwinds, so the
     // terminal is itself again before the catch below says anything.
     TerminalConsole terminal;

@@ -87,10 +87,10 @@ PlayerRecord UpdatedPlayer(const Players& players, int p, bool firstRace, bool d
 // The record of the live tickets joins the change when it changes: a day
 // that never has one writes no record of them, and a set without the file
 // gets it (all zeros) only once a ticket is to go in it.
-void AddLiveTickets(const Players& players, const LiveTickets& live,
+void AddLiveTickets(const DayProgress& day, const Players& players, const LiveTickets& live,
                     std::vector<journal::Entry>& changes) {
   if (DataImagesInUse()) return;
-  const LiveTicketsBytes now = EncodeLiveTickets(LiveTicketsRecordOf(players, live));
+  const LiveTicketsBytes now = EncodeLiveTickets(LiveTicketsRecordOf(day, players, live));
   if (now == EncodeLiveTickets(ReadLiveTickets())) return;
   MakeLiveTicketsFile();
   changes.push_back(EntryOf(journal::FileCode::LiveTickets, 0, now));
@@ -111,21 +111,20 @@ void PostRaceUpdate(GameState& gs) {
   // refunded in full, as a track refunds a cancelled leg, before the
   // bankrolls are written.
   const bool dayOver = gs.resultsAction == ACTION_QUIT || gs.raceNumber >= gs.lastRace;
+  std::vector<ExoticTicket> refunded;
+  if (dayOver) refunded = RefundLiveTickets(gs, gs);
+  const bool exoticColumns = racelog::TicketLogHasExoticColumns(gs.track);
+  // Made while the state still holds the race as it was run and its number.
+  std::string ticketLines = racelog::TicketLines(gs, exoticColumns);
   // Each refunded ticket is a line of the race after its tickets', all of
   // them with the bankroll the refund left.
-  const bool exoticColumns = racelog::TicketLogHasExoticColumns(gs.track);
-  std::string refunds;
-  if (dayOver) {
-    for (const ExoticTicket& t : RefundLiveTickets(gs, gs)) {
-      if (t.player >= 1 && t.player <= gs.playerCount)
-        refunds += racelog::RefundLine(gs, t, exoticColumns);
-    }
+  for (const ExoticTicket& t : refunded) {
+    if (t.player >= 1 && t.player <= gs.playerCount)
+      ticketLines += racelog::RefundLine(gs, t, exoticColumns);
   }
-  // Made while the state still holds the race as it was run and its number.
   const std::vector<journal::LogLines> logs = {
       {journal::LogCode::Races, racelog::RacesHeader(gs.seasonLog), racelog::RaceLines(gs)},
-      {journal::LogCode::Tickets, racelog::TicketsHeader(exoticColumns),
-       racelog::TicketLines(gs, exoticColumns) + refunds}};
+      {journal::LogCode::Tickets, racelog::TicketsHeader(exoticColumns), ticketLines}};
   const Text<5> label = RaceLabel(gs.dayNumber, race);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     PushDownPastPerformances(gs, gs, gs, h, label);
@@ -167,7 +166,7 @@ void PostRaceUpdate(GameState& gs) {
   }
   // The live tickets go with the bankrolls their stakes were taken from: a
   // stop before the next race finds both, and the next start refunds them.
-  if (RulesFor(gs.track).exotics.sold) AddLiveTickets(gs, gs, changes);
+  if (RulesFor(gs.track).exotics.sold) AddLiveTickets(gs, gs, gs, changes);
 
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     HorseCareerRecord career = ReadHorseCareer(gs.horseRecordNo[h]);

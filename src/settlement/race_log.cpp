@@ -134,6 +134,18 @@ struct LegColumns {
   bool refunded;
 };
 
+// Whose line it is: its day and race and its player, his initials (code
+// page 437), his bankroll at the start of the race and now, his loans
+// above the starting stake.
+struct LineOwner {
+  int day;
+  int race;
+  std::string_view initials;
+  double startBankroll;
+  double bankroll;
+  double borrowedShown;
+};
+
 // One line; `legs` is written where the log has the new kinds' columns.
 std::string TicketLineOf(const LineOwner& whose, std::string_view kind, const std::string& horses,
                          double stake, double returned, const LegColumns* legs) {
@@ -312,12 +324,8 @@ std::string TicketLines(const GameState& gs, bool exoticColumns) {
   return out;
 }
 
-std::string RefundLine(const LineOwner& whose, const ExoticTicket& ticket, bool exoticColumns) {
-  return ExoticLine(whose, ticket, TicketCost(ticket), exoticColumns, true);
-}
-
 std::string RefundLine(const GameState& gs, const ExoticTicket& ticket, bool exoticColumns) {
-  return RefundLine(OwnerOf(gs, ticket.player), ticket, exoticColumns);
+  return ExoticLine(OwnerOf(gs, ticket.player), ticket, TicketCost(ticket), exoticColumns, true);
 }
 
 namespace {

@@ -73,20 +73,9 @@ std::string TicketLines(const GameState& gs, bool exoticColumns = false);
 // A daily double or pick ticket refunded whole, because the day ended
 // before its last leg, as a line of tickets.csv: its kind and horses as
 // TicketLines writes them, its cost as both the stake and what it
-// returned, refunded Y. `whose` is the line's day and race and its
-// player: his initials, his bankroll at the start of that race and after
-// the refund, and his loans above the starting stake (BorrowedShown).
-struct LineOwner {
-  int day;
-  int race;
-  std::string_view initials;  // as the game keeps them, code page 437
-  double startBankroll;
-  double bankroll;
-  double borrowedShown;
-};
-std::string RefundLine(const LineOwner& whose, const ExoticTicket& ticket, bool exoticColumns);
-// The same of gs's day and race, for the ticket's player as gs holds him
-// (after the refund).
+// returned, refunded Y; of gs's day and race, with its player's initials,
+// his bankroll at the start of that race, after the refund and his loans
+// as gs holds them.
 std::string RefundLine(const GameState& gs, const ExoticTicket& ticket, bool exoticColumns);
 
 // A text cell as the logs hold it: one that begins with =, +, -, @, a tab

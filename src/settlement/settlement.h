@@ -46,15 +46,17 @@ void RunSpanLegs(const Settings& settings, const DayProgress& day, const Tote& t
 // player's bankroll, and the live tickets and pools are emptied. The
 // tickets refunded, as they were bought.
 std::vector<ExoticTicket> RefundLiveTickets(Players& players, LiveTickets& live);
-// The live tickets as their record keeps them: each with its player's
-// record number.
-LiveTicketsRecord LiveTicketsRecordOf(const Players& players, const LiveTickets& live);
+// The live tickets as their record keeps them after this race of the day:
+// each with its player's record number.
+LiveTicketsRecord LiveTicketsRecordOf(const DayProgress& day, const Players& players,
+                                      const LiveTickets& live);
 // At start, after the pending update is finished and before anyone
 // registers: the tickets a stopped game left live (its day never reached
-// their last leg) go back to their players' records, and the record of
-// them is emptied, as one change through the journal. True when there were
-// any.
-bool RefundStrandedTickets();
+// their last leg) go back to their players' records, each with its refund's
+// line in tickets.csv (as of the day and race that left it), and the
+// record of them is emptied, as one change through the journal. True when
+// there were any.
+bool RefundStrandedTickets(Track track);
 
 // --- Cashing ---------------------------------------------------------------
 enum class TicketKind { Win, Place, Show, Exacta };

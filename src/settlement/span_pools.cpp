@@ -3,9 +3,11 @@
 // winner, and pays the pools whose last leg it was; the day's end refunds
 // what is still live, and a start refunds what a stopped game left live.
 #include <map>
+#include <string>
 #include <vector>
 
 #include "data/data_files.h"
+#include "settlement/race_log.h"
 #include "settlement/settlement.h"
 #include "shell/track_rules.h"
 #include "tote/tote.h"
@@ -100,8 +102,11 @@ std::vector<ExoticTicket> RefundLiveTickets(Players& players, LiveTickets& live)
   return refunded;
 }
 
-LiveTicketsRecord LiveTicketsRecordOf(const Players& players, const LiveTickets& live) {
+LiveTicketsRecord LiveTicketsRecordOf(const DayProgress& day, const Players& players,
+                                      const LiveTickets& live) {
   LiveTicketsRecord r;
+  r.day = day.dayNumber;
+  r.race = day.raceNumber;
   for (int i = 1; i <= live.liveTicketCount; ++i) {
     ExoticTicket t = live.liveTicket[i];
     t.player = players.playerRecordNo[t.player];
@@ -110,16 +115,34 @@ LiveTicketsRecord LiveTicketsRecordOf(const Players& players, const LiveTickets&
   return r;
 }
 
-bool RefundStrandedTickets() {
+bool RefundStrandedTickets(Track track) {
   const LiveTicketsRecord stranded = ReadLiveTickets();
   if (stranded.count == 0) return false;
-  // Each player's record once, with every ticket of his back in it.
+  // Each player's record once, with every ticket of his back in it; each
+  // refund's line as of the race that left it, his money as the refund
+  // leaves it.
   std::map<int, PlayerRecord> refunded;
   for (int i = 1; i <= stranded.count; ++i) {
     const ExoticTicket& t = stranded.ticket[i];
     auto [it, added] = refunded.try_emplace(t.player);
     if (added) it->second = ReadPlayer(t.player);
     it->second.bankroll += TicketCost(t);
+  }
+  const bool exoticColumns = racelog::TicketLogHasExoticColumns(track);
+  GameState asLeft;
+  asLeft.dayNumber = stranded.day;
+  asLeft.raceNumber = stranded.race;
+  asLeft.playerCount = 1;
+  std::string lines;
+  for (int i = 1; i <= stranded.count; ++i) {
+    ExoticTicket t = stranded.ticket[i];
+    const PlayerRecord& record = refunded.at(t.player);
+    asLeft.playerInitials[1] = record.initials;
+    asLeft.raceStartBankroll[1] = record.bankroll;
+    asLeft.bankroll[1] = record.bankroll;
+    asLeft.borrowed[1] = record.borrowed;
+    t.player = 1;
+    lines += racelog::RefundLine(asLeft, t, exoticColumns);
   }
   std::vector<journal::Entry> changes;
   for (auto& [recordNo, record] : refunded) {
@@ -129,7 +152,8 @@ bool RefundStrandedTickets() {
   }
   const LiveTicketsBytes none = EncodeLiveTickets({});
   changes.push_back({journal::FileCode::LiveTickets, 0, {none.begin(), none.end()}});
-  journal::Commit({ReadSettings().dayNumber, 0}, changes);
+  journal::Commit({ReadSettings().dayNumber, 0}, changes,
+                  {{journal::LogCode::Tickets, racelog::TicketsHeader(exoticColumns), lines}});
   return true;
 }
 

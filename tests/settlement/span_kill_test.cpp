@@ -125,11 +125,20 @@ class SpanKillTest : public ::testing::TestWithParam<DayOfKills> {
 
 double RecordedBankroll() { return ReadPlayer(SPAN_PLAYER_RECORD).bankroll; }
 
+// The refunds tickets.csv holds: its lines marked refunded.
+int RefundLines() {
+  std::ifstream in(DataFolder() / TICKETS_LOG);
+  int refunds = 0;
+  for (std::string line; std::getline(in, line);)
+    refunds += line.ends_with(",Y\r");  // the log's lines end in CR LF
+  return refunds;
+}
+
 // After a kill: the next start's recovery and refund, and what it leaves.
 void StartAgain() {
   journal::Recover();
-  RefundStrandedTickets();
-  EXPECT_FALSE(RefundStrandedTickets()) << "a refund is made once";
+  RefundStrandedTickets(Track::Real);
+  EXPECT_FALSE(RefundStrandedTickets(Track::Real)) << "a refund is made once";
   EXPECT_EQ(ReadLiveTickets().count, 0);
 }
 
@@ -141,6 +150,7 @@ TEST_P(SpanKillTest, AKillAtAnyWriteLeavesTheMoneyAsIfTheLiveTicketsWereRefunded
   // What the records give the player once the next start has refunded
   // what they hold live: before the day, his starting money.
   double asRefunded = RecordedBankroll();
+  int refundsAsRefunded = 0;
   int kills = 0;
   int races = 0;
   bool refundKilled = false;
@@ -163,6 +173,8 @@ TEST_P(SpanKillTest, AKillAtAnyWriteLeavesTheMoneyAsIfTheLiveTicketsWereRefunded
     GameState whole = gs;
     PostRaceUpdate(whole);
     const double asRefundedAfter = whole.bankroll[1] + LiveCost(whole);
+    const int refundsAfter =
+        (whole.raceNumber == RACES_PER_DAY ? gs.liveTicketCount : 0) + whole.liveTicketCount;
     EXPECT_EQ(ReadLiveTickets().count, whole.liveTicketCount) << "race " << race;
     PutBackSpanFiles(before);
 
@@ -180,21 +192,30 @@ TEST_P(SpanKillTest, AKillAtAnyWriteLeavesTheMoneyAsIfTheLiveTicketsWereRefunded
       if (!refundKilled && recorded && ReadLiveTickets().count > 0) {
         refundKilled = true;
         const SpanFiles stranded = TakeSpanFiles();
-        for (int refundStep = 1; KilledAtWrite(refundStep, [] { RefundStrandedTickets(); });
-             ++refundStep) {
+        for (int refundStep = 1;
+             KilledAtWrite(refundStep, [] { RefundStrandedTickets(Track::Real); }); ++refundStep) {
           StartAgain();
           EXPECT_DOUBLE_EQ(RecordedBankroll(), asRefundedAfter)
               << "race " << race << ", the refund killed at write " << refundStep;
+          EXPECT_EQ(RefundLines(), refundsAfter) << "the refund killed at write " << refundStep;
           PutBackSpanFiles(stranded);
         }
+        PutBackSpanFiles(stranded);  // the last child refunded them whole
       }
       StartAgain();
       EXPECT_DOUBLE_EQ(RecordedBankroll(), recorded ? asRefundedAfter : asRefunded)
           << "race " << race << ", killed at write " << step << (recorded ? " (recorded)" : "");
+      EXPECT_EQ(RefundLines(), recorded ? refundsAfter : refundsAsRefunded)
+          << "race " << race << ", killed at write " << step;
       PutBackSpanFiles(before);
     }
+    // The last child ran the update to its end: the race is recorded here
+    // once, as the day goes on.
+    PutBackSpanFiles(before);
     PostRaceUpdate(gs);
+    EXPECT_EQ(ReadPlayer(SPAN_PLAYER_RECORD).racesPlayed, racesBefore + 1);
     asRefunded = asRefundedAfter;
+    refundsAsRefunded = refundsAfter;
     ++races;
   } while (gs.raceNumber < RACES_PER_DAY);
   EXPECT_TRUE(refundKilled);
@@ -203,6 +224,8 @@ TEST_P(SpanKillTest, AKillAtAnyWriteLeavesTheMoneyAsIfTheLiveTicketsWereRefunded
   EXPECT_EQ(gs.liveTicketCount, 0);
   EXPECT_EQ(ReadLiveTickets().count, 0);
   EXPECT_DOUBLE_EQ(RecordedBankroll(), asRefunded);
+  EXPECT_EQ(RefundLines(), refundsAsRefunded);
+  EXPECT_GT(refundsAsRefunded, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealTrackDays, SpanKillTest,
@@ -218,7 +241,7 @@ TEST(SpanTicketsOnDisk, ASetWithoutTheFileHasNoneAndADayWithoutTicketsNeverMakes
   GameState gs = testing::DayWithANewPlayer(3, "OLD", SPAN_PLAYER_RECORD);
   gs.track = Track::Real;
   EXPECT_EQ(ReadLiveTickets().count, 0);
-  EXPECT_FALSE(RefundStrandedTickets());
+  EXPECT_FALSE(RefundStrandedTickets(Track::Real));
   SetUpRaceCard(gs);
   testing::RunToTheFinish(gs);
   RunSpanLegs(gs, gs, gs, gs, gs, gs, gs);
@@ -229,6 +252,8 @@ TEST(SpanTicketsOnDisk, ASetWithoutTheFileHasNoneAndADayWithoutTicketsNeverMakes
 TEST(SpanTicketsOnDisk, TheRecordKeepsEachTicketWithItsPlayersRecord) {
   LiveTicketsRecord r;
   r.count = 2;
+  r.day = 42;
+  r.race = 7;
   r.ticket[1] = SpanTicket(Exotic::Pick4, {{1, 8}, {2}, {3, 4, 5}, {6}}, 1);
   r.ticket[1].player = 99;
   r.ticket[1].firstRace = 6;
@@ -237,13 +262,17 @@ TEST(SpanTicketsOnDisk, TheRecordKeepsEachTicketWithItsPlayersRecord) {
   r.ticket[2].firstRace = 8;
   const LiveTicketsBytes bytes = EncodeLiveTickets(r);
   EXPECT_EQ(bytes[0], 2);
-  EXPECT_EQ(bytes[2], 99);                               // the player record
-  EXPECT_EQ(bytes[4], static_cast<int>(Exotic::Pick4));  // the kind
-  EXPECT_EQ(bytes[5], 0x81);                             // horses 1 and 8
-  EXPECT_EQ(bytes[2 + LIVE_TICKET_SIZE + 14], 0) << "race 8's high byte";
-  EXPECT_EQ(bytes[2 + LIVE_TICKET_SIZE + 13], 8);
+  EXPECT_EQ(bytes[2], 42);  // the day and race that left them
+  EXPECT_EQ(bytes[4], 7);
+  EXPECT_EQ(bytes[6], 99);                               // the player record
+  EXPECT_EQ(bytes[8], static_cast<int>(Exotic::Pick4));  // the kind
+  EXPECT_EQ(bytes[9], 0x81);                             // horses 1 and 8
+  EXPECT_EQ(bytes[6 + LIVE_TICKET_SIZE + 14], 0) << "race 8's high byte";
+  EXPECT_EQ(bytes[6 + LIVE_TICKET_SIZE + 13], 8);
   const LiveTicketsRecord back = DecodeLiveTickets(bytes);
   ASSERT_EQ(back.count, 2);
+  EXPECT_EQ(back.day, 42);
+  EXPECT_EQ(back.race, 7);
   for (int i = 1; i <= 2; ++i) {
     EXPECT_EQ(back.ticket[i].player, r.ticket[i].player);
     EXPECT_EQ(back.ticket[i].kind, r.ticket[i].kind);
@@ -263,11 +292,11 @@ TEST(SpanTicketsOnDisk, ADamagedRecordStopsTheStartNamingTheFile) {
   };
   const Case cases[] = {
       {"a count past the table", [](LiveTicketsBytes& b) { b[0] = 49; }, "counts 49 tickets"},
-      {"a player record off the file", [](LiveTicketsBytes& b) { b[2] = 100; }, "player record"},
-      {"a kind of one race", [](LiveTicketsBytes& b) { b[4] = 0; }, "kind"},
-      {"no stake", [](LiveTicketsBytes& b) { std::fill(b.begin() + 9, b.begin() + 15, 0); },
+      {"a player record off the file", [](LiveTicketsBytes& b) { b[6] = 100; }, "player record"},
+      {"a kind of one race", [](LiveTicketsBytes& b) { b[8] = 0; }, "kind"},
+      {"no stake", [](LiveTicketsBytes& b) { std::fill(b.begin() + 13, b.begin() + 19, 0); },
        "stake"},
-      {"a race off the day", [](LiveTicketsBytes& b) { b[15] = 10; }, "first race"},
+      {"a race off the day", [](LiveTicketsBytes& b) { b[19] = 10; }, "first race"},
   };
   for (const Case& c : cases) {
     testing::TempDataFolder folder;
@@ -281,7 +310,7 @@ TEST(SpanTicketsOnDisk, ADamagedRecordStopsTheStartNamingTheFile) {
     c.spoil(bytes);
     std::ofstream(DataFolder() / LIVE_TICKETS_FILE, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const std::string message = testing::FatalMessage([] { RefundStrandedTickets(); });
+    const std::string message = testing::FatalMessage([] { RefundStrandedTickets(Track::Real); });
     EXPECT_NE(message.find(LIVE_TICKETS_FILE), std::string::npos) << c.what << ": " << message;
     EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
   }

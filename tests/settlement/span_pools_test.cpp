@@ -26,7 +26,7 @@ constexpr double PICK4_CROWD = 2000;
 
 // A real-track day with one player; every horse has the same chance, so
 // the crowd puts an eighth of each leg's money on every horse.
-GameState RealDay(int lastRace) {
+GameState RealSpanDay(int lastRace) {
   GameState gs = testing::MakeGameState('Y');
   gs.track = Track::Real;
   gs.lastRace = static_cast<std::int16_t>(lastRace);
@@ -39,7 +39,7 @@ GameState RealDay(int lastRace) {
 }
 
 // The next race's card is up: its pools hold only the crowd's money.
-void NextRace(GameState& gs) {
+void NextSpanRace(GameState& gs) {
   ++gs.raceNumber;
   gs.exoticPlayers.fill(0);
   gs.exoticCrowd.fill(0);
@@ -50,28 +50,28 @@ void NextRace(GameState& gs) {
 
 // Bought before this race, as the dialogs buy: the stake off the bankroll,
 // the money into the pool that starts here.
-void Buy(GameState& gs, ExoticTicket t) {
+void BuySpan(GameState& gs, ExoticTicket t) {
   t.firstRace = gs.raceNumber;
   gs.liveTicket[++gs.liveTicketCount] = t;
   gs.bankroll[1] -= TicketCost(t);
   AddExoticMoney(gs, t.kind, TicketCost(t));
 }
 
-void Finish(GameState& gs, int winner) {
+void FinishLeg(GameState& gs, int winner) {
   gs.finishOrder[1] = static_cast<std::int16_t>(winner);
   for (int k = 2, h = 1; k <= FIELD_SIZE; ++h)
     if (h != winner) gs.finishOrder[k++] = static_cast<std::int16_t>(h);
   RunSpanLegs(gs, gs, gs, gs, gs, gs, gs);
 }
 
-int OpenPools(const LiveTickets& live) {
+int OpenSpanPools(const LiveTickets& live) {
   int open = 0;
   for (int i = 1; i <= SPAN_POOLS; ++i)
     open += live.spanPool[i].firstRace != 0;
   return open;
 }
 
-double Payoff(const Results& results, Exotic kind) {
+double SpanPayoff(const Results& results, Exotic kind) {
   return results.exoticPayoff[ExoticIndex(kind)];
 }
 
@@ -175,24 +175,25 @@ const DayCase DAYS[] = {
 };
 
 TEST(SpanPools, ADayOfPoolsFromTheirFirstLegToTheirLast) {
-  ASSERT_DOUBLE_EQ(CrowdLegShare(RealDay(9), 4), 1.0 / FIELD_SIZE) << "the hand figures' premise";
+  ASSERT_DOUBLE_EQ(CrowdLegShare(RealSpanDay(9), 4), 1.0 / FIELD_SIZE)
+      << "the hand figures' premise";
   for (const DayCase& day : DAYS) {
     SCOPED_TRACE(day.what);
-    GameState gs = RealDay(day.lastRace);
+    GameState gs = RealSpanDay(day.lastRace);
     double staked = 0;
     std::vector<Paid> paid;
     std::vector<Ended> ended;
     for (int race = 1; race <= static_cast<int>(day.winners.size()); ++race) {
-      NextRace(gs);
+      NextSpanRace(gs);
       for (const Bought& b : day.bought) {
         if (b.race != race) continue;
-        Buy(gs, b.ticket);
+        BuySpan(gs, b.ticket);
         staked += TicketCost(b.ticket);
       }
-      Finish(gs, day.winners[static_cast<std::size_t>(race - 1)]);
+      FinishLeg(gs, day.winners[static_cast<std::size_t>(race - 1)]);
       for (Exotic kind : {Exotic::DailyDouble, Exotic::Pick3, Exotic::Pick4}) {
-        if (Payoff(gs, kind) != 0)
-          paid.push_back({race, kind, Payoff(gs, kind), gs.exoticWinners[ExoticIndex(kind)]});
+        if (SpanPayoff(gs, kind) != 0)
+          paid.push_back({race, kind, SpanPayoff(gs, kind), gs.exoticWinners[ExoticIndex(kind)]});
       }
       for (int i = 1; i <= gs.endedTicketCount; ++i)
         ended.push_back({race, gs.endedTicket[i].kind, gs.endedTicketPaid[i]});
@@ -229,26 +230,26 @@ TEST(SpanPools, ADayOfPoolsFromTheirFirstLegToTheirLast) {
       back += TicketCost(t);
     EXPECT_DOUBLE_EQ(gs.bankroll[1], 1000 - staked + back);
     EXPECT_EQ(gs.liveTicketCount, 0);
-    EXPECT_EQ(OpenPools(gs), 0);
+    EXPECT_EQ(OpenSpanPools(gs), 0);
   }
 }
 
 TEST(SpanPools, EachRaceOpensThePoolsWhoseLegsFitTheDay) {
   // Race r opens a daily double while r + 1 is in the day, a pick 3 while
   // r + 2 is, a pick 4 while r + 3 is; each runs its legs and is freed.
-  GameState gs = RealDay(9);
+  GameState gs = RealSpanDay(9);
   const int open[] = {3, 5, 6, 6, 6, 6, 5, 3, 0};  // after races 1..9
   for (int race = 1; race <= RACES_PER_DAY; ++race) {
-    NextRace(gs);
-    Finish(gs, race % FIELD_SIZE + 1);
-    EXPECT_EQ(OpenPools(gs), open[race - 1]) << "after race " << race;
+    NextSpanRace(gs);
+    FinishLeg(gs, race % FIELD_SIZE + 1);
+    EXPECT_EQ(OpenSpanPools(gs), open[race - 1]) << "after race " << race;
   }
   // The money of a pool is its first leg's at the close.
-  gs = RealDay(9);
-  NextRace(gs);
-  Buy(gs, SpanTicket(Exotic::Pick4, {{1, 2}, {3}, {4}, {5}}, 1));
+  gs = RealSpanDay(9);
+  NextSpanRace(gs);
+  BuySpan(gs, SpanTicket(Exotic::Pick4, {{1, 2}, {3}, {4}, {5}}, 1));
   gs.exoticCrowd[ExoticIndex(Exotic::Pick4)] = 2500;
-  Finish(gs, 1);
+  FinishLeg(gs, 1);
   bool found = false;
   for (int i = 1; i <= SPAN_POOLS; ++i) {
     const SpanPool& pool = gs.spanPool[i];
@@ -263,17 +264,17 @@ TEST(SpanPools, EachRaceOpensThePoolsWhoseLegsFitTheDay) {
 }
 
 TEST(SpanPools, TheClassicTrackOpensNoneAndPaysNone) {
-  GameState gs = RealDay(9);
+  GameState gs = RealSpanDay(9);
   gs.track = Track::Classic;
   gs.endedTicketCount = 3;  // as a race before left it
   for (int race = 1; race <= 4; ++race) {
-    NextRace(gs);
-    Finish(gs, 2);
+    NextSpanRace(gs);
+    FinishLeg(gs, 2);
   }
-  EXPECT_EQ(OpenPools(gs), 0);
+  EXPECT_EQ(OpenSpanPools(gs), 0);
   EXPECT_EQ(gs.endedTicketCount, 0);
   for (Exotic kind : ALL_EXOTICS)
-    EXPECT_EQ(Payoff(gs, kind), 0);
+    EXPECT_EQ(SpanPayoff(gs, kind), 0);
 }
 
 // The board's probables before the second leg: what a $2 daily double on
@@ -281,39 +282,39 @@ TEST(SpanPools, TheClassicTrackOpensNoneAndPaysNone) {
 // pay when that horse wins at the same chances.
 TEST(SpanPools, TheDailyDoublesProbablesAreItsPayoffsIfEachHorseWins) {
   for (int winner = 1; winner <= FIELD_SIZE; ++winner) {
-    GameState gs = RealDay(9);
-    NextRace(gs);
-    Buy(gs, SpanTicket(Exotic::DailyDouble, {{3}, {5, 6}}, 2));
-    Finish(gs, 3);
-    NextRace(gs);
+    GameState gs = RealSpanDay(9);
+    NextSpanRace(gs);
+    BuySpan(gs, SpanTicket(Exotic::DailyDouble, {{3}, {5, 6}}, 2));
+    FinishLeg(gs, 3);
+    NextSpanRace(gs);
     EXPECT_NE(SecondLegDailyDouble(gs, gs), nullptr);
     const double probable = DailyDoubleProbable(gs, gs, gs, gs, winner);
-    Finish(gs, winner);
-    EXPECT_NEAR(Payoff(gs, Exotic::DailyDouble), probable, 1e-9) << winner;
+    FinishLeg(gs, winner);
+    EXPECT_NEAR(SpanPayoff(gs, Exotic::DailyDouble), probable, 1e-9) << winner;
     // 10004 * 0.80 / (156.25 + 2) * 2 = 101.146 -> 101.10 on the horses
     // the ticket holds; 10004 * 0.80 / 156.25 * 2 = 102.44 -> 102.40 else.
     EXPECT_NEAR(probable, winner == 5 || winner == 6 ? 101.10 : 102.40, 1e-9) << winner;
   }
   // None before the first leg is run, none on the classic track.
-  GameState gs = RealDay(9);
-  NextRace(gs);
+  GameState gs = RealSpanDay(9);
+  NextSpanRace(gs);
   EXPECT_EQ(DailyDoubleProbable(gs, gs, gs, gs, 1), 0);
-  Finish(gs, 3);
-  NextRace(gs);
+  FinishLeg(gs, 3);
+  NextSpanRace(gs);
   gs.track = Track::Classic;
   EXPECT_EQ(DailyDoubleProbable(gs, gs, gs, gs, 1), 0);
 }
 
 TEST(SpanPools, TheToteBoardShowsTheProbablesOnItsLastRowOnlyBeforeASecondLeg) {
   testing::ScreenTest t;
-  GameState gs = RealDay(9);
+  GameState gs = RealSpanDay(9);
   gs.oddsFinal = 1;
   gs.exactaPool.Fill(100);
   gs.exactaPoolNet = 345;
-  NextRace(gs);
-  Buy(gs, SpanTicket(Exotic::DailyDouble, {{3}, {5}}, 2));
-  Finish(gs, 3);
-  NextRace(gs);
+  NextSpanRace(gs);
+  BuySpan(gs, SpanTicket(Exotic::DailyDouble, {{3}, {5}}, 2));
+  FinishLeg(gs, 3);
+  NextSpanRace(gs);
   gs.winChance[5] = 0.02;  // a long shot now: the crowd has little on 3-5
   t.screen.Keys(" ");
   ShowToteBoard(gs, gs, gs, gs, gs);
@@ -332,9 +333,9 @@ TEST(SpanPools, TheToteBoardShowsTheProbablesOnItsLastRowOnlyBeforeASecondLeg) {
   // classic track none at all: the row stays empty.
   for (bool classic : {false, true}) {
     testing::ScreenTest again;
-    GameState other = classic ? gs : RealDay(9);
+    GameState other = classic ? gs : RealSpanDay(9);
     if (classic) other.track = Track::Classic;
-    if (!classic) NextRace(other);
+    if (!classic) NextSpanRace(other);
     other.oddsFinal = 1;
     other.exactaPool.Fill(100);
     other.exactaPoolNet = 345;
