@@ -229,6 +229,9 @@ struct Chances {
   PerHorse<double> placeChance;
   PerHorse<double> showChance;
   Table<double, EXACTA_PAIRS> exactaChance;  // by ExactaIndex(i, j)
+  // To finish in the first four: the tote's other pools reckon the fourth
+  // place with it (tote/tote.h).
+  PerHorse<double> fourChance;
 };
 
 // Today's race as run: written by race/ (the inquiry may move a horse).
