@@ -74,6 +74,9 @@ struct DayProgress {
   // with them or is begun today. Then the races the set's records held when
   // the day began: today's race r is race racesBeforeToday + r of the season.
   bool seasonLog = false;
+  // Whether they go on with the columns of the other pools' payoffs: the
+  // track sells them and the log was begun with their columns or today.
+  bool exoticLog = false;
   long racesBeforeToday = 0;
   RandomSource rng;
 };
