@@ -628,12 +628,11 @@ TEST(RaceLogSeason, OnlyARealLogWithTheColumnsCountsTheRacesTheRecordsHold) {
   }
 }
 
-// A real-track log begun before the season's columns were kept goes on in
-// the shape of its header: a day later every line has its header's fields.
-TEST(RaceLogSeason, ARealLogBegunWithoutTheColumnsKeepsItsShape) {
-  testing::TempDataFolder folder;
-  testing::WriteTestDataSet(8, 13);
-  const std::string earlier = std::string(CLASSIC_HEADER) + "7,1,A,earlier\r\n";
+// A real day of one race on a log begun with `header` (on day 8 of the
+// test set): the log keeps what it held, and the race's lines have the
+// header's fields.
+void ExpectARealDayKeepsTheShapeOf(const std::string& header) {
+  const std::string earlier = header + "7,1,A,earlier\r\n";
   std::ofstream(DataFolder() / RACES_LOG, std::ios::binary) << earlier;
   GameState gs = world::HeadlessDay(8, 3, Track::Real);
   gs.lastRace = 1;
@@ -643,7 +642,15 @@ TEST(RaceLogSeason, ARealLogBegunWithoutTheColumnsKeepsItsShape) {
   const auto lines = ParseCsv(log.substr(earlier.size()));
   ASSERT_EQ(lines.size(), 8u);
   for (const auto& line : lines)
-    EXPECT_EQ(line.size(), ParseCsv(CLASSIC_HEADER)[0].size());
+    EXPECT_EQ(line.size(), ParseCsv(header)[0].size());
+}
+
+// A real-track log begun before the season's columns were kept goes on in
+// the shape of its header: a day later every line has its header's fields.
+TEST(RaceLogSeason, ARealLogBegunWithoutTheColumnsKeepsItsShape) {
+  testing::TempDataFolder folder;
+  testing::WriteTestDataSet(8, 13);
+  ExpectARealDayKeepsTheShapeOf(CLASSIC_HEADER);
 }
 
 // Where the real track sells the other pools, every line of the race goes
@@ -717,17 +724,7 @@ TEST(RaceLogSeason, ALogBegunBeforeTheOtherPoolsKeepsItsShape) {
     EXPECT_EQ(gs.exoticLog, c.exoticLog);
   }
 
-  const std::string earlier = season + "7,1,A,earlier\r\n";
-  std::ofstream(DataFolder() / RACES_LOG, std::ios::binary) << earlier;
-  GameState gs = world::HeadlessDay(8, 3, Track::Real);
-  gs.lastRace = 1;
-  world::PlayHeadlessDay(gs);
-  const std::string log = testing::FileText(DataFolder() / RACES_LOG);
-  ASSERT_EQ(log.rfind(earlier, 0), 0u);
-  const auto lines = ParseCsv(log.substr(earlier.size()));
-  ASSERT_EQ(lines.size(), 8u);
-  for (const auto& line : lines)
-    EXPECT_EQ(line.size(), ParseCsv(season)[0].size());
+  ExpectARealDayKeepsTheShapeOf(season);
 }
 
 // A real day begun on a new log: every race's lines carry its trifecta,
