@@ -84,6 +84,18 @@ PlayerRecord UpdatedPlayer(const Players& players, int p, bool firstRace, bool d
   return r;
 }
 
+// The record of the live tickets joins the change when it changes: a day
+// that never has one writes no record of them, and a set without the file
+// gets it (all zeros) only once a ticket is to go in it.
+void AddLiveTickets(const Players& players, const LiveTickets& live,
+                    std::vector<journal::Entry>& changes) {
+  if (DataImagesInUse()) return;
+  const LiveTicketsBytes now = EncodeLiveTickets(LiveTicketsRecordOf(players, live));
+  if (now == EncodeLiveTickets(ReadLiveTickets())) return;
+  MakeLiveTicketsFile();
+  changes.push_back(EntryOf(journal::FileCode::LiveTickets, 0, now));
+}
+
 }  // namespace
 
 void StartSeasonLog(GameState& gs) {
@@ -102,6 +114,12 @@ void StartSeasonLog(GameState& gs) {
 
 void PostRaceUpdate(GameState& gs) {
   const int race = gs.raceNumber;
+  // The quitting race, or the last of a short card, is the last of the
+  // day. A daily double or pick ticket whose leg is then still to run is
+  // refunded in full, as a track refunds a cancelled leg, before the
+  // bankrolls are written.
+  const bool dayOver = gs.resultsAction == ACTION_QUIT || gs.raceNumber >= gs.lastRace;
+  if (dayOver) RefundLiveTickets(gs, gs);
   // Made while the state still holds the race as it was run and its number.
   const std::vector<journal::LogLines> logs = {
       {journal::LogCode::Races, racelog::RacesHeader(gs.seasonLog, gs.exoticLog),
@@ -139,14 +157,16 @@ void PostRaceUpdate(GameState& gs) {
     changes.push_back(EntryOf(journal::FileCode::Jockey, gs.jockeyRecordNo[h], EncodeJockey(j)));
   }
 
-  // The quitting race, or the last of a short card, is the last of the
-  // day: its players' best day is weighed as after a ninth race.
-  if (gs.resultsAction == ACTION_QUIT || gs.raceNumber >= gs.lastRace)
-    gs.raceNumber = RACES_PER_DAY;
+  // The last race of the day: its players' best day is weighed as after a
+  // ninth race.
+  if (dayOver) gs.raceNumber = RACES_PER_DAY;
   for (int p = 1; p <= gs.playerCount; ++p) {
     const PlayerRecord r = UpdatedPlayer(gs, p, race == 1, gs.raceNumber == RACES_PER_DAY);
     changes.push_back(EntryOf(journal::FileCode::Player, gs.playerRecordNo[p], EncodePlayer(r)));
   }
+  // The live tickets go with the bankrolls their stakes were taken from: a
+  // stop before the next race finds both, and the next start refunds them.
+  if (RulesFor(gs.track).exotics.sold) AddLiveTickets(gs, gs, changes);
 
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     HorseCareerRecord career = ReadHorseCareer(gs.horseRecordNo[h]);

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shell/game_state.h"
 
 namespace torvale {
 
 struct RaceRecord;
+struct LiveTicketsRecord;
 
 // --- Results ---------------------------------------------------------------
 // Results, payoffs, cashing and standings; leaves resultsAction. With the
@@ -28,6 +30,31 @@ void ComputeExoticPayoffs(const Settings& settings, const Tote& tote, const Chan
 // Rows 13 to 25 of the results screen: the order, the payoffs, the first
 // four and the winning time (rows 1 to 12 keep what is on them).
 void DrawResultsScreen(GameState& gs);
+
+// --- The daily double and the picks (the real track) -----------------------
+// Once a race, after it is run and before its results: opens the pools
+// whose first leg this race is (each whose legs fit within the day, with
+// this race's closing money), gives every open pool this leg's winner and
+// the crowd's share on it, and at a pool's last leg puts its payoff and
+// winners in the results and moves its tickets from the live ones to the
+// ended ones with what each pays (credited by the ticket screens). Where
+// the track sells no such pools it only clears the results of them.
+void RunSpanLegs(const Settings& settings, const DayProgress& day, const Tote& tote,
+                 const Chances& chances, const TodaysRace& todaysRace, LiveTickets& live,
+                 Results& results);
+// The day ends with tickets still live: each is refunded in full to its
+// player's bankroll, and the live tickets and pools are emptied. The
+// tickets refunded, as they were bought.
+std::vector<ExoticTicket> RefundLiveTickets(Players& players, LiveTickets& live);
+// The live tickets as their record keeps them: each with its player's
+// record number.
+LiveTicketsRecord LiveTicketsRecordOf(const Players& players, const LiveTickets& live);
+// At start, after the pending update is finished and before anyone
+// registers: the tickets a stopped game left live (its day never reached
+// their last leg) go back to their players' records, and the record of
+// them is emptied, as one change through the journal. True when there were
+// any.
+bool RefundStrandedTickets();
 
 // --- Cashing ---------------------------------------------------------------
 enum class TicketKind { Win, Place, Show, Exacta };

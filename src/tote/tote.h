@@ -133,6 +133,25 @@ void ShowProgram(const Settings& settings, const DayProgress& day, const Card& c
 void ShowOddsLine(const Settings& settings, Tote& tote);
 // The whole screen, until a key. While betting is open the public bets
 // again under it (UpdateTotePools), so it takes what the pools take.
-void ShowToteBoard(const Settings& settings, const Chances& chances, DayProgress& day, Tote& tote);
+// Before the daily double's second leg (the betting passes the live
+// tickets), its probables on row 24.
+void ShowToteBoard(const Settings& settings, const Chances& chances, DayProgress& day, Tote& tote,
+                   const LiveTickets& live = LiveTickets{});
+
+// --- The daily double across its races ------------------------------------
+// Whether the ticket is one of the pool's: its kind and first leg.
+bool InSpanPool(const ExoticTicket& ticket, const SpanPool& pool);
+// The players' money in the pool on the combination: the stakes of the
+// live tickets of that pool that hold it.
+double SpanStakesOn(const LiveTickets& live, const SpanPool& pool, const Combo& combo);
+// The daily double pool whose second leg is this race, its first leg run;
+// nullptr when none is open.
+const SpanPool* SecondLegDailyDouble(const DayProgress& day, const LiveTickets& live);
+// What a $2 daily double ticket on that pool's first winner and `horse`
+// would pay if `horse` won this race: the pool as its first leg closed it,
+// the crowd's share of it on `horse` at this race's chances, and the
+// players' tickets on the pair. 0 where no such pool is open.
+double DailyDoubleProbable(const Settings& settings, const DayProgress& day,
+                           const LiveTickets& live, const Chances& chances, int horse);
 
 }  // namespace torvale

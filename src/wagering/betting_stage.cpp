@@ -95,7 +95,7 @@ void RunBettingStage(GameState& gs) {
         RedrawCardAndOdds(gs, gs, gs, gs, gs);
         break;
       case 'T':
-        ShowToteBoard(gs, gs, gs, gs);
+        ShowToteBoard(gs, gs, gs, gs, gs);
         RedrawCardAndOdds(gs, gs, gs, gs, gs);
         break;
       case 'O':  // not on the menu: the odds again, with fresh public money
