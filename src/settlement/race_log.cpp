@@ -94,6 +94,18 @@ std::string PhotoPlaces(int kind) {
 
 std::string Pair(int first, int second) { return TextCell(Whole(first) + "&" + Whole(second)); }
 
+// A combination the way the exacta's pair is written, "3&5&1", which no
+// spreadsheet reads as a date; empty for none.
+std::string ComboCell(Exotic kind, const Combo& combo) {
+  std::string text;
+  for (int i = 0; i < ExoticPicks(kind); ++i) {
+    const int h = combo[static_cast<std::size_t>(i)];
+    if (h == 0) return {};
+    text += (i > 0 ? "&" : "") + Whole(h);
+  }
+  return TextCell(text);
+}
+
 // A text of the game as its cell: trimmed, in UTF-8, never a formula.
 std::string Text(std::string_view cp437) { return TextCell(Trimmed(cp437)); }
 
@@ -185,9 +197,12 @@ std::string ExoticLine(const LineOwner& whose, const ExoticTicket& t, double ret
 
 }  // namespace
 
-std::string RacesHeader(Track track) { return RacesHeader(RulesFor(track).seasonLog); }
+std::string RacesHeader(Track track) {
+  return RacesHeader(RulesFor(track).seasonLog,
+                     RulesFor(track).seasonLog && RulesFor(track).exotics.sold);
+}
 
-std::string RacesHeader(bool seasonColumns) {
+std::string RacesHeader(bool seasonColumns, bool exoticColumns) {
   std::vector<std::string> names = {"day",    "race",   "class",        "post", "horse",
                                     "jockey", "weight", "morning_line", "odds"};
   for (const char* call : CALL_COLUMNS) {
@@ -208,6 +223,12 @@ std::string RacesHeader(bool seasonColumns) {
     for (const char* call : CALL_COLUMNS) {
       names.push_back(std::string(call) + "_behind_lengths");
       names.push_back(std::string(call) + "_margin_lengths");
+    }
+  }
+  if (seasonColumns && exoticColumns) {
+    for (Exotic kind : ALL_EXOTICS) {
+      names.push_back(std::string(ExoticName(kind)) + "_payoff");
+      names.push_back(std::string(ExoticName(kind)) + "_combo");
     }
   }
   return Line(names);
@@ -269,6 +290,14 @@ std::string RaceLines(const GameState& gs) {
       for (int c = 1; c <= CALLS; ++c) {
         f.push_back(Lengths(gs.todayBehindTenths[c][h]));
         f.push_back(Lengths(gs.callMarginTenths[c][h]));
+      }
+      if (gs.exoticLog) {
+        for (Exotic kind : ALL_EXOTICS) {
+          const auto k = static_cast<std::size_t>(ExoticIndex(kind));
+          const double paid = gs.exoticPayoff[k];
+          f.push_back(paid > 0 ? Money(paid) : "");
+          f.push_back(paid > 0 ? ComboCell(kind, gs.exoticWinners[k]) : "");
+        }
       }
     }
     out += Line(f);

@@ -13,13 +13,14 @@ namespace torvale {
 
 namespace {
 
-// The order of the finish past the first two: the horse third is the next
-// winner among those left, its chance to win taken to a power below 1 (the
-// lower places go more by luck than the win does: a favourite beaten for
-// the first two is less sure of third than its win chance says), and so is
-// the fourth, the more so.
-constexpr double THIRD_POWER = 0.8;
-constexpr double FOURTH_POWER = 0.7;
+// The order of the finish past the first two: the horse third is drawn
+// from those left by its chance to run third (its chance to show less its
+// chance to place, as the estimate's runs found them), and the fourth by
+// its chance to run fourth. The race, not the win chances, decides who
+// fills the lower places: a plain horse that seldom wins is often third
+// behind two that do, and a front runner that wins often is as often out
+// of the first four. Never less than this, so that every order can be.
+constexpr double LEAST_PLACE_CHANCE = 1e-4;
 
 // How the crowd of each in-race pool spreads its money. Most of it bets
 // the combinations by their chances, keyed on the likely ones a little
@@ -102,7 +103,14 @@ void EachCombo(Exotic kind, Visit visit) {
     }
 }
 
-// The chances raised to the powers of the lower places, worked out once for
+// The chance to run in a place when not already in one of those before it
+// (`before`, the chance to be there): a horse nearly sure of the first two
+// is third nearly whenever it is not in them.
+double Given(double chance, double before) {
+  return std::max(chance, LEAST_PLACE_CHANCE) / std::max(1 - before, LEAST_PLACE_CHANCE);
+}
+
+// Each horse's chance to run third and to run fourth, worked out once for
 // a kind's every combination.
 struct OrderModel {
   const Chances& chances;
@@ -111,8 +119,8 @@ struct OrderModel {
 
   explicit OrderModel(const Chances& c) : chances(c) {
     for (int h = 1; h <= FIELD_SIZE; ++h) {
-      third[h] = std::pow(c.winChance[h], THIRD_POWER);
-      fourth[h] = std::pow(c.winChance[h], FOURTH_POWER);
+      third[h] = Given(c.showChance[h] - c.placeChance[h], c.placeChance[h]);
+      fourth[h] = Given(c.fourChance[h] - c.showChance[h], c.showChance[h]);
     }
   }
 
