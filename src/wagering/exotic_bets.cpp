@@ -30,8 +30,12 @@ constexpr int SET_WIDTH = FIELD_SIZE;
 constexpr int LEFT_COLUMN = 38;
 constexpr int FORMS_ROW = 18, HINT_ROW = 19, HORSES_ROW = 20, STAKE_ROW = 22;
 constexpr int BOX_MIDDLE = 55;
-constexpr std::string_view SET_HINT = "Program Numbers As 135, A For All";
 constexpr std::string_view PLACES[] = {"1ST", "2ND", "3RD", "4TH"};
+
+// How a set is typed, above the sets.
+void WriteSetHint() {
+  WriteAt(LEFT_COLUMN, HINT_ROW, "Numbers 1 To " + Num(FIELD_SIZE) + " As 135, A For All");
+}
 
 void WriteCentred(int row, const std::string& text) {
   WriteAt(BOX_MIDDLE - static_cast<int>(text.size()) / 2, row, text);
@@ -127,7 +131,7 @@ FieldsEnd EnterStraight(GameState& gs, ExoticTicket& ticket) {
 // The same horses in every place: at least as many as the places.
 FieldsEnd EnterBox(GameState& gs, ExoticTicket& ticket) {
   const int n = ExoticPicks(ticket.kind);
-  WriteAt(LEFT_COLUMN, HINT_ROW, SET_HINT);
+  WriteSetHint();
   const int column = LayOut(HORSES_ROW, {"HORSES"}, SET_WIDTH).front();
   std::vector<std::string> typed;
   const FieldsEnd end = ReadWithStake(gs, ticket, {SetField(column, HORSES_ROW, n)}, typed);
@@ -141,7 +145,7 @@ FieldsEnd EnterBox(GameState& gs, ExoticTicket& ticket) {
 // last place refuses a set that leaves no combination of different horses.
 FieldsEnd EnterSets(GameState& gs, ExoticTicket& ticket, const std::vector<std::string>& labels) {
   const int n = ExoticPicks(ticket.kind);
-  WriteAt(LEFT_COLUMN, HINT_ROW, SET_HINT);
+  WriteSetHint();
   std::vector<std::string> typed;
   std::vector<BetField> fields;
   for (int row = 0; row * 2 < n; ++row) {
@@ -173,7 +177,7 @@ FieldsEnd EnterSets(GameState& gs, ExoticTicket& ticket, const std::vector<std::
 
 // The quinella's wheel: one horse with each horse of a set.
 FieldsEnd EnterWheel(GameState& gs, ExoticTicket& ticket) {
-  WriteAt(LEFT_COLUMN, HINT_ROW, SET_HINT);
+  WriteSetHint();
   const std::vector<int> columns =
       LayOut(HORSES_ROW, {"KEY", "WITH"}, SET_WIDTH, HORSE_FIELD_WIDTH);
   std::vector<std::string> typed;
