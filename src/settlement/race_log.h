@@ -43,7 +43,6 @@ std::string RacesHeader(Track track);
 // `combinations`, `combination_stake` (the stake on each) and `refunded`
 // (Y for a daily double or pick paid back because the day ended before
 // its last leg); a log begun without those columns keeps its shape.
-inline constexpr bool EXOTIC_COLUMNS = true;
 std::string TicketsHeader(bool exoticColumns = false);
 // Whether the track sells the new kinds and the ticket log has their
 // columns or is begun now (looked at in the data folder).
