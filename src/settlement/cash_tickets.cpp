@@ -159,7 +159,12 @@ Entry ExoticRows(const GameState& gs, const ExoticEntry& e) {
     horses += (i > 0 ? "-" : "") + PlaceText(t.picks[i]);
   std::string column = horses;
   const bool ownRow = horses.size() > TICKET_COLUMN_WIDTH;
-  if (ownRow) column = shape == TicketShape::Box ? "BOX" : "WHEEL";
+  if (ownRow && shape == TicketShape::Box) {
+    column = "BOX";
+    horses = PlaceText(t.picks[0]);  // under the BOX it belongs to
+  } else if (ownRow) {
+    column = "WHEEL";
+  }
 
   Row first = {{colour::TEXT, Padded(std::string(ExoticLabel(t.kind)), 11) + Padded(column, 9) +
                                   Money(TicketCost(t), money::AMOUNT)}};

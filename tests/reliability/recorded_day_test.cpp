@@ -272,7 +272,7 @@ TEST_F(RecordedDayTest, ARealTrackDayWithTheNewTicketsReplaysToTheSameScreensAnd
   EXPECT_EQ(results, 4);
   EXPECT_NE(recorded.screens.find("\nTRIFECTA   BOX 1234 $    24.00"), std::string::npos);
   EXPECT_NE(recorded.screens.find("\nSUPERFECTA BOX      $   120.00"), std::string::npos);
-  EXPECT_NE(recorded.screens.find("\n           BOX 12345 "), std::string::npos);
+  EXPECT_NE(recorded.screens.find("\n           12345 "), std::string::npos);
 
   // The daily double on race 2's ticket screen with its legs and in race
   // 2's lines; the pick 3 the quit cut short refunded on a line of its own.

@@ -204,14 +204,16 @@ TEST_F(ExoticTicketScreenTest, EachKindHasItsRowsAndTheTotalsCountThem) {
 }
 
 // A place that takes the whole field reads ALL, in the ticket column when
-// it fits there.
-TEST_F(ExoticTicketScreenTest, TheWholeFieldReadsAll) {
+// it fits there; horses the column cannot hold go on the row under it, a
+// box's under its BOX.
+TEST_F(ExoticTicketScreenTest, HorsesPastTheTicketColumnHaveTheRowUnderIt) {
   GameState gs = RealRaceOver('Y');
   Buy(gs, Ticket(Exotic::Trifecta, {"3", "12345678", "12345678"}, 1));
+  Buy(gs, Ticket(Exotic::Superfecta, {"12345", "12345", "12345", "12345"}, 1));
   Running(gs, Ticket(Exotic::DailyDouble, {"56", "12345678"}, 2));
   std::vector<std::string> rows;
   screen.onKeyRead = [&] {
-    for (int row = 4; row <= 6; ++row)
+    for (int row = 4; row <= 8; ++row)
       rows.push_back(screen.RowText(row));
   };
   screen.Keys("X");
@@ -221,6 +223,8 @@ TEST_F(ExoticTicketScreenTest, TheWholeFieldReadsAll) {
       (std::vector<std::string>{
           Row(WithDetail("TRIFECTA   WHEEL    $    42.00    WON        $   123.40", "42 x $1.00")),
           Row("           3-ALL-ALL"),
+          Row(WithDetail("SUPERFECTA BOX      $   120.00        LOST", "120 x $1.00")),
+          Row("           12345"),
           Row(WithDetail("DAILY DBL  56-ALL   $    32.00    RUNS TO RACE 4", "16 x $2.00")),
       }));
 }
