@@ -26,22 +26,27 @@ constexpr double LEAST_PLACE_CHANCE = 1e-4;
 // the combinations by their chances, keyed on the likely ones a little
 // beyond them (`flatten` above 1) and with each long shot in a combination
 // backed as the win crowd backs it. The box bettors put `boxShare` evenly
-// on every order of the crowd's first `boxHorses` choices, and `evenShare`
-// goes evenly on every combination (the "all" buttons and the birthday
-// numbers), so that the crowd holds every combination and the longest of
-// them are overbet.
+// on every order of the crowd's first `boxHorses` choices; the wheel
+// bettors `keyShare` on the crowd's first two choices in the first two
+// places, either way, with every horse after them (the part-wheel "1-2
+// with all"); and `evenShare` goes evenly on every combination (the "all"
+// buttons and the birthday numbers), so that the crowd holds every
+// combination and the longest of them are overbet.
 struct ComboCrowd {
   double flatten;
   double boxShare;
   int boxHorses;
+  double keyShare;
   double evenShare;
 };
-constexpr ComboCrowd TRIFECTA_CROWD = {1.05, 0.08, 4, 0.03};
-constexpr ComboCrowd SUPERFECTA_CROWD = {1.05, 0.08, 5, 0.05};
-constexpr ComboCrowd QUINELLA_CROWD = {1.05, 0.08, 4, 0.02};
+constexpr ComboCrowd TRIFECTA_CROWD = {1.05, 0.08, 4, 0.02, 0.03};
+constexpr ComboCrowd SUPERFECTA_CROWD = {1.05, 0.10, 4, 0.03, 0.05};
+constexpr ComboCrowd QUINELLA_CROWD = {1.05, 0.08, 4, 0.0, 0.02};
 
-// A span pool's crowd bets each leg by the win crowd's view, and some of it
-// takes every horse of a leg.
+// A span pool's crowd bets each leg by the win crowd's view; some of it
+// backs the leg's favourites beyond that (the "saver" that keeps a ticket
+// alive), by the square of the view, and some takes every horse of a leg.
+constexpr double LEG_SAVER_SHARE = 0.25;
 constexpr double LEG_EVEN_SHARE = 0.05;
 
 // Each pool's crowd money as a share of the win pool's (the real share of
@@ -66,11 +71,14 @@ const ComboCrowd& CrowdOf(Exotic kind) {
 // Horse h's share of what is left of `weights` once the horses `taken` are
 // out.
 double NextOf(const PerHorse<double>& weights, const Combo& taken, int placed, int h) {
+  if (h < 1 || h > FIELD_SIZE) return 0;
   double left = 0;
-  for (int k = 1; k <= FIELD_SIZE; ++k)
-    left += weights[k];
-  for (int p = 0; p < placed; ++p)
-    left -= weights[taken[static_cast<std::size_t>(p)]];
+  for (int k = 1; k <= FIELD_SIZE; ++k) {
+    bool out = false;
+    for (int p = 0; p < placed; ++p)
+      out = out || taken[static_cast<std::size_t>(p)] == k;
+    if (!out) left += weights[k];
+  }
   return left > 0 ? weights[h] / left : 0;
 }
 
@@ -186,8 +194,12 @@ double CrowdShare(Exotic kind, const Chances& chances, const Combo& combo) {
     boxed[choices[static_cast<std::size_t>(n)]] = true;
 
   const int picks = ExoticPicks(kind);
+  auto keyed = [&](const Combo& c) {
+    return boxed[c[0]] && boxed[c[1]] && (c[0] == choices[0] || c[0] == choices[1]) &&
+           (c[1] == choices[0] || c[1] == choices[1]);
+  };
   double total = 0, mine = 0;
-  int count = 0, boxes = 0;
+  int count = 0, boxes = 0, keys = 0;
   bool inBox = false;
   EachCombo(kind, [&](const Combo& c) {
     double base = std::pow(model.Chance(kind, c), crowd.flatten);
@@ -199,20 +211,27 @@ double CrowdShare(Exotic kind, const Chances& chances, const Combo& combo) {
     total += base;
     ++count;
     if (all) ++boxes;
+    if (keyed(c)) ++keys;
     if (c == wanted) {
       mine = base;
       inBox = all;
     }
   });
-  const double straight = 1 - crowd.boxShare - crowd.evenShare;
+  const double straight = 1 - crowd.boxShare - crowd.keyShare - crowd.evenShare;
   double share = straight * (total > 0 ? mine / total : 0) + crowd.evenShare / count;
   if (inBox && boxes > 0) share += crowd.boxShare / boxes;
+  if (keys > 0 && keyed(wanted)) share += crowd.keyShare / keys;
   return share;
 }
 
 double CrowdLegShare(const Chances& chances, int horse) {
   if (horse < 1 || horse > FIELD_SIZE) return 0;
-  return (1 - LEG_EVEN_SHARE) * CrowdWinView(chances)[horse] + LEG_EVEN_SHARE / FIELD_SIZE;
+  const PerHorse<double> view = CrowdWinView(chances);
+  double squares = 0;
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    squares += view[h] * view[h];
+  return (1 - LEG_SAVER_SHARE - LEG_EVEN_SHARE) * view[horse] +
+         LEG_SAVER_SHARE * view[horse] * view[horse] / squares + LEG_EVEN_SHARE / FIELD_SIZE;
 }
 
 double ExoticPayoff(double grossPool, double take, double onWinner, double unit) {
