@@ -50,7 +50,7 @@ void NextRace(GameState& gs) {
 
 // Bought before this race, as the dialogs buy: the stake off the bankroll,
 // the money into the pool that starts here.
-void Buy(GameState& gs, ExoticTicket t) {
+void BuySpan(GameState& gs, ExoticTicket t) {
   t.firstRace = gs.raceNumber;
   gs.liveTicket[++gs.liveTicketCount] = t;
   gs.bankroll[1] -= TicketCost(t);
@@ -87,7 +87,7 @@ struct Paid {
   double payoff;
   Combo winners;
 };
-struct Ended {
+struct SpanEnded {
   int race;
   Exotic kind;
   double paid;
@@ -98,7 +98,7 @@ struct DayCase {
   std::vector<int> winners;  // race 1 on
   std::vector<Bought> bought;
   std::vector<Paid> paid;    // every span payoff of the day
-  std::vector<Ended> ended;  // every ticket that ended
+  std::vector<SpanEnded> ended;  // every ticket that ended
   int liveAtTheEnd;          // tickets the day's end is left to refund
 };
 
@@ -181,12 +181,12 @@ TEST(SpanPools, ADayOfPoolsFromTheirFirstLegToTheirLast) {
     GameState gs = RealDay(day.lastRace);
     double staked = 0;
     std::vector<Paid> paid;
-    std::vector<Ended> ended;
+    std::vector<SpanEnded> ended;
     for (int race = 1; race <= static_cast<int>(day.winners.size()); ++race) {
       NextRace(gs);
       for (const Bought& b : day.bought) {
         if (b.race != race) continue;
-        Buy(gs, b.ticket);
+        BuySpan(gs, b.ticket);
         staked += TicketCost(b.ticket);
       }
       Finish(gs, day.winners[static_cast<std::size_t>(race - 1)]);
@@ -246,7 +246,7 @@ TEST(SpanPools, EachRaceOpensThePoolsWhoseLegsFitTheDay) {
   // The money of a pool is its first leg's at the close.
   gs = RealDay(9);
   NextRace(gs);
-  Buy(gs, SpanTicket(Exotic::Pick4, {{1, 2}, {3}, {4}, {5}}, 1));
+  BuySpan(gs, SpanTicket(Exotic::Pick4, {{1, 2}, {3}, {4}, {5}}, 1));
   gs.exoticCrowd[ExoticIndex(Exotic::Pick4)] = 2500;
   Finish(gs, 1);
   bool found = false;
@@ -283,7 +283,7 @@ TEST(SpanPools, TheDailyDoublesProbablesAreItsPayoffsIfEachHorseWins) {
   for (int winner = 1; winner <= FIELD_SIZE; ++winner) {
     GameState gs = RealDay(9);
     NextRace(gs);
-    Buy(gs, SpanTicket(Exotic::DailyDouble, {{3}, {5, 6}}, 2));
+    BuySpan(gs, SpanTicket(Exotic::DailyDouble, {{3}, {5, 6}}, 2));
     Finish(gs, 3);
     NextRace(gs);
     EXPECT_NE(SecondLegDailyDouble(gs, gs), nullptr);
@@ -311,7 +311,7 @@ TEST(SpanPools, TheToteBoardShowsTheProbablesOnItsLastRowOnlyBeforeASecondLeg) {
   gs.exactaPool.Fill(100);
   gs.exactaPoolNet = 345;
   NextRace(gs);
-  Buy(gs, SpanTicket(Exotic::DailyDouble, {{3}, {5}}, 2));
+  BuySpan(gs, SpanTicket(Exotic::DailyDouble, {{3}, {5}}, 2));
   Finish(gs, 3);
   NextRace(gs);
   gs.winChance[5] = 0.02;  // a long shot now: the crowd has little on 3-5
