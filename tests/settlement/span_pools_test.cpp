@@ -97,9 +97,9 @@ struct DayCase {
   int lastRace;
   std::vector<int> winners;  // race 1 on
   std::vector<Bought> bought;
-  std::vector<Paid> paid;    // every span payoff of the day
+  std::vector<Paid> paid;        // every span payoff of the day
   std::vector<SpanEnded> ended;  // every ticket that ended
-  int liveAtTheEnd;          // tickets the day's end is left to refund
+  int liveAtTheEnd;              // tickets the day's end is left to refund
 };
 
 // The payoffs by hand, each leg's crowd share 1/8:
