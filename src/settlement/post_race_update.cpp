@@ -120,7 +120,7 @@ void PostRaceUpdate(GameState& gs) {
   // bankrolls are written.
   const bool dayOver = gs.resultsAction == ACTION_QUIT || gs.raceNumber >= gs.lastRace;
   std::vector<ExoticTicket> refunded;
-  if (dayOver) refunded = RefundLiveTickets(gs, gs);
+  if (dayOver) refunded = RefundLiveTickets(gs, gs, race);
   const bool exoticColumns = racelog::TicketLogHasExoticColumns(gs.track);
   // Made while the state still holds the race as it was run and its number.
   std::string ticketLines = racelog::TicketLines(gs, exoticColumns);

@@ -42,10 +42,11 @@ void DrawResultsScreen(GameState& gs);
 void RunSpanLegs(const Settings& settings, const DayProgress& day, const Tote& tote,
                  const Chances& chances, const TodaysRace& todaysRace, LiveTickets& live,
                  Results& results);
-// The day ends with tickets still live: each is refunded in full to its
-// player's bankroll, and the live tickets and pools are emptied. The
-// tickets refunded, as they were bought.
-std::vector<ExoticTicket> RefundLiveTickets(Players& players, LiveTickets& live);
+// The day ends after `race` with tickets still live: each is refunded in
+// full to its player's bankroll and counted in that race's profit (which
+// the day's result and the standings add up), and the live tickets and
+// pools are emptied. The tickets refunded, as they were bought.
+std::vector<ExoticTicket> RefundLiveTickets(Players& players, LiveTickets& live, int race);
 // The live tickets as their record keeps them after this race of the day:
 // each with its player's record number.
 LiveTicketsRecord LiveTicketsRecordOf(const DayProgress& day, const Players& players,

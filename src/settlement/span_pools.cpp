@@ -90,12 +90,15 @@ void RunSpanLegs(const Settings& settings, const DayProgress& day, const Tote& t
   }
 }
 
-std::vector<ExoticTicket> RefundLiveTickets(Players& players, LiveTickets& live) {
+std::vector<ExoticTicket> RefundLiveTickets(Players& players, LiveTickets& live, int race) {
   std::vector<ExoticTicket> refunded;
   for (int i = 1; i <= live.liveTicketCount; ++i) {
     const ExoticTicket& t = live.liveTicket[i];
-    if (t.player >= 1 && t.player <= players.playerCount)
+    if (t.player >= 1 && t.player <= players.playerCount) {
       players.bankroll[t.player] += TicketCost(t);
+      // The day's result counts the stake back, as it counted it out.
+      if (race >= 1 && race <= RACES_PER_DAY) players.raceProfit[t.player][race] += TicketCost(t);
+    }
     refunded.push_back(t);
   }
   live = LiveTickets{};
@@ -119,13 +122,15 @@ bool RefundStrandedTickets(Track track) {
   const LiveTicketsRecord stranded = ReadLiveTickets();
   if (stranded.count == 0) return false;
   // Each player's record once, with every ticket of his back in it; each
-  // refund's line as of the race that left it, his money as the refund
-  // leaves it.
+  // refund's line as of the race that left it, from his money as the stop
+  // left it to his money as the refund leaves it.
   std::map<int, PlayerRecord> refunded;
+  std::map<int, double> before;
   for (int i = 1; i <= stranded.count; ++i) {
     const ExoticTicket& t = stranded.ticket[i];
     auto [it, added] = refunded.try_emplace(t.player);
     if (added) it->second = ReadPlayer(t.player);
+    before.try_emplace(t.player, it->second.bankroll);
     it->second.bankroll += TicketCost(t);
   }
   const bool exoticColumns = racelog::TicketLogHasExoticColumns(track);
@@ -138,7 +143,7 @@ bool RefundStrandedTickets(Track track) {
     ExoticTicket t = stranded.ticket[i];
     const PlayerRecord& record = refunded.at(t.player);
     asLeft.playerInitials[1] = record.initials;
-    asLeft.raceStartBankroll[1] = record.bankroll;
+    asLeft.raceStartBankroll[1] = before.at(t.player);
     asLeft.bankroll[1] = record.bankroll;
     asLeft.borrowed[1] = record.borrowed;
     t.player = 1;

@@ -223,12 +223,15 @@ TEST(SpanPools, ADayOfPoolsFromTheirFirstLegToTheirLast) {
     // the bankroll.
     EXPECT_DOUBLE_EQ(gs.bankroll[1], 1000 - staked);
     // The day's end gives back every live ticket in full and leaves nothing.
-    const std::vector<ExoticTicket> refunded = RefundLiveTickets(gs, gs);
+    const int lastRun = gs.raceNumber;
+    const double profitBefore = gs.raceProfit[1][lastRun];
+    const std::vector<ExoticTicket> refunded = RefundLiveTickets(gs, gs, lastRun);
     EXPECT_EQ(static_cast<int>(refunded.size()), day.liveAtTheEnd);
     double back = 0;
     for (const ExoticTicket& t : refunded)
       back += TicketCost(t);
     EXPECT_DOUBLE_EQ(gs.bankroll[1], 1000 - staked + back);
+    EXPECT_DOUBLE_EQ(gs.raceProfit[1][lastRun], profitBefore + back) << "the day's result";
     EXPECT_EQ(gs.liveTicketCount, 0);
     EXPECT_EQ(OpenSpanPools(gs), 0);
   }
