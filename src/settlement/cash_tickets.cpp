@@ -141,6 +141,11 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
+// The horses a place (or leg) takes, ALL for the whole field.
+std::string PlaceText(std::uint8_t picks) {
+  return picks == (1u << FIELD_SIZE) - 1 ? "ALL" : PlaceHorses(picks, "");
+}
+
 // A ticket of the new kinds: the kind, its horses (or BOX or WHEEL, with
 // the horses on a row of their own when they are more than the column
 // takes), its cost and what it won; how many combinations at what stake
@@ -149,11 +154,17 @@ std::string Padded(std::string text, std::size_t width) {
 Entry ExoticRows(const GameState& gs, const ExoticEntry& e) {
   const ExoticTicket& t = e.ticket;
   const TicketShape shape = ShapeOf(t);
-  std::string horses =
-      shape == TicketShape::Box ? "BOX " + PlaceHorses(t.picks[0], "") : TicketHorses(t, "", "-");
+  std::string horses = shape == TicketShape::Box ? "BOX " + PlaceText(t.picks[0]) : "";
+  for (int i = 0; shape != TicketShape::Box && i < ExoticPicks(t.kind); ++i)
+    horses += (i > 0 ? "-" : "") + PlaceText(t.picks[i]);
   std::string column = horses;
   const bool ownRow = horses.size() > TICKET_COLUMN_WIDTH;
-  if (ownRow) column = shape == TicketShape::Box ? "BOX" : "WHEEL";
+  if (ownRow && shape == TicketShape::Box) {
+    column = "BOX";
+    horses = PlaceText(t.picks[0]);  // under the BOX it belongs to
+  } else if (ownRow) {
+    column = "WHEEL";
+  }
 
   Row first = {{colour::TEXT, Padded(std::string(ExoticLabel(t.kind)), 11) + Padded(column, 9) +
                                   Money(TicketCost(t), money::AMOUNT)}};

@@ -99,8 +99,16 @@ void AddLiveTickets(const DayProgress& day, const Players& players, const LiveTi
 }  // namespace
 
 void StartSeasonLog(GameState& gs) {
-  gs.seasonLog = RulesFor(gs.track).seasonLog &&
-                 LogBeginsWith(RACES_LOG, racelog::RacesHeader(racelog::SEASON_COLUMNS));
+  // A log is begun with the columns the track keeps now and goes on in the
+  // shape it was begun with: the season's columns, with the other pools'
+  // payoffs after them or without.
+  const TrackRules& rules = RulesFor(gs.track);
+  gs.exoticLog = rules.seasonLog && rules.exotics.sold &&
+                 LogBeginsWith(RACES_LOG, racelog::RacesHeader(racelog::SEASON_COLUMNS,
+                                                               racelog::EXOTIC_COLUMNS));
+  gs.seasonLog =
+      rules.seasonLog &&
+      (gs.exoticLog || LogBeginsWith(RACES_LOG, racelog::RacesHeader(racelog::SEASON_COLUMNS)));
   if (gs.seasonLog) gs.racesBeforeToday = RacesInRecords();
 }
 
@@ -116,14 +124,15 @@ void PostRaceUpdate(GameState& gs) {
   const bool exoticColumns = racelog::TicketLogHasExoticColumns(gs.track);
   // Made while the state still holds the race as it was run and its number.
   std::string ticketLines = racelog::TicketLines(gs, exoticColumns);
-  // Each refund a line after the race's tickets, with the bankroll the
-  // refunds left.
+  // Each refunded ticket is a line of the race after its tickets', all of
+  // them with the bankroll the refund left.
   for (const ExoticTicket& t : refunded) {
     if (t.player >= 1 && t.player <= gs.playerCount)
       ticketLines += racelog::RefundLine(gs, t, exoticColumns);
   }
   const std::vector<journal::LogLines> logs = {
-      {journal::LogCode::Races, racelog::RacesHeader(gs.seasonLog), racelog::RaceLines(gs)},
+      {journal::LogCode::Races, racelog::RacesHeader(gs.seasonLog, gs.exoticLog),
+       racelog::RaceLines(gs)},
       {journal::LogCode::Tickets, racelog::TicketsHeader(exoticColumns), ticketLines}};
   const Text<5> label = RaceLabel(gs.dayNumber, race);
   for (int h = 1; h <= FIELD_SIZE; ++h) {

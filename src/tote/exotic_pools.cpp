@@ -13,34 +13,40 @@ namespace torvale {
 
 namespace {
 
-// The order of the finish past the first two: the horse third is the next
-// winner among those left, its chance to win taken to a power below 1 (the
-// lower places go more by luck than the win does: a favourite beaten for
-// the first two is less sure of third than its win chance says), and so is
-// the fourth, the more so.
-constexpr double THIRD_POWER = 0.8;
-constexpr double FOURTH_POWER = 0.7;
+// The order of the finish past the first two: the horse third is drawn
+// from those left by its chance to run third (its chance to show less its
+// chance to place, as the estimate's runs found them), and the fourth by
+// its chance to run fourth. The race, not the win chances, decides who
+// fills the lower places: a plain horse that seldom wins is often third
+// behind two that do, and a front runner that wins often is as often out
+// of the first four. Never less than this, so that every order can be.
+constexpr double LEAST_PLACE_CHANCE = 1e-4;
 
 // How the crowd of each in-race pool spreads its money. Most of it bets
 // the combinations by their chances, keyed on the likely ones a little
 // beyond them (`flatten` above 1) and with each long shot in a combination
 // backed as the win crowd backs it. The box bettors put `boxShare` evenly
-// on every order of the crowd's first `boxHorses` choices, and `evenShare`
-// goes evenly on every combination (the "all" buttons and the birthday
-// numbers), so that the crowd holds every combination and the longest of
-// them are overbet.
+// on every order of the crowd's first `boxHorses` choices; the wheel
+// bettors `keyShare` on the crowd's first two choices in the first two
+// places, either way, with every horse after them (the part-wheel "1-2
+// with all"); and `evenShare` goes evenly on every combination (the "all"
+// buttons and the birthday numbers), so that the crowd holds every
+// combination and the longest of them are overbet.
 struct ComboCrowd {
   double flatten;
   double boxShare;
   int boxHorses;
+  double keyShare;
   double evenShare;
 };
-constexpr ComboCrowd TRIFECTA_CROWD = {1.05, 0.08, 4, 0.03};
-constexpr ComboCrowd SUPERFECTA_CROWD = {1.05, 0.08, 5, 0.05};
-constexpr ComboCrowd QUINELLA_CROWD = {1.05, 0.08, 4, 0.02};
+constexpr ComboCrowd TRIFECTA_CROWD = {1.05, 0.08, 4, 0.02, 0.03};
+constexpr ComboCrowd SUPERFECTA_CROWD = {1.05, 0.10, 4, 0.03, 0.05};
+constexpr ComboCrowd QUINELLA_CROWD = {1.05, 0.08, 4, 0.0, 0.02};
 
-// A span pool's crowd bets each leg by the win crowd's view, and some of it
-// takes every horse of a leg.
+// A span pool's crowd bets each leg by the win crowd's view; some of it
+// backs the leg's favourites beyond that (the "saver" that keeps a ticket
+// alive), by the square of the view, and some takes every horse of a leg.
+constexpr double LEG_SAVER_SHARE = 0.25;
 constexpr double LEG_EVEN_SHARE = 0.05;
 
 // Each pool's crowd money as a share of the win pool's (the real share of
@@ -65,11 +71,14 @@ const ComboCrowd& CrowdOf(Exotic kind) {
 // Horse h's share of what is left of `weights` once the horses `taken` are
 // out.
 double NextOf(const PerHorse<double>& weights, const Combo& taken, int placed, int h) {
+  if (h < 1 || h > FIELD_SIZE) return 0;
   double left = 0;
-  for (int k = 1; k <= FIELD_SIZE; ++k)
-    left += weights[k];
-  for (int p = 0; p < placed; ++p)
-    left -= weights[taken[static_cast<std::size_t>(p)]];
+  for (int k = 1; k <= FIELD_SIZE; ++k) {
+    bool out = false;
+    for (int p = 0; p < placed; ++p)
+      out = out || taken[static_cast<std::size_t>(p)] == k;
+    if (!out) left += weights[k];
+  }
   return left > 0 ? weights[h] / left : 0;
 }
 
@@ -102,7 +111,14 @@ void EachCombo(Exotic kind, Visit visit) {
     }
 }
 
-// The chances raised to the powers of the lower places, worked out once for
+// The chance to run in a place when not already in one of those before it
+// (`before`, the chance to be there): a horse nearly sure of the first two
+// is third nearly whenever it is not in them.
+double Given(double chance, double before) {
+  return std::max(chance, LEAST_PLACE_CHANCE) / std::max(1 - before, LEAST_PLACE_CHANCE);
+}
+
+// Each horse's chance to run third and to run fourth, worked out once for
 // a kind's every combination.
 struct OrderModel {
   const Chances& chances;
@@ -111,8 +127,8 @@ struct OrderModel {
 
   explicit OrderModel(const Chances& c) : chances(c) {
     for (int h = 1; h <= FIELD_SIZE; ++h) {
-      third[h] = std::pow(c.winChance[h], THIRD_POWER);
-      fourth[h] = std::pow(c.winChance[h], FOURTH_POWER);
+      third[h] = Given(c.showChance[h] - c.placeChance[h], c.placeChance[h]);
+      fourth[h] = Given(c.fourChance[h] - c.showChance[h], c.showChance[h]);
     }
   }
 
@@ -178,8 +194,12 @@ double CrowdShare(Exotic kind, const Chances& chances, const Combo& combo) {
     boxed[choices[static_cast<std::size_t>(n)]] = true;
 
   const int picks = ExoticPicks(kind);
+  auto keyed = [&](const Combo& c) {
+    return boxed[c[0]] && boxed[c[1]] && (c[0] == choices[0] || c[0] == choices[1]) &&
+           (c[1] == choices[0] || c[1] == choices[1]);
+  };
   double total = 0, mine = 0;
-  int count = 0, boxes = 0;
+  int count = 0, boxes = 0, keys = 0;
   bool inBox = false;
   EachCombo(kind, [&](const Combo& c) {
     double base = std::pow(model.Chance(kind, c), crowd.flatten);
@@ -191,20 +211,27 @@ double CrowdShare(Exotic kind, const Chances& chances, const Combo& combo) {
     total += base;
     ++count;
     if (all) ++boxes;
+    if (keyed(c)) ++keys;
     if (c == wanted) {
       mine = base;
       inBox = all;
     }
   });
-  const double straight = 1 - crowd.boxShare - crowd.evenShare;
+  const double straight = 1 - crowd.boxShare - crowd.keyShare - crowd.evenShare;
   double share = straight * (total > 0 ? mine / total : 0) + crowd.evenShare / count;
   if (inBox && boxes > 0) share += crowd.boxShare / boxes;
+  if (keys > 0 && keyed(wanted)) share += crowd.keyShare / keys;
   return share;
 }
 
 double CrowdLegShare(const Chances& chances, int horse) {
   if (horse < 1 || horse > FIELD_SIZE) return 0;
-  return (1 - LEG_EVEN_SHARE) * CrowdWinView(chances)[horse] + LEG_EVEN_SHARE / FIELD_SIZE;
+  const PerHorse<double> view = CrowdWinView(chances);
+  double squares = 0;
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    squares += view[h] * view[h];
+  return (1 - LEG_SAVER_SHARE - LEG_EVEN_SHARE) * view[horse] +
+         LEG_SAVER_SHARE * view[horse] * view[horse] / squares + LEG_EVEN_SHARE / FIELD_SIZE;
 }
 
 double ExoticPayoff(double grossPool, double take, double onWinner, double unit) {

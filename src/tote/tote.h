@@ -96,9 +96,9 @@ void SeedHorsePools(DayProgress& day, Tote& tote, int h, double m);
 // daily double, $1 for the rest.
 double ExoticPayoffUnit(Exotic kind);
 // The chance of an in-race combination as the chance estimate sees it: the
-// first two as its pairs, the third and the fourth as the next winners
-// among those left, their win chances discounted for the lower places (a
-// quinella: its pair in either order). 0 for a combination that cannot be.
+// first two as its pairs, the third and the fourth drawn from those left by
+// each horse's chance to run third and fourth (a quinella: its pair in
+// either order). 0 for a combination that cannot be.
 double OrderChance(Exotic kind, const Chances& chances, const Combo& combo);
 // The field in the order the crowd rates it (its win view), the best first.
 std::array<std::int16_t, FIELD_SIZE> CrowdChoices(const Chances& chances);

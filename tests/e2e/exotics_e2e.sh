@@ -11,6 +11,8 @@
 # the help has its page on the new bets. The race is run, its ticket
 # screen read, and at the second race's menu the review still holds the
 # live daily double and picks of race 1, with no key to take them back.
+# Race 2's ticket screen ends the daily double; Q on its standings ends the
+# day and refunds the picks; tickets.csv has a line of every kind.
 set -euo pipefail
 export LC_ALL=C.UTF-8  # ${line:column:length} then counts characters
 
@@ -172,13 +174,54 @@ grep -qF "TRIFECTA" <<<"$REVIEW2" && fail "race 1's trifecta is still listed" ||
   pass "race 1's trifecta went with it"
 expect_eq "a ticket whose first leg has run has no key" "$(text_at 40 13 4)" "    "
 keys Space
+wait_for_text "<*> To Begin Race" 5 || give_up "the menu did not come back after the review"
+
+# --- Race 2 ends the daily double; Q refunds the picks -----------------------
+keys '*'
+wait_for_text "THE HORSES ARE ENTERING THE STARTING GATE" 30 || give_up "race 2 did not begin"
+keys f
+wait_for_text "THE RACE IS OFFICIAL" 300 || give_up "no result of race 2"
+keys x
+wait_for_text "CASH YOUR TICKETS" 20 || give_up "no ticket screen for race 2"
+TICKETS2=$(pane_text)
+grep -qF "DAILY DBL" <<<"$TICKETS2" && grep -qF "RACE 1 #" <<<"$TICKETS2" &&
+  pass "race 2's ticket screen ends the daily double with its legs" ||
+  fail "race 2's ticket screen: $TICKETS2"
+keys x
+wait_for_text "<Q> QUIT GAME" 20 || give_up "no standings after race 2"
+keys q
+wait_for_text "Are You Sure ?" 10 || give_up "Q did not ask"
+keys y
+wait_for_text "GAME OVER" 30 || give_up "no GAME OVER after Q"
+expect_eq "the game ends after Q" "$(game_exit_code 60)" 0
+# The log of the tickets: race 1's new kinds, the daily double on the line
+# of race 2, and the picks refunded because the day ended before their legs.
+CSV=$(find "$DAY" -name tickets.csv | head -1)
+if [[ -n "$CSV" ]]; then
+  for kind in trifecta superfecta quinella daily_double pick3 pick4; do
+    grep -q ",$kind," "$CSV" && pass "tickets.csv has a $kind line" || fail "no $kind in tickets.csv"
+  done
+  LINES=$(tr -d '\r' <"$CSV")
+  REFUNDS=$(grep -E ",(pick3|pick4)," <<<"$LINES" || true)
+  # Bought for race 1, refunded on race 2's lines: their whole cost back,
+  # into the bankroll the race left.
+  grep -qE "^[0-9]+,2,EXO,pick3,[^,]*,16\.00,16\.00,.*,Y$" <<<"$REFUNDS" &&
+    grep -qE "^[0-9]+,2,EXO,pick4,[^,]*,5\.00,5\.00,.*,Y$" <<<"$REFUNDS" &&
+    pass "the picks are refunded in full when Q ends the day" || fail "the picks' refunds"
+  IFS=, read -r _ _ _ _ _ _ _ before after _ <<<"$(tail -1 <<<"$REFUNDS")"
+  expect_eq "the refunds are in the bankroll" \
+    "$(awk -v a="$before" 'BEGIN { printf "%.2f", a + 21 }')" "$after"
+  ((FAILURES == 0)) || cat "$CSV"
+else
+  fail "no tickets.csv in the folder"
+fi
+LAST_BANKROLL=$(od -An -tx1 -v -j $((5 * 38)) -N 38 "$DAY/P1.DAT" | tr -d ' \n')
 
 if [[ -n "${E2E_SHOW:-}" ]]; then
   printf '%s\n' "---- review, race 1" "$REVIEW" "---- results, race 1" "$RESULTS" \
-    "---- tickets, race 1" "$TICKETS" "---- review, race 2" "$REVIEW2"
+    "---- tickets, race 1" "$TICKETS" "---- review, race 2" "$REVIEW2" \
+    "---- tickets, race 2" "$TICKETS2" "---- tickets.csv" "$(cat "$CSV")" \
+    "---- the refunds" "${REFUNDS:-}" "---- EXO's record" "$LAST_BANKROLL"
 fi
-
-T send-keys -t "$PANE" C-c
-game_exit_code 5 >/dev/null
 echo "$PASSES passed, $FAILURES failed"
 ((FAILURES == 0))

@@ -3,13 +3,20 @@
 // would try them, right or wrong, among wild keys. No crash, no day that
 // does not end, every kind bought, and at every key every ticket held is
 // one the dialogs could have sold: combinations of the field at a stake
-// they allow, the daily double and picks within the day's card.
+// they allow, the daily double and picks within the day's card. At the
+// end each player's money in P1.DAT is what tickets.csv says his tickets
+// cost and returned, refunds of the daily double and picks included.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "data/data_files.h"
 #include "game/game_cycle.h"
 #include "shell/console.h"
 #include "shell/fatal.h"
@@ -114,9 +121,34 @@ ExoticGame PlayExoticMonkeyGame(unsigned seed) {
   return game;
 }
 
+std::string WithoutBlanks(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\r'))
+    s.pop_back();
+  return s;
+}
+
+// Each player's net of the day by tickets.csv: what his tickets returned
+// less what they cost (a refund returns the whole cost), by initials.
+std::map<std::string, double> NetByTicketLog() {
+  std::map<std::string, double> net;
+  std::ifstream log(DataFilePath(TICKETS_LOG));
+  std::string line;
+  std::getline(log, line);  // the header
+  while (std::getline(log, line)) {
+    std::vector<std::string> cells;
+    std::stringstream fields(WithoutBlanks(line));
+    for (std::string cell; std::getline(fields, cell, ',');)
+      cells.push_back(cell);
+    if (cells.size() < 7 || cells[3] == "none") continue;
+    net[cells[2]] += std::atof(cells[6].c_str()) - std::atof(cells[5].c_str());
+  }
+  return net;
+}
+
 TEST(ExoticMonkeyPlay, RandomHandsBuyEveryKindOnTheRealTrackAndNeverBreakADay) {
   const int games = testing::Torture() ? 60 : 4;
   std::set<Exotic> bought;
+  int reconciled = 0;
   for (unsigned seed = 2000; seed < 2000 + static_cast<unsigned>(games); ++seed) {
     testing::TempDataFolder folder;
     testing::WriteTestDataSet(3, seed);
@@ -124,8 +156,23 @@ TEST(ExoticMonkeyPlay, RandomHandsBuyEveryKindOnTheRealTrackAndNeverBreakADay) {
     ASSERT_TRUE(game.ended) << "seed " << seed << ": " << game.fault;
     EXPECT_EQ(game.fault, "") << "seed " << seed;
     bought.insert(game.bought.begin(), game.bought.end());
+    // A new player starts at a net of nothing: his bankroll is the
+    // starting stake he was lent.
+    for (const auto& [initials, net] : NetByTicketLog()) {
+      bool found = false;
+      for (int n = 1; n < PLAYER_RECORDS; ++n) {
+        const PlayerRecord r = ReadPlayer(n);
+        if (WithoutBlanks(r.initials.str()) != initials) continue;
+        found = true;
+        ++reconciled;
+        EXPECT_NEAR(r.bankroll - r.borrowed, net, 0.005)
+            << "seed " << seed << ", player " << initials;
+      }
+      EXPECT_TRUE(found) << "seed " << seed << ": no record for " << initials;
+    }
   }
   EXPECT_EQ(bought.size(), static_cast<std::size_t>(EXOTIC_KINDS));
+  EXPECT_GT(reconciled, 0);
 }
 
 }  // namespace

@@ -225,9 +225,9 @@ TEST_F(RecordedDayTest, ReplayedOnACopyOfTheSetItEndsWithTheSameScreensAndFiles)
 }
 
 // One player on the real track through two races, buying a trifecta
-// straight and boxed, a superfecta box, a quinella and (in the first) a
-// daily double, watching each race again before he cashes; the quit after
-// the second.
+// straight and boxed, a superfecta box, a quinella, in the first a daily
+// double (paid after the second) and in the second a pick 3 (refunded with
+// the quit after it), watching each race again before he cashes.
 void ScriptRealTrackDay(VirtualConsole& s) {
   s.Keys(" 2nX").Line("1").Line("AB").Keys(" X");
   for (int race = 1; race <= 2; ++race) {
@@ -237,6 +237,7 @@ void ScriptRealTrackDay(VirtualConsole& s) {
     s.Keys("UB").Line("12345").Line("1").Keys("Y");
     s.Keys("QB").Line("123").Line("2").Keys("Y");
     if (race == 1) s.Keys("D").Line("12").Line("A").Line("2").Keys("Y");
+    if (race == 2) s.Keys("3").Line("1").Line("2").Line("3").Line("1").Keys("Y");
     s.Keys("*");
     s.Keys("V").Keys("X").Keys("X");
     s.Keys(race < 2 ? "*" : "QY");
@@ -271,7 +272,17 @@ TEST_F(RecordedDayTest, ARealTrackDayWithTheNewTicketsReplaysToTheSameScreensAnd
   EXPECT_EQ(results, 4);
   EXPECT_NE(recorded.screens.find("\nTRIFECTA   BOX 1234 $    24.00"), std::string::npos);
   EXPECT_NE(recorded.screens.find("\nSUPERFECTA BOX      $   120.00"), std::string::npos);
-  EXPECT_NE(recorded.screens.find("\n           BOX 12345 "), std::string::npos);
+  EXPECT_NE(recorded.screens.find("\n           12345 "), std::string::npos);
+
+  // The daily double on race 2's ticket screen with its legs and in race
+  // 2's lines; the pick 3 the quit cut short refunded on a line of its own.
+  EXPECT_NE(recorded.screens.find("\nDAILY DBL  12-ALL   $    32.00"), std::string::npos);
+  EXPECT_NE(recorded.screens.find("\n           RACE 1 #"), std::string::npos);
+  EXPECT_NE(tickets.find("3,2,AB,daily_double,1+2&1+2+3+4+5+6+7+8,32.00,"), std::string::npos);
+  const std::size_t refund = tickets.find("3,2,AB,pick3,1&2&3,1.00,1.00,");
+  ASSERT_NE(refund, std::string::npos) << tickets;
+  const std::string line = tickets.substr(refund, tickets.find('\r', refund) - refund);
+  EXPECT_TRUE(line.ends_with(",2&3&4,1,1.00,Y")) << line;
 
   const DayPlayed replayed = ReplayDay(start_, Path("real.rec"), true);
   EXPECT_FALSE(replayed.stopped) << replayed.stopped->message;

@@ -16,7 +16,9 @@
 #include "shell/console.h"
 #include "support/test_support.h"
 
-namespace torvale {
+// Its own namespace: the test files are compiled together, and the other
+// tests of the new kinds have helpers of the same names.
+namespace torvale::exotic_settlement {
 namespace {
 
 using testing::Placed;
@@ -199,6 +201,32 @@ TEST_F(ExoticTicketScreenTest, EachKindHasItsRowsAndTheTotalsCountThem) {
   EXPECT_EQ(colours, (std::vector<int>{14, 12, 14, 14, 10, 14}));
   EXPECT_DOUBLE_EQ(gs.raceProfit[1][3], 404.00);
   EXPECT_DOUBLE_EQ(gs.bankroll[1], 1404.00);
+}
+
+// A place that takes the whole field reads ALL, in the ticket column when
+// it fits there; horses the column cannot hold go on the row under it, a
+// box's under its BOX.
+TEST_F(ExoticTicketScreenTest, HorsesPastTheTicketColumnHaveTheRowUnderIt) {
+  GameState gs = RealRaceOver('Y');
+  Buy(gs, Ticket(Exotic::Trifecta, {"3", "12345678", "12345678"}, 1));
+  Buy(gs, Ticket(Exotic::Superfecta, {"12345", "12345", "12345", "12345"}, 1));
+  Running(gs, Ticket(Exotic::DailyDouble, {"56", "12345678"}, 2));
+  std::vector<std::string> rows;
+  screen.onKeyRead = [&] {
+    for (int row = 4; row <= 8; ++row)
+      rows.push_back(screen.RowText(row));
+  };
+  screen.Keys("X");
+  CashTickets(gs);
+  EXPECT_EQ(
+      rows,
+      (std::vector<std::string>{
+          Row(WithDetail("TRIFECTA   WHEEL    $    42.00    WON        $   123.40", "42 x $1.00")),
+          Row("           3-ALL-ALL"),
+          Row(WithDetail("SUPERFECTA BOX      $   120.00        LOST", "120 x $1.00")),
+          Row("           12345"),
+          Row(WithDetail("DAILY DBL  56-ALL   $    32.00    RUNS TO RACE 4", "16 x $2.00")),
+      }));
 }
 
 // Twenty tickets are more than a screen: the player's pages follow one
@@ -523,4 +551,4 @@ TEST(ExoticTicketLog, ARefundedTicketIsALineThatReturnedItsCost) {
 }
 
 }  // namespace
-}  // namespace torvale
+}  // namespace torvale::exotic_settlement

@@ -87,7 +87,7 @@ struct Paid {
   double payoff;
   Combo winners;
 };
-struct Ended {
+struct SpanEnded {
   int race;
   Exotic kind;
   double paid;
@@ -97,9 +97,9 @@ struct DayCase {
   int lastRace;
   std::vector<int> winners;  // race 1 on
   std::vector<Bought> bought;
-  std::vector<Paid> paid;    // every span payoff of the day
-  std::vector<Ended> ended;  // every ticket that ended
-  int liveAtTheEnd;          // tickets the day's end is left to refund
+  std::vector<Paid> paid;        // every span payoff of the day
+  std::vector<SpanEnded> ended;  // every ticket that ended
+  int liveAtTheEnd;              // tickets the day's end is left to refund
 };
 
 // The payoffs by hand, each leg's crowd share 1/8:
@@ -182,7 +182,7 @@ TEST(SpanPools, ADayOfPoolsFromTheirFirstLegToTheirLast) {
     GameState gs = RealSpanDay(day.lastRace);
     double staked = 0;
     std::vector<Paid> paid;
-    std::vector<Ended> ended;
+    std::vector<SpanEnded> ended;
     for (int race = 1; race <= static_cast<int>(day.winners.size()); ++race) {
       NextSpanRace(gs);
       for (const Bought& b : day.bought) {

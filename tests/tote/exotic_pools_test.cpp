@@ -145,7 +145,8 @@ TEST(ExoticPools, ACombinationThatCannotBeHasNoShareAndAQuinellaEitherOrder) {
 
 // The favourite-longshot bias in every pool: the longest combination is
 // overbet against its chance many times over, the likeliest is bet near
-// its chance; the favourites' own box carries the box bettors' money.
+// its chance; the favourites' own box carries the box bettors' money, and
+// a span pool's favourite the savers'.
 TEST(ExoticPools, TheCrowdOverbetsTheLongShotsCombinations) {
   const GameState gs = KnownField();
   struct Case {
@@ -162,7 +163,11 @@ TEST(ExoticPools, TheCrowdOverbetsTheLongShotsCombinations) {
     EXPECT_GT(best, 0.8) << ExoticName(c.kind);
     EXPECT_LT(best, 1.3) << ExoticName(c.kind);
   }
-  EXPECT_GT(CrowdLegShare(gs, 8) / gs.winChance[8], 2 * CrowdLegShare(gs, 1) / gs.winChance[1]);
+  // A leg: the long shot overbet, and the favourite too, by the savers.
+  EXPECT_GT(CrowdLegShare(gs, 8) / gs.winChance[8], 1.5);
+  EXPECT_GT(CrowdLegShare(gs, 1) / gs.winChance[1], 1.0);
+  EXPECT_LT(CrowdLegShare(gs, 1) / gs.winChance[1], 1.3);
+  EXPECT_LT(CrowdLegShare(gs, 4) / gs.winChance[4], 1.0) << "a contender";
 }
 
 // The real market opens every other pool as its share of the win pool and

@@ -20,6 +20,7 @@ inline GameState KnownChances(std::uint64_t seed) {
     gs.winChance[h] = win[h - 1];
     gs.placeChance[h] = std::min(1.0, 1.8 * win[h - 1]);
     gs.showChance[h] = std::min(1.0, 2.5 * win[h - 1]);
+    gs.fourChance[h] = std::min(1.0, 3.2 * win[h - 1]);
   }
   for (int i = 1; i <= FIELD_SIZE; ++i)
     for (int j = 1; j <= FIELD_SIZE; ++j)
