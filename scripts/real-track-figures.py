@@ -10,8 +10,9 @@ logs alone: every odds band's win rate and return beside real racing's, with
 flat place and show bets; the favourite's win, place and show rates and the
 return of flat bets on it, overall and when its morning line is odds-on;
 falls, inquiries and disqualifications per 1,000 starts; the spread of the
-gross pools; photos, margins and posts. A race of the first D days of a set
-is not counted.
+gross pools; photos, margins and posts; each of the other pools' payoffs
+and what flat boxes of the morning line's first choices return in it. A
+race of the first D days of a set is not counted.
 
   scripts/real-track-figures.py                      # 8 seeds x 0/30/100 days
   scripts/real-track-figures.py --seeds 2 --races 900   # a quick look
@@ -58,6 +59,48 @@ BANDS = [
     (50.0, "50-99", None, None),
     (100.0, "100 up", 0.3, 0.58),
 ]
+
+
+# The other pools, as races.csv names them: the places or legs a
+# combination names, the dollars a payoff is quoted for, and whether its
+# legs are races in a row.
+EXOTICS = [
+    ("trifecta", 3, 1, False),
+    ("superfecta", 4, 1, False),
+    ("quinella", 2, 2, False),
+    ("daily_double", 2, 2, True),
+    ("pick3", 3, 1, True),
+    ("pick4", 4, 1, True),
+]
+BOXES = (2, 3, 4)
+
+
+def orders(n, k):
+    count = 1
+    for i in range(k):
+        count *= n - i
+    return count
+
+
+def box_combinations(kind, picks, spans, box):
+    """The combinations of a flat box of the first `box` choices: every
+    order of them (a box of fewer horses than the places: they first in
+    every order, any horse after), a quinella's pairs, each leg's choices."""
+    if spans:
+        return box ** picks
+    if kind == "quinella":
+        return orders(box, 2) // 2
+    if box >= picks:
+        return orders(box, picks)
+    return orders(box, box) * orders(FIELD - box, picks - box)
+
+
+def line_choices(race):
+    """The posts by their morning line, the shortest first (a tie goes to
+    the lower post), as torvale-sim takes them."""
+    def line(l):
+        return float(l["morning_line"]) if l["morning_line"] != "" else float("inf")
+    return [int(l["post"]) for l in sorted(race, key=lambda l: (line(l), int(l["post"])))]
 
 
 def band_of(odds):
@@ -169,6 +212,11 @@ class Figures:
         self.margin_read_ten = 0  # the chart's "10" where the number says under 10
         self.posts = [0] * (FIELD + 1)
         self.favourite_by_set = []
+        self.exotic_payoffs = {kind: [] for kind, *_ in EXOTICS}
+        # Each pool's boxes: [cost, paid] in dollars, by box size.
+        self.exotic_boxes = {kind: {box: [0.0, 0.0] for box in BOXES} for kind, *_ in EXOTICS}
+        self.day = None
+        self.day_choices = {}  # race number -> the line's choices, this day
 
     def add_race(self, race):
         self.races += 1
@@ -200,6 +248,38 @@ class Figures:
         self.margins[0 if lengths < 1 else 1 if lengths < 5 else 2 if lengths < 10 else 3] += 1
         self.margin_read_ten += winner["finish_margin"] == "10" and lengths < 10
         self.posts[int(winner["post"])] += 1
+        self.add_exotics(race)
+
+    def add_exotics(self, race):
+        first = race[0]
+        if "trifecta_payoff" not in first:
+            return
+        if first["day"] != self.day:
+            self.day = first["day"]
+            self.day_choices = {}
+        number = int(first["race"])
+        self.day_choices[number] = line_choices(race)
+        for kind, picks, unit, spans in EXOTICS:
+            paid = number_or_none(first[kind + "_payoff"])
+            if paid is None:
+                continue
+            won = [int(h) for h in first[kind + "_combo"].split("&")]
+            legs = [self.day_choices.get(number - picks + 1 + i) for i in range(picks)]
+            if spans and any(leg is None for leg in legs):
+                continue  # a pool whose first legs are not in the counted races
+            self.exotic_payoffs[kind].append(paid)
+            for box in BOXES:
+                if spans:
+                    hit = all(won[i] in legs[i][:box] for i in range(picks))
+                else:
+                    hit = all(h in self.day_choices[number][:box] for h in won[:min(box, picks)])
+                cost_paid = self.exotic_boxes[kind][box]
+                cost_paid[0] += unit * box_combinations(kind, picks, spans, box)
+                cost_paid[1] += paid if hit else 0.0
+
+
+def number_or_none(text):
+    return float(text) if text not in ("", None) else None
 
 
 def pct(part, whole):
@@ -272,6 +352,27 @@ def report(f, sets, counted):
                pct(f.margin_read_ten, f.races))
     out.append("Wins by post: " + "  ".join("%d:%.1f%%" % (post, pct(f.posts[post], f.races))
                                             for post in range(1, FIELD + 1)))
+    if any(f.exotic_payoffs.values()):
+        out.append("")
+        out.append("The other pools: each one's payoffs (per its unit) and what a dollar of flat")
+        out.append("boxes of the morning line's first two, three and four choices brought back,")
+        out.append("less the dollar (a box of fewer horses than the bet names: they first in")
+        out.append("every order, any horse after; the daily double and the picks: each leg's")
+        out.append("first choices)")
+        out.append("  %-17s %7s %9s %9s %9s  %6s %6s %6s" %
+                   ("pool", "paid", "median", "p95", "p99", "box 2", "box 3", "box 4"))
+        for kind, _picks, unit, _spans in EXOTICS:
+            paid = f.exotic_payoffs[kind]
+            if not paid:
+                out.append("  %-17s %7d" % ("%s ($%d)" % (kind, unit), 0))
+                continue
+            returns = []
+            for box in BOXES:
+                cost, back = f.exotic_boxes[kind][box]
+                returns.append("%+6.2f" % (back / cost - 1) if cost else "     -")
+            out.append("  %-17s %7d %9.2f %9.2f %9.2f  %s" %
+                       ("%s ($%d)" % (kind, unit), len(paid), quantile(paid, 0.5),
+                        quantile(paid, 0.95), quantile(paid, 0.99), " ".join(returns)))
     if len(f.favourite_by_set) > 1:
         rates = [r for _name, r in f.favourite_by_set]
         out.append("The favourite's win rate by set: %.1f%% to %.1f%%" % (min(rates), max(rates)))

@@ -34,7 +34,9 @@ RaceRecord RunHeadlessRace(GameState& gs) {
   gs.bettingClosed = 1;
   gs.oddsFinal = 1;
   const RaceRecord race = SimulateRace(gs, LateMoney::Take);
+  RunSpanLegs(gs, gs, gs, gs, gs, gs, gs);
   ComputePayoffs(gs, gs, gs, gs);
+  ComputeExoticPayoffs(gs, gs, gs, gs, gs, gs);
   return race;
 }
 

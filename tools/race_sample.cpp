@@ -165,6 +165,14 @@ RaceSample SampleRace(const GameState& gs, const RaceRecord& race) {
   s.showPayoffThird = gs.showPayoffThird;
   for (int h = 1; h <= FIELD_SIZE; ++h)
     s.morningLine[h] = ToOne(gs.morningLineText[h].view());
+  s.exoticPayoff = gs.exoticPayoff;
+  s.exoticWinners = gs.exoticWinners;
+  std::array<int, FIELD_SIZE> posts{};
+  for (int h = 1; h <= FIELD_SIZE; ++h)
+    posts[static_cast<std::size_t>(h - 1)] = h;
+  std::stable_sort(posts.begin(), posts.end(),
+                   [&](int a, int b) { return s.morningLine[a] < s.morningLine[b]; });
+  std::copy_n(posts.begin(), s.lineChoices.size(), s.lineChoices.begin());
   return s;
 }
 
@@ -353,6 +361,7 @@ void SimTotals::Add(const RaceSample& s) {
   }
   winsByPost_[static_cast<std::size_t>(std::clamp(s.winner, 0, FIELD_SIZE))]++;
   margins_[static_cast<std::size_t>(MarginBand(s.marginTenths))]++;
+  exotics_.Add(s);
 }
 
 void SimTotals::Merge(const SimTotals& o) {
@@ -391,6 +400,7 @@ void SimTotals::Merge(const SimTotals& o) {
     realBands_[b].Merge(o.realBands_[b]);
   favourite_.Merge(o.favourite_);
   oddsOnFavourite_.Merge(o.oddsOnFavourite_);
+  exotics_.Merge(o.exotics_);
 }
 
 std::string Report(const std::vector<RaceSample>& samples, const std::string& set) {
@@ -618,6 +628,7 @@ std::string Report(const SimTotals& totals, const std::string& set, const std::s
   const double net = static_cast<double>(totals.net_) / SimTotals::MONEY_UNITS;
   out += Format("The track's take   %5.1f%% of the money bet ($%.0f of $%.0f)\n", Take(totals),
                 gross - net, gross);
+  out += totals.exotics_.Report();
   out += RealBandsReport(totals);
   return out;
 }

@@ -52,6 +52,12 @@ struct RaceSample {
   double showPayoffThird = 0.0;
   // Each horse's morning line in odds to one (0 where the card shows none).
   PerHorse<double> morningLine{};
+  // The real track's other pools: what each paid (per its unit; 0 where the
+  // race paid none) and on which combination, and the morning line's first
+  // four choices, the shortest first.
+  std::array<double, EXOTIC_KINDS> exoticPayoff{};
+  std::array<Combo, EXOTIC_KINDS> exoticWinners{};
+  std::array<int, 4> lineChoices{};
 };
 
 // What $2 to win, place and show on post h returned in the race of `s`.
@@ -123,6 +129,32 @@ class FixedHistogram {
   };
   std::unique_ptr<std::uint32_t[], Free> storage_;
   std::span<std::uint32_t> bins_;
+};
+
+// The other pools' payoffs and what flat boxes of the morning line's first
+// two, three and four choices returned in them: a box of more horses than
+// the bet names takes every order of them (a trifecta box of four, 24
+// combinations), a box of fewer takes them in every order in the first
+// places and any horse after (a trifecta box of two: 12 combinations), and
+// in the daily double and the picks each leg's first choices. The races of
+// a day must come in their order, so that a span pool's last leg finds the
+// choices of its first (each thread's totals see their own days whole).
+struct ExoticTotals {
+  static constexpr std::array<int, 3> BOXES = {2, 3, 4};
+  struct Boxes {
+    std::array<std::int64_t, BOXES.size()> costCents{}, paidCents{};
+    std::array<long, BOXES.size()> hits{};
+  };
+  ExoticTotals();
+  void Add(const RaceSample& s);
+  void Merge(const ExoticTotals& other);
+  // The report's lines of them; empty where no race paid any.
+  std::string Report() const;
+
+  std::array<FixedHistogram, EXOTIC_KINDS> payoffs;  // in dimes
+  std::array<Boxes, EXOTIC_KINDS> boxes;
+  // The choices of each race of the day so far, by race number.
+  std::array<std::array<int, 4>, RACES_PER_DAY + 1> dayChoices{};
 };
 
 // The bands of the board, in odds to one: under 2, 2-4, 4-8, 8-12, 12-20,
@@ -201,6 +233,7 @@ struct SimTotals {
   std::array<FlatBets, REAL_BANDS_FROM.size()> realBands_;
   FlatBets favourite_;        // the post-time favourite
   FlatBets oddsOnFavourite_;  // the same, in the races its morning line is odds-on
+  ExoticTotals exotics_;
 };
 
 // The report printed by torvale-sim. `set` names the data set in the

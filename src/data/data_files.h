@@ -41,6 +41,10 @@ inline constexpr const char* TICKETS_LOG = "tickets.csv";
 // The track the folder races on (data/track_choice.h): one word, "real" or
 // "classic"; a folder without it plays classic.
 inline constexpr const char* TRACK_FILE = "TRACK.TXT";
+// The real track's daily double and pick tickets bought and not yet run to
+// their last leg (data/live_tickets.cpp): one record, written with the
+// players' bankrolls through the journal. A set without it has none.
+inline constexpr const char* LIVE_TICKETS_FILE = "LIVE.DAT";
 
 inline constexpr int SETTINGS_RECORD_SIZE = 5;
 inline constexpr int HORSE_PERMANENT_RECORD_SIZE = 42;
@@ -48,6 +52,8 @@ inline constexpr int HORSE_RACE_RECORD_SIZE = 269;
 inline constexpr int HORSE_CAREER_RECORD_SIZE = 752;
 inline constexpr int JOCKEY_RECORD_SIZE = 21;
 inline constexpr int PLAYER_RECORD_SIZE = 38;
+inline constexpr int LIVE_TICKET_SIZE = 16;
+inline constexpr int LIVE_TICKETS_RECORD_SIZE = 6 + LIVE_TICKETS * LIVE_TICKET_SIZE;
 
 inline constexpr int HORSE_RECORDS = 110;   // 0..109
 inline constexpr int JOCKEY_RECORDS = 25;   // 1..24; record 0 unused
@@ -138,6 +144,21 @@ struct PlayerRecord {
   friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
 };
 
+// "LIVE.DAT": the live tickets as the end of the last race left them, each
+// with its player's record number in the player file for `player` (the
+// player of the day is gone once the game stops), and the day and race
+// whose update wrote them. The count, the day and the race first (16 bits
+// each), then each ticket: the record number (16 bits), the kind, the four
+// legs' bit masks, the stake (6-byte real), the first leg's race (16 bits)
+// and a zero byte; the places past the count are zeros. All zeros: none
+// live.
+struct LiveTicketsRecord {
+  Table<ExoticTicket, LIVE_TICKETS> ticket;
+  std::int16_t count = 0;
+  std::int16_t day = 0;
+  std::int16_t race = 0;
+};
+
 // --- Codecs: a record to and from its exact byte layout ------------------
 using SettingsBytes = std::array<std::uint8_t, SETTINGS_RECORD_SIZE>;
 using HorsePermanentBytes = std::array<std::uint8_t, HORSE_PERMANENT_RECORD_SIZE>;
@@ -158,6 +179,9 @@ JockeyBytes EncodeJockey(const JockeyRecord& r);
 JockeyRecord DecodeJockey(const JockeyBytes& b);
 PlayerBytes EncodePlayer(const PlayerRecord& r);
 PlayerRecord DecodePlayer(const PlayerBytes& b);
+using LiveTicketsBytes = std::array<std::uint8_t, LIVE_TICKETS_RECORD_SIZE>;
+LiveTicketsBytes EncodeLiveTickets(const LiveTicketsRecord& r);
+LiveTicketsRecord DecodeLiveTickets(const LiveTicketsBytes& b);
 
 // --- File access -----------------------------------------------------------
 // The six files live in DataFolder() (shell/data_folder.h).
@@ -216,6 +240,18 @@ JockeyRecord ReadJockey(int recordNo);
 void WriteJockey(int recordNo, const JockeyRecord& r);
 PlayerRecord ReadPlayer(int recordNo);
 void WritePlayer(int recordNo, const PlayerRecord& r);
+
+// The live tickets on disk: none when the file is not there (a set made
+// before the real track sold them) or while images are in use. A count
+// past the table, a ticket of no player record, of a kind that is not run
+// over races, of no stake or of a race off the day is a FatalError naming
+// the file and the field, as a damaged horse record is.
+LiveTicketsRecord ReadLiveTickets();
+// Makes the file, its record all zeros, when it is not there or is shorter
+// than its record, so that the journal can change it as it changes any
+// record (it reads what each record was first). A file made anew by a
+// rename: a stop leaves no file or a file of none live, which are alike.
+void MakeLiveTicketsFile();
 
 // --- The player database ----------------------------------------------------
 inline constexpr int FIRST_DATABASE_RECORD = 5;  // 5..99; 1..4 are the spares
@@ -366,8 +402,9 @@ HorseRaceRecord StoreHorseRace(const Card& card, int h);
 
 // --- The journal -------------------------------------------------------------
 // The journal makes a change of records all or nothing across the
-// files it writes: the post-race update of four files, and the player's
-// record written at registration.
+// files it writes: the post-race update of four files (and the live
+// tickets' record on the real track), the player's record written at
+// registration, and the refund at start of the tickets a stop left live.
 //
 // Every record the change will make is first written, whole, to a journal
 // file in the data folder, which is flushed; only then are the records
@@ -396,6 +433,7 @@ enum class FileCode : std::uint8_t {
   Jockey = 'J',
   Player = 'P',
   HorseCareer = 'C',
+  LiveTickets = 'V',  // LIVE_TICKETS_FILE, its one record
 };
 
 struct Entry {
@@ -473,10 +511,12 @@ inline constexpr const char* NEW_SET_FILE = "NEWSET.JNL";
 // Every name under which a set keeps something in its folder, as the game
 // spells it (a name that differs only in case is the same file, as for the
 // data files): the six record files, the two logs, the track file, the
-// journal, torvale-newdata's list and the printer file. `held` marks those
-// that the set's lock holds wherever a link leads: the files that carry the
-// season from day to day (the others are made afresh in the folder itself,
-// which the lock holds, or are the player's printer). The record files are
+// journal, the live tickets, torvale-newdata's list and the printer file.
+// `held` marks those that the set's lock holds wherever a link leads: the
+// files that carry the season from day to day (the others are made afresh
+// in the folder itself, which the lock holds, or are the player's printer;
+// the live tickets are made there by their first ticket, and are empty
+// again once the day is over). The record files are
 // what makes a folder a set's. A name more is one line here: the lock, the
 // new set's list and the check of output paths all read this table.
 struct SetName {
@@ -496,6 +536,7 @@ inline constexpr SetName SET_NAMES[] = {
     {TICKETS_LOG, "the ticket log", true, false},
     {TRACK_FILE, "the track choice", true, false},
     {journal::JOURNAL_FILE, "the update journal", false, false},
+    {LIVE_TICKETS_FILE, "the live tickets", false, false},
     {NEW_SET_FILE, "the new set's list of renames", false, false},
     {PRINTER_FILE, "the printer file", false, false},
 };

@@ -28,6 +28,9 @@ bool Describe(FileCode code, FileInfo& info) {
     case FileCode::HorseCareer:
       info = {HORSE_CAREER_FILE, HORSE_CAREER_RECORD_SIZE, HORSE_RECORDS};
       return true;
+    case FileCode::LiveTickets:
+      info = {LIVE_TICKETS_FILE, LIVE_TICKETS_RECORD_SIZE, 1};
+      return true;
   }
   return false;
 }
@@ -152,7 +155,8 @@ std::size_t LargestJournal() {
       3 * ENTRY_HEAD_SIZE +
       2 * (HORSE_RACE_RECORD_SIZE + JOCKEY_RECORD_SIZE + HORSE_CAREER_RECORD_SIZE);
   constexpr std::size_t PER_PLAYER = ENTRY_HEAD_SIZE + 2 * PLAYER_RECORD_SIZE;
-  return HEADER_SIZE + FIELD_SIZE * PER_HORSE + MAX_PLAYERS * PER_PLAYER + LOG_COUNT_SIZE +
+  constexpr std::size_t LIVE = ENTRY_HEAD_SIZE + 2 * LIVE_TICKETS_RECORD_SIZE;
+  return HEADER_SIZE + FIELD_SIZE * PER_HORSE + MAX_PLAYERS * PER_PLAYER + LIVE + LOG_COUNT_SIZE +
          LOGS * (LOG_HEAD_SIZE + LARGEST_LOG_PART) + TRAILER_SIZE;
 }
 

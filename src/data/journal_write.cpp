@@ -137,6 +137,8 @@ void ApplyInMemory(const std::vector<Entry>& entries, const std::vector<LogLines
       case FileCode::HorseCareer:
         WriteHorseCareer(e.recordNo, DecodeHorseCareer(Whole<HorseCareerBytes>(e)));
         break;
+      case FileCode::LiveTickets:
+        break;  // a set raced in memory keeps no tickets across a stop
     }
   }
 }

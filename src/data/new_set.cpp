@@ -362,8 +362,9 @@ bool LeftOverOfAnOldSet(const std::string& name) {
                            JOCKEY_FILE, PLAYER_FILE, TRACK_FILE, journal::JOURNAL_FILE}) {
     if (SameIgnoringCase(name, std::string(file) + ".new")) return true;
   }
-  // The old season's race log: the new set keeps a log of its own.
-  for (const char* log : {RACES_LOG, TICKETS_LOG}) {
+  // The old season's race log and its live tickets: the new set keeps its
+  // own, and its players are not the old set's.
+  for (const char* log : {RACES_LOG, TICKETS_LOG, LIVE_TICKETS_FILE}) {
     if (SameIgnoringCase(name, log)) return true;
   }
   return SameIgnoringCase(name, journal::JOURNAL_FILE);

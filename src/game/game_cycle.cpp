@@ -42,6 +42,8 @@ void StartDay(GameState& gs) {
   ClearScreen();
   gs.rng.SeedForDay();
   gs.raceNumber = 0;
+  // No daily double or pick ticket lives from one day into the next.
+  static_cast<LiveTickets&>(gs) = LiveTickets{};
   gs.screen.key = ' ';
   RegisterPlayers(gs);
 }
@@ -75,6 +77,7 @@ int RunGame(GameState& gs) {
     HandicappingScreens(gs);
     RunBettingStage(gs);
     const RaceRecord race = RunRace(gs);
+    RunSpanLegs(gs, gs, gs, gs, gs, gs, gs);
     ShowOfficialResults(gs, &race);
     racesRun = gs.raceNumber;  // the update makes a quitting race the ninth
     PostRaceUpdate(gs);

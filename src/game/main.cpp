@@ -237,6 +237,9 @@ int main(int argc, char** argv) {
     // A race whose recording was cut off is finished (or forgotten, when
     // its journal was incomplete) before anything reads the files.
     setAside = RecoverPostRaceUpdate();
+    // Daily double and pick tickets a stopped game left between their legs
+    // go back to their players before anyone registers.
+    RefundStrandedTickets(gs.track);
     // Destroyed while a FatalError or an interruption unwinds, so the
     // terminal is itself again before the catch below says anything.
     TerminalConsole terminal;

@@ -25,7 +25,7 @@ constexpr double PAIR_PRIOR_RUNS = 60.0;
 
 // Whole numbers, so that the batches' counts add up to the same in any order.
 struct Counts {
-  PerHorse<int> wins, places, shows;
+  PerHorse<int> wins, places, shows, fours;
   Table<int, EXACTA_PAIRS> pairs;
   int runs = 0;
 
@@ -34,6 +34,7 @@ struct Counts {
       wins[h] += more.wins[h];
       places[h] += more.places[h];
       shows[h] += more.shows[h];
+      fours[h] += more.fours[h];
     }
     for (int c = 1; c <= EXACTA_PAIRS; ++c)
       pairs[c] += more.pairs[c];
@@ -66,6 +67,8 @@ void Run(GameState& trial, int runs, Counts& counts) {
     counts.shows[a] += 1;
     counts.shows[b] += 1;
     counts.shows[c] += 1;
+    for (int k = 1; k <= 4; ++k)
+      counts.fours[trial.finishOrder[k]] += 1;
     counts.pairs[ExactaIndex(a, b)] += 1;
   }
   counts.runs += runs;
@@ -115,6 +118,7 @@ void EstimateChances(const GameState& gs, Chances& chances) {
     chances.winChance[h] = (counts.wins[h] + UNSEEN_WINS) / total;
     chances.placeChance[h] = (counts.places[h] + 2 * UNSEEN_WINS) / (runs + 2 * UNSEEN_WINS);
     chances.showChance[h] = (counts.shows[h] + 3 * UNSEEN_WINS) / (runs + 3 * UNSEEN_WINS);
+    chances.fourChance[h] = (counts.fours[h] + 4 * UNSEEN_WINS) / (runs + 4 * UNSEEN_WINS);
   }
   // Where the runs saw a pair seldom, its chance leans on the win chances:
   // the first horse's chance, then the second's among those left.

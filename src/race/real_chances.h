@@ -20,8 +20,8 @@ inline constexpr int ESTIMATE_RUNS = 2000;
 inline constexpr int BATCH_RUNS = 20;
 static_assert(ESTIMATE_RUNS % BATCH_RUNS == 0);
 
-// The chances of the card in gs into winChance, placeChance, showChance and
-// exactaChance of `chances` (the GameState's own, where the caller has one).
+// The chances of the card in gs into winChance, placeChance, showChance,
+// fourChance and exactaChance of `chances` (the GameState's own, where the caller has one).
 // The whole state is read, because each run is a whole race. The races are
 // run on copies of the card with random streams of their own, seeded from
 // the card itself, so the day's own draws are not touched and the same card

@@ -50,4 +50,29 @@ void ComputePayoffs(const Settings& settings, const Tote& tote, const TodaysRace
   results.exactaPayoff = 5 * RoundToTenth(x) + 5;
 }
 
+void ComputeExoticPayoffs(const Settings& settings, const Tote& tote, const Chances& chances,
+                          const TodaysRace& todaysRace, const Tickets& tickets, Results& results) {
+  const ExoticRules& rules = RulesFor(settings.track).exotics;
+  for (Exotic kind : {Exotic::Trifecta, Exotic::Superfecta, Exotic::Quinella}) {
+    const auto k = static_cast<std::size_t>(ExoticIndex(kind));
+    results.exoticPayoff[k] = 0;
+    results.exoticWinners[k] = {};
+    if (!rules.sold) continue;
+    Combo won{};
+    for (int place = 0; place < ExoticPicks(kind); ++place)
+      won[static_cast<std::size_t>(place)] = todaysRace.finishOrder[place + 1];
+    if (kind == Exotic::Quinella && won[0] > won[1]) std::swap(won[0], won[1]);
+    // The crowd holds every combination, so the winners always carry money.
+    double onWinner = tote.exoticCrowd[k] * CrowdShare(kind, chances, won);
+    for (int t = 1; t <= tickets.exoticTicketCount; ++t) {
+      const ExoticTicket& ticket = tickets.exoticTicket[t];
+      if (ticket.player != 0 && ticket.kind == kind && Covers(ticket, won))
+        onWinner += ticket.stake;
+    }
+    results.exoticPayoff[k] = ExoticPayoff(tote.exoticCrowd[k] + tote.exoticPlayers[k],
+                                           rules.take[k], onWinner, ExoticPayoffUnit(kind));
+    results.exoticWinners[k] = won;
+  }
+}
+
 }  // namespace torvale

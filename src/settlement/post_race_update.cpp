@@ -84,20 +84,56 @@ PlayerRecord UpdatedPlayer(const Players& players, int p, bool firstRace, bool d
   return r;
 }
 
+// The record of the live tickets joins the change when it changes: a day
+// that never has one writes no record of them, and a set without the file
+// gets it (all zeros) only once a ticket is to go in it.
+void AddLiveTickets(const DayProgress& day, const Players& players, const LiveTickets& live,
+                    std::vector<journal::Entry>& changes) {
+  if (DataImagesInUse()) return;
+  const LiveTicketsBytes now = EncodeLiveTickets(LiveTicketsRecordOf(day, players, live));
+  if (now == EncodeLiveTickets(ReadLiveTickets())) return;
+  MakeLiveTicketsFile();
+  changes.push_back(EntryOf(journal::FileCode::LiveTickets, 0, now));
+}
+
 }  // namespace
 
 void StartSeasonLog(GameState& gs) {
-  gs.seasonLog = RulesFor(gs.track).seasonLog &&
-                 LogBeginsWith(RACES_LOG, racelog::RacesHeader(racelog::SEASON_COLUMNS));
+  // A log is begun with the columns the track keeps now and goes on in the
+  // shape it was begun with: the season's columns, with the other pools'
+  // payoffs after them or without.
+  const TrackRules& rules = RulesFor(gs.track);
+  gs.exoticLog = rules.seasonLog && rules.exotics.sold &&
+                 LogBeginsWith(RACES_LOG, racelog::RacesHeader(racelog::SEASON_COLUMNS,
+                                                               racelog::EXOTIC_COLUMNS));
+  gs.seasonLog =
+      rules.seasonLog &&
+      (gs.exoticLog || LogBeginsWith(RACES_LOG, racelog::RacesHeader(racelog::SEASON_COLUMNS)));
   if (gs.seasonLog) gs.racesBeforeToday = RacesInRecords();
 }
 
 void PostRaceUpdate(GameState& gs) {
   const int race = gs.raceNumber;
+  // The quitting race, or the last of a short card, is the last of the
+  // day. A daily double or pick ticket whose leg is then still to run is
+  // refunded in full, as a track refunds a cancelled leg, before the
+  // bankrolls are written.
+  const bool dayOver = gs.resultsAction == ACTION_QUIT || gs.raceNumber >= gs.lastRace;
+  std::vector<ExoticTicket> refunded;
+  if (dayOver) refunded = RefundLiveTickets(gs, gs, race);
+  const bool exoticColumns = racelog::TicketLogHasExoticColumns(gs.track);
   // Made while the state still holds the race as it was run and its number.
+  std::string ticketLines = racelog::TicketLines(gs, exoticColumns);
+  // Each refunded ticket is a line of the race after its tickets', all of
+  // them with the bankroll the refund left.
+  for (const ExoticTicket& t : refunded) {
+    if (t.player >= 1 && t.player <= gs.playerCount)
+      ticketLines += racelog::RefundLine(gs, t, exoticColumns);
+  }
   const std::vector<journal::LogLines> logs = {
-      {journal::LogCode::Races, racelog::RacesHeader(gs.seasonLog), racelog::RaceLines(gs)},
-      {journal::LogCode::Tickets, racelog::TicketsHeader(), racelog::TicketLines(gs)}};
+      {journal::LogCode::Races, racelog::RacesHeader(gs.seasonLog, gs.exoticLog),
+       racelog::RaceLines(gs)},
+      {journal::LogCode::Tickets, racelog::TicketsHeader(exoticColumns), ticketLines}};
   const Text<5> label = RaceLabel(gs.dayNumber, race);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     PushDownPastPerformances(gs, gs, gs, h, label);
@@ -130,14 +166,16 @@ void PostRaceUpdate(GameState& gs) {
     changes.push_back(EntryOf(journal::FileCode::Jockey, gs.jockeyRecordNo[h], EncodeJockey(j)));
   }
 
-  // The quitting race, or the last of a short card, is the last of the
-  // day: its players' best day is weighed as after a ninth race.
-  if (gs.resultsAction == ACTION_QUIT || gs.raceNumber >= gs.lastRace)
-    gs.raceNumber = RACES_PER_DAY;
+  // The last race of the day: its players' best day is weighed as after a
+  // ninth race.
+  if (dayOver) gs.raceNumber = RACES_PER_DAY;
   for (int p = 1; p <= gs.playerCount; ++p) {
     const PlayerRecord r = UpdatedPlayer(gs, p, race == 1, gs.raceNumber == RACES_PER_DAY);
     changes.push_back(EntryOf(journal::FileCode::Player, gs.playerRecordNo[p], EncodePlayer(r)));
   }
+  // The live tickets go with the bankrolls their stakes were taken from: a
+  // stop before the next race finds both, and the next start refunds them.
+  if (RulesFor(gs.track).exotics.sold) AddLiveTickets(gs, gs, gs, changes);
 
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     HorseCareerRecord career = ReadHorseCareer(gs.horseRecordNo[h]);

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "settlement/exotic_tickets.h"
 #include "settlement/settlement.h"
 #include "settlement/settlement_internal.h"
 #include "shell/console.h"
 #include "shell/printer.h"
+#include "shell/track_rules.h"
 #include "tote/tote.h"
 
 namespace torvale {
@@ -54,6 +56,26 @@ std::string ExactaGridLine(const Tote& tote, int r) {
     s += Num(j) + " " + Real(ProbableExactaPayoff(tote, ExactaIndex(i, j)), 6, 2);
   }
   return s;
+}
+
+// The real track's other payoffs, a line each under the exacta's: the
+// kind, the combination and the payoff at the exacta's column, and for a
+// daily double or pick the races it ran over.
+void ExoticPayoffLines(const GameState& gs, std::vector<std::string>& page) {
+  for (const Exotic kind : ALL_EXOTICS) {
+    const int k = ExoticIndex(kind);
+    if (gs.exoticPayoff[k] <= 0) continue;
+    std::string text = std::string(ExoticLabel(kind));
+    text.resize(12, ' ');
+    std::string combo = ComboText(kind, gs.exoticWinners[k]);
+    combo.resize(11, ' ');
+    text += combo + Money(gs.exoticPayoff[k], money::PAYOFF);
+    if (SpansRaces(kind)) {
+      const int first = gs.raceNumber - ExoticPicks(kind) + 1;
+      text += "   RACES " + Num(first) + " TO " + Num(gs.raceNumber);
+    }
+    page.push_back(text);
+  }
 }
 
 std::vector<std::string> ResultPage(const GameState& gs) {
@@ -114,6 +136,7 @@ std::vector<std::string> ResultPage(const GameState& gs) {
        "   " + gs.horseNameTrim[c] + " is third" + gs.callPhrase[c]);
   line("EXACTA  " + Num(a) + "  &  " + Num(b) + "     " + Money(gs.exactaPayoff, money::PAYOFF) +
        "           " + gs.horseNameTrim[d] + " is fourth");
+  if (RulesFor(gs.track).exotics.sold) ExoticPayoffLines(gs, page);
   line("");
   line("Winning Time:  " + gs.halfMileTime[a] + "  " + gs.stretchTime[a] + "  " +
        gs.winningTime[a]);

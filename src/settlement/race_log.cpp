@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "data/data_files.h"
+#include "settlement/exotic_tickets.h"
 #include "settlement/settlement.h"
 #include "shell/cp437_text.h"
 #include "shell/track_rules.h"
@@ -92,6 +94,18 @@ std::string PhotoPlaces(int kind) {
 
 std::string Pair(int first, int second) { return TextCell(Whole(first) + "&" + Whole(second)); }
 
+// A combination the way the exacta's pair is written, "3&5&1", which no
+// spreadsheet reads as a date; empty for none.
+std::string ComboCell(Exotic kind, const Combo& combo) {
+  std::string text;
+  for (int i = 0; i < ExoticPicks(kind); ++i) {
+    const int h = combo[static_cast<std::size_t>(i)];
+    if (h == 0) return {};
+    text += (i > 0 ? "&" : "") + Whole(h);
+  }
+  return TextCell(text);
+}
+
 // A text of the game as its cell: trimmed, in UTF-8, never a formula.
 std::string Text(std::string_view cp437) { return TextCell(Trimmed(cp437)); }
 
@@ -122,18 +136,73 @@ HorsePayoffs PayoffsAt(const GameState& gs, int pos) {
   }
 }
 
-void TicketLine(std::string& out, const GameState& gs, int p, const char* kind,
-                const std::string& horses, double stake, double returned) {
-  out += Line({Whole(gs.dayNumber), Whole(gs.raceNumber), Text(gs.playerInitials[p].view()), kind,
-               TextCell(horses), Money(stake), Money(returned), Money(gs.raceStartBankroll[p]),
-               Money(gs.bankroll[p]), Money(BorrowedShown(gs, p))});
+// The columns after `borrowed` of a log that has the new kinds' (each
+// line of it has them): the races of the ticket's legs, how many
+// combinations it holds, its stake on each, and whether it was refunded.
+struct LegColumns {
+  std::string legs;
+  int combinations;
+  double stakeEach;
+  bool refunded;
+};
+
+// Whose line it is: its day and race and its player, his initials (code
+// page 437), his bankroll at the start of the race and now, his loans
+// above the starting stake.
+struct LineOwner {
+  int day;
+  int race;
+  std::string_view initials;
+  double startBankroll;
+  double bankroll;
+  double borrowedShown;
+};
+
+// One line; `legs` is written where the log has the new kinds' columns.
+std::string TicketLineOf(const LineOwner& whose, std::string_view kind, const std::string& horses,
+                         double stake, double returned, const LegColumns* legs) {
+  std::vector<std::string> f = {Whole(whose.day),      Whole(whose.race),
+                                Text(whose.initials),  std::string(kind),
+                                TextCell(horses),      Money(stake),
+                                Money(returned),       Money(whose.startBankroll),
+                                Money(whose.bankroll), Money(whose.borrowedShown)};
+  if (legs != nullptr) {
+    f.push_back(TextCell(legs->legs));
+    f.push_back(Whole(legs->combinations));
+    f.push_back(Money(legs->stakeEach));
+    f.push_back(legs->refunded ? "Y" : "N");
+  }
+  return Line(f);
+}
+
+LineOwner OwnerOf(const GameState& gs, int p) {
+  return {gs.dayNumber,   gs.raceNumber,       gs.playerInitials[p].view(), gs.raceStartBankroll[p],
+          gs.bankroll[p], BorrowedShown(gs, p)};
+}
+
+// The races of a ticket's legs: "4", a daily double "4&5".
+std::string LegsOf(const ExoticTicket& t) {
+  std::string legs = Whole(t.firstRace);
+  for (int race = t.firstRace + 1; race <= LastLeg(t); ++race)
+    legs += "&" + Whole(race);
+  return legs;
+}
+
+std::string ExoticLine(const LineOwner& whose, const ExoticTicket& t, double returned,
+                       bool exoticColumns, bool refunded) {
+  const LegColumns legs = {LegsOf(t), ComboCount(t), t.stake, refunded};
+  return TicketLineOf(whose, ExoticName(t.kind), TicketHorses(t, "+", "&"), TicketCost(t), returned,
+                      exoticColumns ? &legs : nullptr);
 }
 
 }  // namespace
 
-std::string RacesHeader(Track track) { return RacesHeader(RulesFor(track).seasonLog); }
+std::string RacesHeader(Track track) {
+  return RacesHeader(RulesFor(track).seasonLog,
+                     RulesFor(track).seasonLog && RulesFor(track).exotics.sold);
+}
 
-std::string RacesHeader(bool seasonColumns) {
+std::string RacesHeader(bool seasonColumns, bool exoticColumns) {
   std::vector<std::string> names = {"day",    "race",   "class",        "post", "horse",
                                     "jockey", "weight", "morning_line", "odds"};
   for (const char* call : CALL_COLUMNS) {
@@ -156,12 +225,27 @@ std::string RacesHeader(bool seasonColumns) {
       names.push_back(std::string(call) + "_margin_lengths");
     }
   }
+  if (seasonColumns && exoticColumns) {
+    for (Exotic kind : ALL_EXOTICS) {
+      names.push_back(std::string(ExoticName(kind)) + "_payoff");
+      names.push_back(std::string(ExoticName(kind)) + "_combo");
+    }
+  }
   return Line(names);
 }
 
-std::string TicketsHeader() {
-  return Line({"day", "race", "player", "kind", "horses", "stake", "returned", "start_bankroll",
-               "bankroll", "borrowed"});
+std::string TicketsHeader(bool exoticColumns) {
+  std::vector<std::string> names = {"day",   "race",     "player",         "kind",     "horses",
+                                    "stake", "returned", "start_bankroll", "bankroll", "borrowed"};
+  if (exoticColumns) {
+    for (const char* name : {"legs", "combinations", "combination_stake", "refunded"})
+      names.emplace_back(name);
+  }
+  return Line(names);
+}
+
+bool TicketLogHasExoticColumns(Track track) {
+  return RulesFor(track).exotics.sold && LogBeginsWith(TICKETS_LOG, TicketsHeader(EXOTIC_COLUMNS));
 }
 
 std::string RaceLines(const GameState& gs) {
@@ -207,14 +291,29 @@ std::string RaceLines(const GameState& gs) {
         f.push_back(Lengths(gs.todayBehindTenths[c][h]));
         f.push_back(Lengths(gs.callMarginTenths[c][h]));
       }
+      if (gs.exoticLog) {
+        for (Exotic kind : ALL_EXOTICS) {
+          const auto k = static_cast<std::size_t>(ExoticIndex(kind));
+          const double paid = gs.exoticPayoff[k];
+          f.push_back(paid > 0 ? Money(paid) : "");
+          f.push_back(paid > 0 ? ComboCell(kind, gs.exoticWinners[k]) : "");
+        }
+      }
     }
     out += Line(f);
   }
   return out;
 }
 
-std::string TicketLines(const GameState& gs) {
+std::string TicketLines(const GameState& gs, bool exoticColumns) {
   std::string out;
+  // A win, place, show or exacta ticket: one combination in this race.
+  const auto classic = [&](int p, const char* kind, const std::string& horses, double stake,
+                           double returned) {
+    const LegColumns legs = {Whole(gs.raceNumber), 1, stake, false};
+    out += TicketLineOf(OwnerOf(gs, p), kind, horses, stake, returned,
+                        exoticColumns ? &legs : nullptr);
+  };
   for (int p = 1; p <= gs.playerCount; ++p) {
     const std::size_t before = out.size();
     for (int k = 1; k <= 7; ++k) {
@@ -222,8 +321,8 @@ std::string TicketLines(const GameState& gs) {
       if (first == 0) continue;
       const int second = gs.exactaTicketSecond[k][p];
       const double stake = gs.exactaTicketAmount[k][p];
-      TicketLine(out, gs, p, "exacta", Pair(first, second), stake,
-                 TicketReturn(gs, gs, TicketKind::Exacta, first, second, stake));
+      classic(p, "exacta", Pair(first, second), stake,
+              TicketReturn(gs, gs, TicketKind::Exacta, first, second, stake));
     }
     struct Straight {
       const char* kind;
@@ -241,13 +340,21 @@ std::string TicketLines(const GameState& gs) {
         const int h = s.horse[k][p];
         if (h == 0) continue;
         const double stake = s.amount[k][p];
-        TicketLine(out, gs, p, s.kind, Whole(h), stake,
-                   TicketReturn(gs, gs, s.ticket, h, 0, stake));
+        classic(p, s.kind, Whole(h), stake, TicketReturn(gs, gs, s.ticket, h, 0, stake));
       }
     }
-    if (out.size() == before) TicketLine(out, gs, p, "none", "", 0.0, 0.0);
+    // A daily double or pick goes in the log once, on the line of the race
+    // that settles it.
+    ForEachExoticTicket(gs, p, [&](const ExoticEntry& e) {
+      if (!e.running) out += ExoticLine(OwnerOf(gs, p), e.ticket, e.returned, exoticColumns, false);
+    });
+    if (out.size() == before) classic(p, "none", "", 0.0, 0.0);
   }
   return out;
+}
+
+std::string RefundLine(const GameState& gs, const ExoticTicket& ticket, bool exoticColumns) {
+  return ExoticLine(OwnerOf(gs, ticket.player), ticket, TicketCost(ticket), exoticColumns, true);
 }
 
 namespace {

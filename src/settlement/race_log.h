@@ -30,11 +30,23 @@ inline constexpr const char* LINE_END = "\r\n";
 
 // The header lines, each with its line end. races.csv's without the
 // season's columns is the one every track wrote before them, and the
-// classic track's still; a track's own is the one its rules ask for.
+// classic track's still; a track's own is the one its rules ask for. The
+// other pools' columns come only after the season's, where the track sells
+// those pools (a log begun before they were sold keeps the season's shape).
 inline constexpr bool SEASON_COLUMNS = true;
-std::string RacesHeader(bool seasonColumns = false);
+inline constexpr bool EXOTIC_COLUMNS = true;
+std::string RacesHeader(bool seasonColumns = false, bool exoticColumns = false);
 std::string RacesHeader(Track track);
-std::string TicketsHeader();
+// tickets.csv's: where the track sells the trifecta, superfecta,
+// quinella, daily double and picks, it goes on after `borrowed` with
+// `legs` (the races of the ticket: "4", a daily double's "4&5"),
+// `combinations`, `combination_stake` (the stake on each) and `refunded`
+// (Y for a daily double or pick paid back because the day ended before
+// its last leg); a log begun without those columns keeps its shape.
+std::string TicketsHeader(bool exoticColumns = false);
+// Whether the track sells the new kinds and the ticket log has their
+// columns or is begun now (looked at in the data folder).
+bool TicketLogHasExoticColumns(Track track);
 
 // The race just run as the eight lines of races.csv, winner first; called
 // before the post-race update moves the race into the past performances.
@@ -47,12 +59,34 @@ std::string TicketsHeader();
 // (the final odds as the board showed them, 9-5 as 1.8: `odds` is rounded
 // to a tenth, so 1.96, shown 9-5, reads 2.0 there) and at each point of call the lengths behind the
 // leader and over the next horse as numbers (`start_behind_lengths`, `start_margin_lengths`, ...),
-// one decimal, empty where the chart has no figure ("inq", "dq").
+// one decimal, empty where the chart has no figure ("inq", "dq"). Where the
+// day's log also keeps the other pools' columns (DayProgress::exoticLog),
+// the line goes on with each kind's payoff (`trifecta_payoff`,
+// `superfecta_payoff`, `pick3_payoff`, `pick4_payoff` per $1,
+// `quinella_payoff`, `daily_double_payoff` per $2) and the combination it
+// paid on (`trifecta_combo`, ..., as "3&5&1", each leg's winner in order for
+// the daily double and the picks), both empty where the race paid none: the
+// daily double and the picks are paid on the line of the race of their last
+// leg.
 std::string RaceLines(const GameState& gs);
 // Its tickets as lines of tickets.csv: for each player in turn his tickets
-// in the order of the ticket screen (exactas, then win, place, show), or
-// one line of kind "none".
-std::string TicketLines(const GameState& gs);
+// in the order of the ticket screen (exactas, then win, place, show, then
+// the real track's trifectas, superfectas and quinellas of this race and
+// the daily doubles and picks it settled), or one line of kind "none". A
+// ticket of the new kinds is its kind's name (ExoticName), its horses
+// place by place (or leg by leg) with "&" between the places and "+"
+// between a place's horses ("3&1+5&1+5"; a box's horses in every place),
+// its cost as the stake and what it paid; a daily double or pick is on
+// the line of its last leg only. `exoticColumns`: the log has their
+// columns (TicketsHeader).
+std::string TicketLines(const GameState& gs, bool exoticColumns = false);
+// A daily double or pick ticket refunded whole, because the day ended
+// before its last leg, as a line of tickets.csv: its kind and horses as
+// TicketLines writes them, its cost as both the stake and what it
+// returned, refunded Y; of gs's day and race, with its player's initials,
+// his bankroll at the start of that race, after the refund and his loans
+// as gs holds them.
+std::string RefundLine(const GameState& gs, const ExoticTicket& ticket, bool exoticColumns);
 
 // A text cell as the logs hold it: one that begins with =, +, -, @, a tab
 // or a carriage return, which a spreadsheet would run as a formula, gets a

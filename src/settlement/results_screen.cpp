@@ -6,9 +6,11 @@
 
 #include "handicapping/handicapping.h"
 #include "race/race.h"
+#include "settlement/exotic_tickets.h"
 #include "settlement/settlement.h"
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "shell/track_rules.h"
 #include "tote/tote.h"
 
 namespace torvale {
@@ -47,6 +49,48 @@ void WriteFinisher(const Settings& settings, const Card& card, int row, int hors
           card.horseNameTrim[horse].str() + std::string(says) + std::string(phrase));
 }
 
+// The real track's other payoffs: this race's trifecta, superfecta and
+// quinella under the fourth horse, at column 43 of rows 22 to 24, each as
+// the exacta is written; the daily double and picks this race ended on row
+// 14, each in a slot of its own a third of the row wide. A pool that paid
+// nothing is left out.
+constexpr int EXOTIC_COLUMN = 43;
+constexpr int FIRST_EXOTIC_ROW = 22;
+constexpr int SPAN_ROW = 14;
+constexpr int SPAN_SLOT_COLUMNS[] = {3, 29, 55};
+constexpr std::size_t SPAN_SLOT_WIDTH = 26;
+
+void WriteExoticPayoffs(const GameState& gs) {
+  int row = FIRST_EXOTIC_ROW;
+  int slot = 0;
+  for (const Exotic kind : ALL_EXOTICS) {
+    const int k = ExoticIndex(kind);
+    if (gs.exoticPayoff[k] <= 0) continue;
+    const std::string combo = ComboText(kind, gs.exoticWinners[k]);
+    if (!SpansRaces(kind)) {
+      GotoXY(EXOTIC_COLUMN, row);
+      WriteIn(gs, colour::HEADING, ExoticLabel(kind));
+      GotoXY(EXOTIC_COLUMN + 12, row);
+      WriteIn(gs, colour::LIGHT_CYAN, combo);
+      GotoXY(EXOTIC_COLUMN + 21, row);
+      WriteIn(gs, colour::TEXT, Money(gs.exoticPayoff[k], money::EXACTA_PAYOFF));
+      ++row;
+      continue;
+    }
+    // A slot holds its texts and no more, whatever the payoff's digits.
+    std::string label = std::string(ExoticLabel(kind)) + " ";
+    std::string payoff = " " + Money(gs.exoticPayoff[k], money::FIGURE);
+    const std::size_t room = SPAN_SLOT_WIDTH - 1;
+    const std::string all = (label + combo + payoff).substr(0, room);
+    GotoXY(SPAN_SLOT_COLUMNS[slot++], SPAN_ROW);
+    WriteIn(gs, colour::HEADING, all.substr(0, label.size()));
+    if (all.size() > label.size())
+      WriteIn(gs, colour::LIGHT_CYAN, all.substr(label.size(), combo.size()));
+    if (all.size() > label.size() + combo.size())
+      WriteIn(gs, colour::TEXT, all.substr(label.size() + combo.size()));
+  }
+}
+
 // After the racing form or the tote board took the whole screen.
 void RedrawProgramAndOdds(GameState& gs) {
   ClearScreen();
@@ -83,6 +127,7 @@ void DrawResultsScreen(GameState& gs) {
   SetBackground(colour::SCREEN);
   ClearRows13to25();
   ComputePayoffs(gs, gs, gs, gs);
+  ComputeExoticPayoffs(gs, gs, gs, gs, gs, gs);
   const int a = gs.finishOrder[1];
   const int b = gs.finishOrder[2];
   const int c = gs.finishOrder[3];
@@ -121,6 +166,7 @@ void DrawResultsScreen(GameState& gs) {
   WriteIn(gs, colour::LABEL,
           "Winning Time:  " + gs.halfMileTime[a].str() + "  " + gs.stretchTime[a].str() + "  " +
               gs.winningTime[a].str());
+  if (RulesFor(gs.track).exotics.sold) WriteExoticPayoffs(gs);
 }
 
 void ShowOfficialResults(GameState& gs, const RaceRecord* race) {

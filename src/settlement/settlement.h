@@ -3,12 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "shell/game_state.h"
 
 namespace torvale {
 
 struct RaceRecord;
+struct LiveTicketsRecord;
 
 // --- Results ---------------------------------------------------------------
 // Results, payoffs, cashing and standings; leaves resultsAction. With the
@@ -18,9 +20,44 @@ void ShowOfficialResults(GameState& gs, const RaceRecord* race = nullptr);
 // values every time within a race; nothing else changes.
 void ComputePayoffs(const Settings& settings, const Tote& tote, const TodaysRace& todaysRace,
                     Results& results);
+// Where the track sells them, the trifecta's, superfecta's and quinella's
+// payoffs (per unit: $1, $1, $2) and the combinations they pay on, from the
+// race's finish, the pools, the crowd's shares of them by the chances and
+// the players' tickets on the winners; elsewhere those three are 0. The
+// daily double and the picks are left as they are.
+void ComputeExoticPayoffs(const Settings& settings, const Tote& tote, const Chances& chances,
+                          const TodaysRace& todaysRace, const Tickets& tickets, Results& results);
 // Rows 13 to 25 of the results screen: the order, the payoffs, the first
 // four and the winning time (rows 1 to 12 keep what is on them).
 void DrawResultsScreen(GameState& gs);
+
+// --- The daily double and the picks (the real track) -----------------------
+// Once a race, after it is run and before its results: opens the pools
+// whose first leg this race is (each whose legs fit within the day, with
+// this race's closing money), gives every open pool this leg's winner and
+// the crowd's share on it, and at a pool's last leg puts its payoff and
+// winners in the results and moves its tickets from the live ones to the
+// ended ones with what each pays (credited by the ticket screens). Where
+// the track sells no such pools it only clears the results of them.
+void RunSpanLegs(const Settings& settings, const DayProgress& day, const Tote& tote,
+                 const Chances& chances, const TodaysRace& todaysRace, LiveTickets& live,
+                 Results& results);
+// The day ends after `race` with tickets still live: each is refunded in
+// full to its player's bankroll and counted in that race's profit (which
+// the day's result and the standings add up), and the live tickets and
+// pools are emptied. The tickets refunded, as they were bought.
+std::vector<ExoticTicket> RefundLiveTickets(Players& players, LiveTickets& live, int race);
+// The live tickets as their record keeps them after this race of the day:
+// each with its player's record number.
+LiveTicketsRecord LiveTicketsRecordOf(const DayProgress& day, const Players& players,
+                                      const LiveTickets& live);
+// At start, after the pending update is finished and before anyone
+// registers: the tickets a stopped game left live (its day never reached
+// their last leg) go back to their players' records, each with its refund's
+// line in tickets.csv (as of the day and race that left it), and the
+// record of them is emptied, as one change through the journal. True when
+// there were any.
+bool RefundStrandedTickets(Track track);
 
 // --- Cashing ---------------------------------------------------------------
 enum class TicketKind { Win, Place, Show, Exacta };

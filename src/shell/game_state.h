@@ -74,6 +74,9 @@ struct DayProgress {
   // with them or is begun today. Then the races the set's records held when
   // the day began: today's race r is race racesBeforeToday + r of the season.
   bool seasonLog = false;
+  // Whether they go on with the columns of the other pools' payoffs: the
+  // track sells them and the log was begun with their columns or today.
+  bool exoticLog = false;
   long racesBeforeToday = 0;
   RandomSource rng;
 };
@@ -229,6 +232,9 @@ struct Chances {
   PerHorse<double> placeChance;
   PerHorse<double> showChance;
   Table<double, EXACTA_PAIRS> exactaChance;  // by ExactaIndex(i, j)
+  // To finish in the first four: the tote's other pools reckon the fourth
+  // place with it (tote/tote.h).
+  PerHorse<double> fourChance;
 };
 
 // Today's race as run: written by race/ (the inquiry may move a horse).

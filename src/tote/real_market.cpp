@@ -301,6 +301,10 @@ Pools Following(DayProgress& day, const Pools& pools, int n) {
 
 }  // namespace
 
+PerHorse<double> CrowdWinView(const Chances& chances) { return WinView(chances); }
+
+double CrowdWeight(double chance) { return Weight(WIN_BIAS, Reckoned(chance)); }
+
 double PoolSize(const Card& card, const Chances& chances, DayProgress& day) {
   const int step = card.raceClass >= 'A' && card.raceClass <= 'E' ? card.raceClass - 'A' : 2;
   double draw = CLASS_DRAW[static_cast<std::size_t>(step)];
@@ -334,6 +338,7 @@ void SeedRealMarket(const Settings& settings, const Card& card, const Chances& c
          Shares(day, ShowView(settings, chances), OTHER_POOLS), FIELD_SIZE, size * OPENING_SHOW);
   Spread(tote.exactaPool, tote.exactaPoolNet, settings.exactaPayoutRate, ExactaShares(chances, day),
          EXACTA_PAIRS, size * OPENING_EXACTA);
+  SeedExoticPools(settings, tote, size * OPENING_WIN);
   ComputeOdds(settings, tote);
   for (int h = 1; h <= FIELD_SIZE; ++h)
     tote.morningLineText[h] = tote.oddsText[h];
@@ -356,6 +361,7 @@ void UpdateRealMarket(const Settings& settings, const Chances& chances, DayProgr
             LATE_SHARE * Sum(tote.showPool, FIELD_SIZE));
     Spread(tote.exactaPool, tote.exactaPoolNet, xrate, ExactaShares(chances, day), EXACTA_PAIRS,
            LATE_SHARE * Sum(tote.exactaPool, EXACTA_PAIRS));
+    GrowExoticPools(tote, 1 + LATE_SHARE);
   } else {
     Spread(tote.winPool, tote.winPoolNet, rate, Following(day, tote.winPool, FIELD_SIZE),
            FIELD_SIZE, REFRESH_SHARE * Sum(tote.winPool, FIELD_SIZE));
@@ -366,6 +372,7 @@ void UpdateRealMarket(const Settings& settings, const Chances& chances, DayProgr
     Spread(tote.exactaPool, tote.exactaPoolNet, xrate,
            Following(day, tote.exactaPool, EXACTA_PAIRS), EXACTA_PAIRS,
            REFRESH_SHARE * Sum(tote.exactaPool, EXACTA_PAIRS));
+    GrowExoticPools(tote, 1 + REFRESH_SHARE);
   }
   ComputeOdds(settings, tote);
 }

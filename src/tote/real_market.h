@@ -11,6 +11,20 @@ namespace torvale {
 // random stray of its own (one draw from the day's stream).
 double PoolSize(const Card& card, const Chances& chances, DayProgress& day);
 
+// The win crowd's view: each horse's share of its money, the chance with
+// the favourite-longshot bias (sums to 1).
+PerHorse<double> CrowdWinView(const Chances& chances);
+// How much more than its chance to win the crowd bets a horse: about 1 for
+// a contender, more the longer the shot.
+double CrowdWeight(double chance);
+
+// The opening crowd money of the other pools of the race (exotic_pools.cpp)
+// as their shares of the win pool's `winPool`, the players' none; all 0 where
+// the track sells none.
+void SeedExoticPools(const Settings& settings, Tote& tote, double winPool);
+// Every other pool's crowd money grown by `factor`, as the win pool grows.
+void GrowExoticPools(Tote& tote, double factor);
+
 // The opening money of every pool, the odds and the morning line. The
 // crowd's view of each horse is its chance, flattened the way real bettors
 // flatten it (they back long shots beyond their chances and favourites

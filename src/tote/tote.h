@@ -87,6 +87,42 @@ double SeedMoney(const Card& card, const Tote& tote, int h);
 // (not yet rated) net sums.
 void SeedHorsePools(DayProgress& day, Tote& tote, int h, double m);
 
+// --- The real track's other pools ----------------------------------------
+// The trifecta, superfecta and quinella are one race's pools; the daily
+// double and the picks span races in a row (shell/wagers.h). A pool's crowd
+// holds every combination, so every combination pays.
+
+// What a payoff of the kind is quoted for: $2 for the quinella and the
+// daily double, $1 for the rest.
+double ExoticPayoffUnit(Exotic kind);
+// The chance of an in-race combination as the chance estimate sees it: the
+// first two as its pairs, the third and the fourth drawn from those left by
+// each horse's chance to run third and fourth (a quinella: its pair in
+// either order). 0 for a combination that cannot be.
+double OrderChance(Exotic kind, const Chances& chances, const Combo& combo);
+// The field in the order the crowd rates it (its win view), the best first.
+std::array<std::int16_t, FIELD_SIZE> CrowdChoices(const Chances& chances);
+// The crowd's share of its money in this race's pool of `kind` (trifecta,
+// superfecta, quinella) on `combo` (a quinella's pair in either order): its
+// view of the combination's chance with its bias, and the box bettors'
+// spread. Over every combination of the kind the shares sum to 1, and none
+// is 0; a combination that cannot be has 0.
+double CrowdShare(Exotic kind, const Chances& chances, const Combo& combo);
+// The crowd's share of a span pool's money on `horse` to win this leg: the
+// win crowd's view with a little on every horse (sums to 1 over the field).
+double CrowdLegShare(const Chances& chances, int horse);
+// The pool less the take over the money on the winning combination, per
+// `unit` dollars, down to the dime and never below unit + 0.10; 0 when
+// nothing is on the winner (which the crowd never leaves).
+double ExoticPayoff(double grossPool, double take, double onWinner, double unit);
+// A span pool's payoff at its last leg: its crowd's money on the winners is
+// crowdGross times each leg's winnerShare, and `playersOnWinners` the
+// players' money on the winning combination.
+double SpanPoolPayoff(const SpanPool& pool, double take, double playersOnWinners);
+// The players' money into this race's pool of `kind` (a span kind's: the
+// pool whose first leg this race is).
+void AddExoticMoney(Tote& tote, Exotic kind, double amount);
+
 // --- Screens -----------------------------------------------------------
 // Rows 1..8: the day, the race and its class, the horses with their morning
 // line and career.
@@ -97,6 +133,25 @@ void ShowProgram(const Settings& settings, const DayProgress& day, const Card& c
 void ShowOddsLine(const Settings& settings, Tote& tote);
 // The whole screen, until a key. While betting is open the public bets
 // again under it (UpdateTotePools), so it takes what the pools take.
-void ShowToteBoard(const Settings& settings, const Chances& chances, DayProgress& day, Tote& tote);
+// Before the daily double's second leg (the betting passes the live
+// tickets), its probables on row 24.
+void ShowToteBoard(const Settings& settings, const Chances& chances, DayProgress& day, Tote& tote,
+                   const LiveTickets& live = LiveTickets{});
+
+// --- The daily double across its races ------------------------------------
+// Whether the ticket is one of the pool's: its kind and first leg.
+bool InSpanPool(const ExoticTicket& ticket, const SpanPool& pool);
+// The players' money in the pool on the combination: the stakes of the
+// live tickets of that pool that hold it.
+double SpanStakesOn(const LiveTickets& live, const SpanPool& pool, const Combo& combo);
+// The daily double pool whose second leg is this race, its first leg run;
+// nullptr when none is open.
+const SpanPool* SecondLegDailyDouble(const DayProgress& day, const LiveTickets& live);
+// What a $2 daily double ticket on that pool's first winner and `horse`
+// would pay if `horse` won this race: the pool as its first leg closed it,
+// the crowd's share of it on `horse` at this race's chances, and the
+// players' tickets on the pair. 0 where no such pool is open.
+double DailyDoubleProbable(const Settings& settings, const DayProgress& day,
+                           const LiveTickets& live, const Chances& chances, int horse);
 
 }  // namespace torvale

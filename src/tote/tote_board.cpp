@@ -1,14 +1,39 @@
 // The tote board: the money in every pool and the probable exacta payoffs,
 // over the odds line.
+#include <algorithm>
 #include <string>
 
 #include "shell/colours.h"
 #include "shell/console.h"
+#include "shell/track_rules.h"
 #include "tote/tote.h"
 
 namespace torvale {
 
-void ShowToteBoard(const Settings& settings, const Chances& chances, DayProgress& day, Tote& tote) {
+namespace {
+
+// Row 24, under the exacta's probables: "DD 5:", then each horse of this
+// race and what a $2 daily double on 5 and it would pay, columns 2 to 78;
+// a payoff of four figures loses its cents to keep the row in its cells.
+void ShowDailyDoubleProbables(const Settings& settings, const Chances& chances,
+                              const DayProgress& day, const LiveTickets& live) {
+  const SpanPool* pool = SecondLegDailyDouble(day, live);
+  if (!RulesFor(settings.track).exotics.sold || pool == nullptr) return;
+  InColour(settings, colour::HEADING);
+  WriteAt(2, 24, "DD " + Num(pool->winners[0]) + ":");
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    const double payoff = DailyDoubleProbable(settings, day, live, chances, h);
+    InColour(settings, colour::LABEL);
+    Write(" " + Num(h));
+    SetTextColor(colour::TEXT);
+    Write(" " + (payoff < 999.995 ? Real(payoff, 6, 2) : Real(std::min(payoff, 999999.0), 6, 0)));
+  }
+}
+
+}  // namespace
+
+void ShowToteBoard(const Settings& settings, const Chances& chances, DayProgress& day, Tote& tote,
+                   const LiveTickets& live) {
   ClearScreen();
   InColour(settings, colour::TITLE);
   WriteAt(2, 1, "TRACK IS FAST");
@@ -66,6 +91,7 @@ void ShowToteBoard(const Settings& settings, const Chances& chances, DayProgress
       ++row;
     }
   }
+  ShowDailyDoubleProbables(settings, chances, day, live);
 
   // The board shows the money as it stood; the odds line below it already
   // has the public's reaction while betting is open.

@@ -2,6 +2,7 @@
 // confirmation keys, the money check and the refusal messages.
 #include "wagering/bet_dialog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "shell/colours.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int BOX_LEFT = 35, BOX_RIGHT = 75, BOX_TOP = 13, BOX_BOTTOM = 25;
 constexpr int MESSAGE_MS = 2000;
-constexpr int FIELDS_ROW = 22;
 // The refusal line of a field: the row the cost takes at the confirmation,
 // across the inside of the box.
 constexpr int REFUSAL_ROW = 23, REFUSAL_COLUMN = 37, REFUSAL_WIDTH = 37;
@@ -56,7 +56,7 @@ FieldsEnd ReadBetFields(const Settings& settings, const std::vector<BetField>& f
   std::size_t i = 0;
   for (;;) {
     const BetField& f = fields[i];
-    const TypedLine line = ReadFieldOrLeave(f.column, FIELDS_ROW, f.width, texts[i]);
+    const TypedLine line = ReadFieldOrLeave(f.column, f.row, f.width, texts[i]);
     if (line.end == FieldEnd::ESCAPE) return FieldsEnd::LEFT;
     if (line.end == FieldEnd::BACK) {
       ClearRefusal();
@@ -71,12 +71,12 @@ FieldsEnd ReadBetFields(const Settings& settings, const std::vector<BetField>& f
     const std::string refusal = f.refusal(text);
     if (!refusal.empty()) {
       texts[i].clear();
-      WriteAt(f.column, FIELDS_ROW, std::string(static_cast<std::size_t>(f.width), ' '));
+      WriteAt(f.column, f.row, std::string(static_cast<std::size_t>(f.width), ' '));
       ShowRefusal(settings, refusal);
       continue;
     }
     texts[i] = text;
-    WriteAt(f.column, FIELDS_ROW, text);
+    WriteAt(f.column, f.row, text);
     ClearRefusal();
     if (++i == fields.size()) return FieldsEnd::TYPED;
   }
@@ -93,6 +93,22 @@ std::string StakeRefusal(std::string_view text, int minimum) {
       AllDigits(trimmed) && FieldValue(trimmed) >= minimum && FieldValue(trimmed) <= MAX_STAKE;
   return taken ? ""
                : "Whole Dollars, $" + Num(minimum) + " To $" + Num(static_cast<int>(MAX_STAKE));
+}
+
+BetField OtherHorse(int column, const std::vector<std::string>& typed,
+                    std::vector<std::size_t> others, bool mayBeEmpty) {
+  return {column, HORSE_FIELD_WIDTH,
+          [&typed, others, mayBeEmpty](std::string_view text) -> std::string {
+            if (mayBeEmpty && text.empty()) return "";
+            const std::string refusal = HorseRefusal(text);
+            if (!refusal.empty()) return mayBeEmpty ? refusal + ", Or None" : refusal;
+            static constexpr std::string_view MANY[] = {"Two", "Three", "Four"};
+            for (const std::size_t o : others)
+              if (typed[o] == text)
+                return std::string(MANY[std::min<std::size_t>(others.size(), 3) - 1]) +
+                       " Different Horses";
+            return "";
+          }};
 }
 
 int FieldValue(std::string_view text) { return FieldNumber(TrimBlanks(text), 0); }

@@ -13,7 +13,7 @@ namespace torvale {
 inline constexpr int HORSE_FIELD_WIDTH = 1;
 inline constexpr int AMOUNT_FIELD_WIDTH = 4;
 
-// A typed field of a dialog's row 22: where it starts, how many characters
+// A typed field of a dialog (row 22 unless it says): where it starts, how many characters
 // it takes, and what it refuses: the line that says what is allowed, or
 // nothing when the text is taken.
 struct BetField {
@@ -21,6 +21,7 @@ struct BetField {
   int width;
   std::function<std::string(std::string_view text)> refusal;
   bool upperCased = false;  // a letter is taken and shown upper-cased
+  int row = 22;             // the real track's dialogs ask a horse a place above the stake
 };
 enum class FieldsEnd { TYPED, LEFT, BACK };
 // The fields typed in their order into `texts` (one a field, kept across
@@ -35,6 +36,10 @@ FieldsEnd ReadBetFields(const Settings& settings, const std::vector<BetField>& f
 std::string HorseRefusal(std::string_view text);
 std::string StakeRefusal(std::string_view text, int minimum);
 inline constexpr std::string_view TWO_HORSES = "Two Different Horses";
+// A horse that is none of the others typed (fields `others` of `typed`),
+// or, when it may be, nothing.
+BetField OtherHorse(int column, const std::vector<std::string>& typed,
+                    std::vector<std::size_t> others, bool mayBeEmpty = false);
 // The number a field took (a field checked already).
 int FieldValue(std::string_view text);
 // One key at (column, row), upper-cased and echoed there (a key with no

@@ -9,6 +9,10 @@ void ResetBetTables(GameState& gs) {
   gs.screen.betErrorKind = ' ';
   gs.currentPlayer = 1;
   gs.turnsTaken = 1;
+  // The real track's tickets of one race go with it; the daily double and
+  // pick tickets live on until their last leg.
+  gs.exoticTicket.Fill(ExoticTicket{});
+  gs.exoticTicketCount = 0;
   for (int p = 1; p <= gs.playerCount; ++p) {
     gs.exactaBetsLeft[p] = 7;
     gs.winBetsLeft[p] = 2;

@@ -1,6 +1,7 @@
 // The betting stage: the program and the odds line on top, the wager menu
 // of the player whose turn it is below, until the last player starts the
 // race. Every refresh of the odds lets the public bet again.
+#include <functional>
 #include <string>
 
 #include "handicapping/handicapping.h"
@@ -17,6 +18,23 @@ namespace {
 constexpr std::string_view KEY_BAR =
     " Select  [ ]  <F> Racing Form & Data Files  <T> Tote Board  <*> To Begin Race  ";
 constexpr int KEY_COLUMN = 11;
+
+// The real track's other bets, beside the menu's own options: each kind's
+// key and where its line goes (rows 19 to 24 end by column 34).
+struct ExoticOption {
+  char key;
+  Exotic kind;
+  int column, row;
+  std::string_view text;
+};
+constexpr ExoticOption EXOTIC_OPTIONS[] = {
+    {'D', Exotic::DailyDouble, 19, 19, "<D> Daily Double"},
+    {'3', Exotic::Pick3, 24, 20, "<3> Pick 3"},
+    {'4', Exotic::Pick4, 24, 21, "<4> Pick 4"},
+    {'I', Exotic::Trifecta, 21, 22, "<I> Trifecta"},
+    {'U', Exotic::Superfecta, 21, 23, "<U> Superfecta"},
+    {'Q', Exotic::Quinella, 21, 24, "<Q> Quinella"},
+};
 
 void DrawMenuPanel(const Settings& settings, const Players& players, const Turns& turns,
                    ScreenScratch& screen) {
@@ -39,6 +57,17 @@ void DrawMenuPanel(const Settings& settings, const Players& players, const Turns
   WriteAt(5, 23, "<R> eview Bets");
   // The key bar is full; the help is offered with the options.
   WriteAt(5, 24, "<?> Help");
+  if (RulesFor(settings.track).exotics.sold)
+    for (const ExoticOption& option : EXOTIC_OPTIONS)
+      WriteAt(option.column, option.row, option.text);
+}
+
+// The real track's option of a key, or nullptr.
+const ExoticOption* ExoticOptionOf(const Settings& settings, char key) {
+  if (!RulesFor(settings.track).exotics.sold) return nullptr;
+  for (const ExoticOption& option : EXOTIC_OPTIONS)
+    if (option.key == key) return &option;
+  return nullptr;
 }
 
 // Rows 13..24 from column 35: where the dialogs and the review write.
@@ -62,7 +91,7 @@ void NextPlayer(const Players& players, Turns& turns) {
   ++turns.turnsTaken;
 }
 
-void RunBetDialog(GameState& gs, void (*dialog)(GameState&)) {
+void RunBetDialog(GameState& gs, const std::function<void(GameState&)>& dialog) {
   DrawBetBox(gs);
   dialog(gs);
   SetCursorVisible(true);
@@ -89,13 +118,14 @@ void RunBettingStage(GameState& gs) {
 
   while (gs.bettingClosed != 1) {
     DrawMenuPanel(gs, gs, gs, gs.screen);
-    switch (ReadKeyBar(gs, gs.screen, KEY_BAR, KEY_COLUMN)) {
+    const char key = ReadKeyBar(gs, gs.screen, KEY_BAR, KEY_COLUMN);
+    switch (key) {
       case 'F':
         HandicappingScreens(gs);
         RedrawCardAndOdds(gs, gs, gs, gs, gs);
         break;
       case 'T':
-        ShowToteBoard(gs, gs, gs, gs);
+        ShowToteBoard(gs, gs, gs, gs, gs);
         RedrawCardAndOdds(gs, gs, gs, gs, gs);
         break;
       case 'O':  // not on the menu: the odds again, with fresh public money
@@ -136,6 +166,10 @@ void RunBettingStage(GameState& gs) {
         }
         break;
       default:
+        if (const ExoticOption* option = ExoticOptionOf(gs, key)) {
+          RunBetDialog(gs, [option](GameState& g) { EnterExoticBet(g, option->kind); });
+          break;
+        }
         Beep();
         ClearRightPanel();
         break;

@@ -19,7 +19,6 @@ using Pair = std::pair<int, int>;
 
 constexpr std::string_view NOT_ENOUGH = "You Do Not Have Enough Exacta Bets";
 constexpr std::string_view CONFIRM = "CONFIRM [Y/N] ?  [ ]";
-constexpr std::string_view THREE_HORSES = "Three Different Horses";
 // The money check of a bet whose fields were all taken.
 bool PassesMoney(const Settings& settings, const Players& players, ScreenScratch& screen, int p,
                  int stake, int tickets) {
@@ -30,21 +29,6 @@ bool PassesMoney(const Settings& settings, const Players& players, ScreenScratch
 
 std::string ExactaStakeRefusal(std::string_view text) {
   return StakeRefusal(text, MIN_EXACTA_STAKE);
-}
-
-// A horse that is none of the others typed (fields `others` of `typed`).
-BetField OtherHorse(int column, const std::vector<std::string>& typed,
-                    std::vector<std::size_t> others, bool mayBeEmpty = false) {
-  return {column, HORSE_FIELD_WIDTH,
-          [&typed, others, mayBeEmpty](std::string_view text) -> std::string {
-            if (mayBeEmpty && text.empty()) return "";
-            const std::string refusal = HorseRefusal(text);
-            if (!refusal.empty()) return mayBeEmpty ? refusal + ", Or None" : refusal;
-            for (const std::size_t o : others)
-              if (typed[o] == text)
-                return std::string(others.size() > 1 ? THREE_HORSES : TWO_HORSES);
-            return "";
-          }};
 }
 
 // Tickets in the slots from exactaNextSlot on, the debit, then the pools.

@@ -99,6 +99,63 @@ void WriteHelpLine(const Settings& settings, const HelpLine& line) {
   WriteAt(line.column, line.row, line.text);
 }
 
+// The real track's other bets, on a page of their own after the first:
+// what each covers, what it is paid on, its forms, and its pool's take.
+std::string Percent(double share) { return Num(static_cast<int>(share * 100.0 + 0.5)) + "%"; }
+
+std::string PaidOn(Exotic kind) {
+  return "paid on a " + Money(ExoticMinStake(kind), money::WHOLE_FIGURE) + " combination.";
+}
+
+std::vector<HelpLine> ExoticHelpLines(const ExoticRules& rules) {
+  std::string takes;
+  for (const Exotic kind : ALL_EXOTICS) {
+    std::string name(ExoticTitle(kind));
+    for (char& c : name)
+      c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    takes += (takes.empty() ? "" : ", ") + name + " " +
+             Percent(rules.take[static_cast<std::size_t>(ExoticIndex(kind))]);
+  }
+  const std::string per = Num(EXOTIC_BETS_PER_KIND);
+  const std::string most = Money(MAX_STAKE, money::WHOLE_FIGURE);
+  // clang-format off
+  return {
+    {25, 1, colour::HEADING, "THE REAL TRACK'S OTHER BETS"},
+    {1, 3, HEAD, "TRIFECTA"},
+    {14, 3, TEXT, "1st, 2nd and 3rd in that order, " + PaidOn(Exotic::Trifecta)},
+    {1, 4, HEAD, "SUPERFECTA"},
+    {14, 4, TEXT, "1st, 2nd, 3rd and 4th in that order, " + PaidOn(Exotic::Superfecta)},
+    {3, 5, HEAD, "<S>"}, {7, 5, TEXT, "STRAIGHT one horse a place   <B> BOX the horses in every order"},
+    {3, 6, HEAD, "<K>"}, {7, 6, TEXT, "KEY a set for each place: one horse on top of a set, or a"},
+    {7, 7, TEXT, "part-wheel; the combinations are those with no horse twice."},
+    {1, 8, HEAD, "QUINELLA"},
+    {14, 8, TEXT, "1st and 2nd in either order, " + PaidOn(Exotic::Quinella)},
+    {3, 9, HEAD, "<S>"}, {7, 9, TEXT, "a pair   <B> BOX every pair of a set   <W> WHEEL one horse with a set"},
+    {1, 10, HEAD, "DAILY DOUBLE"},
+    {14, 10, TEXT, "the winners of this race and the next, " + PaidOn(Exotic::DailyDouble)},
+    {1, 11, HEAD, "PICK 3, 4"},
+    {14, 11, TEXT, "the winners of 3 (4) races in a row, " + PaidOn(Exotic::Pick3)},
+    {7, 12, TEXT, "A set for each race, program numbers 1 to " + Num(FIELD_SIZE) +
+                  " or A for all. Sold before"},
+    {7, 13, TEXT, "its first race, when its last is on the day's card. A leg not run"},
+    {7, 14, TEXT, "when the day ends is refunded in full."},
+    {1, 16, HEAD, "STAKES"},
+    {10, 16, TEXT, "Whole dollars a combination, from what it is paid on to " + most + "."},
+    {10, 17, TEXT, "A ticket costs its stake times its combinations, shown before <Y>."},
+    {1, 18, HEAD, "PAYOFFS"},
+    {10, 18, TEXT, "Each bet has its own pool: the pool less the track's take over the"},
+    {10, 19, TEXT, "money on the winning combination, never less than the stake and 10c."},
+    {10, 20, TEXT, "Takes: " + takes.substr(0, takes.find(", daily") + 1)},
+    {10, 21, TEXT, takes.substr(takes.find("daily")) + "."},
+    {1, 22, HEAD, "TICKETS"},
+    {10, 22, TEXT, "Each player, each race: " + per + " of each. At <R> one can be cancelled."},
+    {1, 23, HEAD, "KEYS"},
+    {10, 23, TEXT, "<I> trifecta  <U> superfecta  <Q> quinella  <D> daily double"},
+    {10, 24, TEXT, "<3> pick 3  <4> pick 4"},
+  };
+  // clang-format on
+}
+
 constexpr std::string_view HELP_BAR = "                          Press <Any> Key To Continue";
 constexpr int HELP_BAR_CURSOR = 55;
 
@@ -121,6 +178,12 @@ void ShowWagerHelp(const Settings& settings, ScreenScratch& screen) {
   }
   const char key = screen.key;
   ReadKeyBar(settings, screen, HELP_BAR, HELP_BAR_CURSOR);
+  if (const ExoticRules& exotics = RulesFor(settings.track).exotics; exotics.sold) {
+    ClearScreen();
+    for (const HelpLine& line : ExoticHelpLines(exotics))
+      WriteHelpLine(settings, line);
+    ReadKeyBar(settings, screen, HELP_BAR, HELP_BAR_CURSOR);
+  }
   screen.key = key;  // the help was never there
   RestoreScreen();
 }

@@ -6,6 +6,9 @@
 // them after the race and nothing changes them once betting is closed.
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "shell/game_state.h"
 
 namespace torvale {
@@ -18,6 +21,23 @@ inline constexpr int MIN_STAKE = 2;
 inline constexpr int MIN_EXACTA_STAKE = 5;
 // A bet may cost up to this much more than the bankroll holds.
 inline constexpr double OVERDRAFT_ALLOWED = 1.00;
+
+// The real track's other wagers (shell/wagers.h): how many tickets of
+// each kind a player may buy before a race, and the least stake of a
+// combination, the unit the kind is paid on.
+inline constexpr int EXOTIC_BETS_PER_KIND = 3;
+int ExoticMinStake(Exotic kind);
+// The race of a ticket's last leg (its only race for one race's finish).
+constexpr int LastLeg(Exotic kind, int firstRace) {
+  return SpansRaces(kind) ? firstRace + ExoticPicks(kind) - 1 : firstRace;
+}
+// The tickets of `kind` player p may still buy before this race.
+int ExoticBetsLeft(const GameState& gs, int p, Exotic kind);
+// The horses a ticket takes, place by place (or leg by leg): "3/1245/A",
+// A for the whole field; a box as "BOX 1234".
+std::string ExoticHorses(const ExoticTicket& ticket);
+// The kind as the menu, the dialogs and the review name it.
+std::string_view ExoticTitle(Exotic kind);
 
 // Empties every player's tickets and resets the counters for a new race.
 void ResetBetTables(GameState& gs);
@@ -41,6 +61,10 @@ void EnterExactaBet(GameState& gs);
 void EnterWinBet(GameState& gs);
 void EnterPlaceBet(GameState& gs);
 void EnterShowBet(GameState& gs);
+// The real track's trifecta, superfecta, quinella, daily double, pick 3
+// and pick 4: the kind's forms, the horses of each place or leg, the stake
+// of a combination, then the combinations and the cost to confirm.
+void EnterExoticBet(GameState& gs, Exotic kind);
 
 // The frame the dialogs write in: columns 35..75, rows 13..25.
 void DrawBetBox(const Settings& settings);

@@ -33,6 +33,16 @@ int Between(RandomSource& rng, int low, int high) {
 
 }  // namespace
 
+GameState MakeRealCard(std::uint64_t seed, int strong) {
+  GameState gs = MakeRaceCard(seed);
+  gs.track = Track::Real;
+  if (strong != 0) {
+    for (int s = 1; s <= 6; ++s)
+      gs.segFigure[s][strong] = static_cast<std::int16_t>(gs.segFigure[s][strong] + 20);
+  }
+  return gs;
+}
+
 GameState MakeRaceCard(std::uint64_t seed, char colorMonitor) {
   GameState gs = MakeGameState(colorMonitor, seed);
   RandomSource card;

@@ -28,6 +28,10 @@ class Headless {
 // letter, opening pools and odds. Betting is closed, as when the race runs.
 GameState MakeRaceCard(std::uint64_t seed, char colorMonitor = 'Y');
 
+// MakeRaceCard on the real track; `strong`, when not 0, is a post given far
+// better figures than the rest, a field with a clear favourite.
+GameState MakeRealCard(std::uint64_t seed, int strong = 0);
+
 // A plain card for tests that set the race up by hand: named horses
 // ("ALPHA" .. "HOTEL"), no past races, no starts, class 'A', the race
 // screen's slots in post order.

@@ -90,7 +90,8 @@ void PressFDuringRaces(VirtualConsole& screen, std::string races) {
 // The day recorded into `path` from the set `start`; each key is read a
 // quarter of a second after the game asks for it, as a player takes time.
 DayPlayed RecordDay(const Season& start, const std::string& path,
-                    const std::function<void(VirtualConsole&)>& script) {
+                    const std::function<void(VirtualConsole&)>& script,
+                    std::optional<Track> track = std::nullopt) {
   start.Restore();
   VirtualConsole screen;
   script(screen);
@@ -102,10 +103,12 @@ DayPlayed RecordDay(const Season& start, const std::string& path,
   };
   RecordingHeader header;
   header.seed = SEED;
+  header.track = track;
   {
     RecordingConsole recorder(screen, path, header, [&] { return screen.clockMs(); });
     testing::ScopedScreen installed(recorder, screen, screen);
     GameState gs;
+    if (track) gs.track = *track;
     gs.rng.FixDaySeed(SEED);
     try {
       RunGame(gs);
@@ -158,6 +161,7 @@ DayPlayed ReplayDay(const Season& start, const std::string& path, bool hurried,
   testing::ScopedScreen installed(again ? static_cast<ConsoleBackend&>(*again) : replay, sound,
                                   screen);
   GameState gs;
+  if (header.track) gs.track = *header.track;
   gs.rng.FixDaySeed(header.seed);
   try {
     RunGame(gs);
@@ -218,6 +222,71 @@ TEST_F(RecordedDayTest, ReplayedOnACopyOfTheSetItEndsWithTheSameScreensAndFiles)
   EXPECT_FALSE(hurried.stopped) << hurried.stopped->message;
   ExpectSameDay(recorded, hurried);
   EXPECT_EQ(hurried.clockMs, 0) << "a hurried replay waited";
+}
+
+// One player on the real track through two races, buying a trifecta
+// straight and boxed, a superfecta box, a quinella, in the first a daily
+// double (paid after the second) and in the second a pick 3 (refunded with
+// the quit after it), watching each race again before he cashes.
+void ScriptRealTrackDay(VirtualConsole& s) {
+  s.Keys(" 2nX").Line("1").Line("AB").Keys(" X");
+  for (int race = 1; race <= 2; ++race) {
+    s.Keys("X");
+    s.Keys("IS").Line("1").Line("2").Line("3").Line("2").Keys("Y");
+    s.Keys("IB").Line("1234").Line("1").Keys("Y");
+    s.Keys("UB").Line("12345").Line("1").Keys("Y");
+    s.Keys("QB").Line("123").Line("2").Keys("Y");
+    if (race == 1) s.Keys("D").Line("12").Line("A").Line("2").Keys("Y");
+    if (race == 2) s.Keys("3").Line("1").Line("2").Line("3").Line("1").Keys("Y");
+    s.Keys("*");
+    s.Keys("V").Keys("X").Keys("X");
+    s.Keys(race < 2 ? "*" : "QY");
+  }
+}
+
+// The real track's new tickets are input like any other: the day they were
+// bought in replays to the same screens, payoffs and log lines, and the
+// results screen that comes back after the race watched again shows the
+// new payoffs as it showed them before.
+TEST_F(RecordedDayTest, ARealTrackDayWithTheNewTicketsReplaysToTheSameScreensAndFiles) {
+  const DayPlayed recorded = RecordDay(start_, Path("real.rec"), ScriptRealTrackDay, Track::Real);
+  ASSERT_FALSE(recorded.scriptRanOut) << recorded.lastScreen;
+  const std::string tickets = recorded.files.logs.at("tickets.csv");
+  EXPECT_EQ(tickets.rfind("day,race,player,kind,horses,stake,returned,start_bankroll,bankroll,"
+                          "borrowed,legs,combinations,combination_stake,refunded\r\n",
+                          0),
+            0u);
+  for (const char* ticket :
+       {"3,1,AB,trifecta,1&2&3,2.00,", "3,1,AB,trifecta,1+2+3+4&1+2+3+4&1+2+3+4,24.00,",
+        "3,1,AB,superfecta,1+2+3+4+5&1+2+3+4+5&1+2+3+4+5&1+2+3+4+5,120.00,",
+        "3,1,AB,quinella,1+2+3&1+2+3,6.00,", "3,2,AB,trifecta,1&2&3,2.00,"})
+    EXPECT_NE(tickets.find(ticket), std::string::npos) << ticket;
+  // Each results screen, as the race ended and as it came back after V,
+  // with the trifecta's payoff at column 43 of row 22; the ticket screen
+  // with the tickets.
+  const std::string trifectaRow = "\n" + std::string(42, ' ') + "TRIFECTA    ";
+  int results = 0;
+  for (std::size_t at = recorded.screens.find(trifectaRow); at != std::string::npos;
+       at = recorded.screens.find(trifectaRow, at + 1))
+    ++results;
+  EXPECT_EQ(results, 4);
+  EXPECT_NE(recorded.screens.find("\nTRIFECTA   BOX 1234 $    24.00"), std::string::npos);
+  EXPECT_NE(recorded.screens.find("\nSUPERFECTA BOX      $   120.00"), std::string::npos);
+  EXPECT_NE(recorded.screens.find("\n           12345 "), std::string::npos);
+
+  // The daily double on race 2's ticket screen with its legs and in race
+  // 2's lines; the pick 3 the quit cut short refunded on a line of its own.
+  EXPECT_NE(recorded.screens.find("\nDAILY DBL  12-ALL   $    32.00"), std::string::npos);
+  EXPECT_NE(recorded.screens.find("\n           RACE 1 #"), std::string::npos);
+  EXPECT_NE(tickets.find("3,2,AB,daily_double,1+2&1+2+3+4+5+6+7+8,32.00,"), std::string::npos);
+  const std::size_t refund = tickets.find("3,2,AB,pick3,1&2&3,1.00,1.00,");
+  ASSERT_NE(refund, std::string::npos) << tickets;
+  const std::string line = tickets.substr(refund, tickets.find('\r', refund) - refund);
+  EXPECT_TRUE(line.ends_with(",2&3&4,1,1.00,Y")) << line;
+
+  const DayPlayed replayed = ReplayDay(start_, Path("real.rec"), true);
+  EXPECT_FALSE(replayed.stopped) << replayed.stopped->message;
+  ExpectSameDay(recorded, replayed);
 }
 
 TEST_F(RecordedDayTest, AtTheRecordedPaceEveryAnswerComesAtItsRecordedTime) {

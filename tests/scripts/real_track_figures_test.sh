@@ -42,6 +42,14 @@ for section in "By final odds" "under 1-2" "100 up" "the post-time favourite, ev
   grep -qF "$section" "$tmp/made.txt" || fail "no \"$section\""
 done
 
+# Each of the other pools has its line, with the boxes' returns.
+number='[0-9]+\.[0-9]+'
+back='[-+][0-9]+\.[0-9]+'
+for kind in trifecta superfecta quinella daily_double pick3 pick4; do
+  grep -Eq "^  $kind \(\\\$[12]\) +[0-9]+ +$number +$number +$number +$back +$back +$back\$" \
+    "$tmp/made.txt" || fail "no line of $kind with its payoffs and boxes"
+done
+
 # More days than torvale-newdata runs are refused before a set is made.
 if python3 "$script" --newdata "$newdata" --seeds 1 --days 990 --races 900 --work "$tmp/long" \
   >/dev/null 2>"$tmp/long.txt"; then

@@ -384,6 +384,8 @@ TEST(RaceLogSeason, TheClassicLogIsAsItWasAndTheRealOneGoesOnAfterIt) {
   std::string names = ",season_race,inquiry,photo,gross_pools,board_odds";
   for (const char* call : CALL_NAMES)
     names += std::string(",") + call + "_behind_lengths," + call + "_margin_lengths";
+  for (const char* kind : {"trifecta", "superfecta", "quinella", "daily_double", "pick3", "pick4"})
+    names += std::string(",") + kind + "_payoff," + kind + "_combo";
   EXPECT_EQ(real, classicNames + names + "\r\n");
 
   GameState gs = testing::RaceOverState();
@@ -413,6 +415,7 @@ TEST(RaceLogSeason, TheMarginsAreNumbersOfLengthsBesideTheChartsTexts) {
   ComputePayoffs(gs, gs, gs, gs);
   gs.track = Track::Real;
   gs.seasonLog = true;
+  gs.exoticLog = true;
   const int winner = gs.finishOrder[1];
   const int fourth = gs.finishOrder[4];
   const int last = gs.finishOrder[FIELD_SIZE];
@@ -506,12 +509,14 @@ TEST(RaceLogSeason, ThePhotoAndTheInquiryAreThoseOfTheRace) {
   int inquiries = 0;
   GameState gs = world::HeadlessDay(4, 9, Track::Real);
   gs.seasonLog = true;
+  gs.exoticLog = true;
   for (int races = 0; races < 60 && (inquiries == 0 || photos.size() < 2); ++races) {
     if (gs.raceNumber == RACES_PER_DAY) {  // the next day, on the same files
       const RandomSource rng = gs.rng;
       gs = world::HeadlessDay(4, 0, Track::Real);
       gs.rng = rng;
       gs.seasonLog = true;
+      gs.exoticLog = true;
     }
     const RaceRecord race = world::RunHeadlessRace(gs);
     const auto rows = Rows(racelog::RacesHeader(Track::Real), racelog::RaceLines(gs));
@@ -623,12 +628,11 @@ TEST(RaceLogSeason, OnlyARealLogWithTheColumnsCountsTheRacesTheRecordsHold) {
   }
 }
 
-// A real-track log begun before the season's columns were kept goes on in
-// the shape of its header: a day later every line has its header's fields.
-TEST(RaceLogSeason, ARealLogBegunWithoutTheColumnsKeepsItsShape) {
-  testing::TempDataFolder folder;
-  testing::WriteTestDataSet(8, 13);
-  const std::string earlier = std::string(CLASSIC_HEADER) + "7,1,A,earlier\r\n";
+// A real day of one race on a log begun with `header` (on day 8 of the
+// test set): the log keeps what it held, and the race's lines have the
+// header's fields.
+void ExpectARealDayKeepsTheShapeOf(const std::string& header) {
+  const std::string earlier = header + "7,1,A,earlier\r\n";
   std::ofstream(DataFolder() / RACES_LOG, std::ios::binary) << earlier;
   GameState gs = world::HeadlessDay(8, 3, Track::Real);
   gs.lastRace = 1;
@@ -638,7 +642,119 @@ TEST(RaceLogSeason, ARealLogBegunWithoutTheColumnsKeepsItsShape) {
   const auto lines = ParseCsv(log.substr(earlier.size()));
   ASSERT_EQ(lines.size(), 8u);
   for (const auto& line : lines)
-    EXPECT_EQ(line.size(), ParseCsv(CLASSIC_HEADER)[0].size());
+    EXPECT_EQ(line.size(), ParseCsv(header)[0].size());
+}
+
+// A real-track log begun before the season's columns were kept goes on in
+// the shape of its header: a day later every line has its header's fields.
+TEST(RaceLogSeason, ARealLogBegunWithoutTheColumnsKeepsItsShape) {
+  testing::TempDataFolder folder;
+  testing::WriteTestDataSet(8, 13);
+  ExpectARealDayKeepsTheShapeOf(CLASSIC_HEADER);
+}
+
+// Where the real track sells the other pools, every line of the race goes
+// on with each pool's payoff and its combination, as the exacta's pair is
+// written; a pool the race did not pay (a daily double still to run its
+// second leg) leaves both empty.
+TEST(RaceLogSeason, TheOtherPoolsPayoffsAndTheirCombinations) {
+  GameState gs = testing::RaceOverState();
+  ComputePayoffs(gs, gs, gs, gs);
+  gs.track = Track::Real;
+  gs.seasonLog = true;
+  gs.exoticLog = true;
+  gs.exoticPayoff = {1234.5, 20345.1, 17.2, 0, 401.7, 0};
+  gs.exoticWinners = {Combo{3, 5, 1, 0}, Combo{3, 5, 1, 8}, Combo{3, 5, 0, 0},
+                      Combo{},           Combo{4, 7, 3, 0}, Combo{}};
+  const auto rows = Rows(racelog::RacesHeader(Track::Real), racelog::RaceLines(gs));
+  ASSERT_EQ(rows.size(), 8u);
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.at("trifecta_payoff"), "1234.50");
+    EXPECT_EQ(row.at("trifecta_combo"), "3&5&1");
+    EXPECT_EQ(row.at("superfecta_payoff"), "20345.10");
+    EXPECT_EQ(row.at("superfecta_combo"), "3&5&1&8");
+    EXPECT_EQ(row.at("quinella_payoff"), "17.20");
+    EXPECT_EQ(row.at("quinella_combo"), "3&5");
+    EXPECT_EQ(row.at("daily_double_payoff"), "");
+    EXPECT_EQ(row.at("daily_double_combo"), "");
+    EXPECT_EQ(row.at("pick3_payoff"), "401.70");
+    EXPECT_EQ(row.at("pick3_combo"), "4&7&3");
+    EXPECT_EQ(row.at("pick4_payoff"), "");
+    EXPECT_EQ(row.at("pick4_combo"), "");
+    EXPECT_EQ(row.at("exacta"), "3&5");
+  }
+  // A log without them: the season's lines as they were.
+  gs.exoticLog = false;
+  const auto season = ParseCsv(racelog::RaceLines(gs));
+  EXPECT_EQ(season[0].size(), ParseCsv(racelog::RacesHeader(racelog::SEASON_COLUMNS))[0].size());
+}
+
+// A real log is begun with the other pools' columns and goes on in the
+// shape it was begun with: one begun with the season's columns alone keeps
+// them, and every line it gains has its header's fields; the classic keeps
+// neither.
+TEST(RaceLogSeason, ALogBegunBeforeTheOtherPoolsKeepsItsShape) {
+  testing::TempDataFolder folder;
+  testing::WriteTestDataSet(8, 13);
+  const std::string season = racelog::RacesHeader(racelog::SEASON_COLUMNS);
+  const std::string full = racelog::RacesHeader(Track::Real);
+  ASSERT_EQ(full, racelog::RacesHeader(racelog::SEASON_COLUMNS, racelog::EXOTIC_COLUMNS));
+  struct Case {
+    const char* what;
+    Track track;
+    const char* log;  // nullptr: none yet
+    bool seasonLog, exoticLog;
+  };
+  const Case cases[] = {
+      {"real, no log yet", Track::Real, nullptr, true, true},
+      {"real, a log with every column", Track::Real, full.c_str(), true, true},
+      {"real, a log begun with the season's alone", Track::Real, season.c_str(), true, false},
+      {"real, a log begun without either", Track::Real, CLASSIC_HEADER, false, false},
+      {"classic, no log yet", Track::Classic, nullptr, false, false},
+      {"classic, a real log", Track::Classic, full.c_str(), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(DataFolder() / RACES_LOG);
+    if (c.log != nullptr) std::ofstream(DataFolder() / RACES_LOG, std::ios::binary) << c.log;
+    GameState gs;
+    gs.track = c.track;
+    StartSeasonLog(gs);
+    EXPECT_EQ(gs.seasonLog, c.seasonLog);
+    EXPECT_EQ(gs.exoticLog, c.exoticLog);
+  }
+
+  ExpectARealDayKeepsTheShapeOf(season);
+}
+
+// A real day begun on a new log: every race's lines carry its trifecta,
+// superfecta and quinella, paid on the official order.
+TEST(RaceLogSeason, ARealDayLogsTheOtherPoolsOfEveryRace) {
+  testing::TempDataFolder folder;
+  testing::WriteTestDataSet(5, 13);
+  GameState gs = world::HeadlessDay(5, 7, Track::Real);
+  gs.lastRace = 3;
+  world::PlayHeadlessDay(gs);
+  const std::string log = testing::FileText(DataFolder() / RACES_LOG);
+  const std::string header = racelog::RacesHeader(Track::Real);
+  ASSERT_EQ(log.rfind(header, 0), 0u);
+  const auto rows = Rows(header, log.substr(header.size()));
+  ASSERT_EQ(rows.size(), 3u * FIELD_SIZE);
+  for (std::size_t race = 0; race < 3; ++race) {
+    std::string order[4];
+    for (std::size_t k = 0; k < 4; ++k)
+      order[k] = rows[race * FIELD_SIZE + k].at("post");
+    const auto& row = rows[race * FIELD_SIZE];
+    EXPECT_EQ(row.at("trifecta_combo"), order[0] + "&" + order[1] + "&" + order[2]);
+    EXPECT_EQ(row.at("superfecta_combo"),
+              order[0] + "&" + order[1] + "&" + order[2] + "&" + order[3]);
+    const bool lowerFirst = std::stoi(order[0]) < std::stoi(order[1]);
+    EXPECT_EQ(row.at("quinella_combo"),
+              lowerFirst ? order[0] + "&" + order[1] : order[1] + "&" + order[0]);
+    EXPECT_GE(std::stod(row.at("trifecta_payoff")), 1.10);
+    EXPECT_GE(std::stod(row.at("superfecta_payoff")), 1.10);
+    EXPECT_GE(std::stod(row.at("quinella_payoff")), 2.10);
+  }
 }
 
 }  // namespace

@@ -139,6 +139,21 @@ void RunToTheFinish(GameState& gs) {
 
 namespace torvale::testing {
 
+ExoticTicket SpanTicket(Exotic kind, std::initializer_list<std::initializer_list<int>> legs,
+                        double stake) {
+  ExoticTicket t;
+  t.kind = kind;
+  t.stake = stake;
+  t.player = 1;
+  std::size_t leg = 0;
+  for (const auto& horses : legs) {
+    for (int h : horses)
+      t.picks[leg] = static_cast<std::uint8_t>(t.picks[leg] | 1 << (h - 1));
+    ++leg;
+  }
+  return t;
+}
+
 GameState DayWithANewPlayer(std::int16_t day, const char* initials, int recordNo) {
   WriteTestDataSet(day);
   PlayerRecord fresh;

@@ -21,6 +21,11 @@ void SetPlayer(GameState& gs, int p, const char* initials, double bankroll, doub
 // the bankroll as the betting does.
 void BuyTicket(GameState& gs, int p, TicketKind kind, int first, double stake, int second = 0);
 
+// A real-track daily double or pick ticket of player 1: the horses it takes
+// in each leg, at `stake` a combination (its first race is the buyer's).
+ExoticTicket SpanTicket(Exotic kind, std::initializer_list<std::initializer_list<int>> legs,
+                        double stake);
+
 // A fresh data set in the data folder for day `day`, with a new player in
 // record `recordNo` of the player file; the state holds him as player 1.
 GameState DayWithANewPlayer(std::int16_t day, const char* initials, int recordNo);
