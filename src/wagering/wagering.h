@@ -1,13 +1,18 @@
 // Wagering: the players' bet tables, the betting stage with its wager
-// menu, and the bet dialogs that sell win, place, show and exacta tickets.
+// menu, and the bet dialogs that sell win, place, show and exacta tickets
+// (and on the real track trifecta, superfecta, quinella, daily double and
+// pick tickets).
 //
 // Tickets are kept per player in fixed slots (two of each straight kind,
-// seven exactas); a horse of 0 marks an empty slot. The settlement reads
-// them after the race and nothing changes them once betting is closed.
+// seven exactas); a horse of 0 marks an empty slot. The real track's other
+// tickets are kept in the order they are bought, every player's together:
+// this race's in Tickets, the daily double and picks in LiveTickets. The
+// settlement reads them after the race and nothing changes them once
+// betting is closed.
 #pragma once
 
-#include <array>
 #include <string>
+#include <string_view>
 
 #include "shell/game_state.h"
 
@@ -36,7 +41,7 @@ int ExoticBetsLeft(const GameState& gs, int p, Exotic kind);
 // The horses a ticket takes, place by place (or leg by leg): "3/1245/A",
 // A for the whole field; a box as "BOX 1234".
 std::string ExoticHorses(const ExoticTicket& ticket);
-// The kind as the menu, the dialogs and the review name it.
+// The kind as the dialogs and the review name it: "DAILY DOUBLE".
 std::string_view ExoticTitle(Exotic kind);
 
 // Empties every player's tickets and resets the counters for a new race.
