@@ -40,14 +40,22 @@ struct ComboCrowd {
   double evenShare;
 };
 constexpr ComboCrowd TRIFECTA_CROWD = {1.05, 0.08, 4, 0.02, 0.03};
-constexpr ComboCrowd SUPERFECTA_CROWD = {1.05, 0.10, 4, 0.03, 0.05};
+constexpr ComboCrowd SUPERFECTA_CROWD = {1.0, 0.08, 4, 0.03, 0.04};
 constexpr ComboCrowd QUINELLA_CROWD = {1.05, 0.08, 4, 0.0, 0.02};
 
-// A span pool's crowd bets each leg by the win crowd's view; some of it
-// backs the leg's favourites beyond that (the "saver" that keeps a ticket
-// alive), by the square of the view, and some takes every horse of a leg.
-constexpr double LEG_SAVER_SHARE = 0.25;
-constexpr double LEG_EVEN_SHARE = 0.05;
+// A span pool's crowd bets each leg by the win crowd's view, keyed on the
+// leg's favourites a little beyond it (the view to a power above 1), and
+// some of it takes every horse of a leg. Each leg's shares are multiplied
+// through the pool, so none may stray far below a horse's chance: a
+// contender bet short in every leg would make the pick 4 of the contenders
+// a better bet than the take allows.
+constexpr double LEG_KEY_POWER = 1.08;
+constexpr double LEG_EVEN_SHARE = 0.03;
+// However the favourites are keyed, no horse's share of a leg falls below
+// its chance over this: the crowd that keys the favourite of a field with
+// one still backs the contenders behind it.
+constexpr double LEG_MOST_SHORT = 1.05;
+constexpr int LEG_ROUNDS = 4;
 
 // Each pool's crowd money as a share of the win pool's (the real share of
 // each at a North American track: the trifecta about two thirds, the
@@ -226,12 +234,24 @@ double CrowdShare(Exotic kind, const Chances& chances, const Combo& combo) {
 
 double CrowdLegShare(const Chances& chances, int horse) {
   if (horse < 1 || horse > FIELD_SIZE) return 0;
-  const PerHorse<double> view = CrowdWinView(chances);
-  double squares = 0;
+  PerHorse<double> share = CrowdWinView(chances);
+  double total = 0;
+  for (int h = 1; h <= FIELD_SIZE; ++h) {
+    share[h] = std::pow(share[h], LEG_KEY_POWER);
+    total += share[h];
+  }
   for (int h = 1; h <= FIELD_SIZE; ++h)
-    squares += view[h] * view[h];
-  return (1 - LEG_SAVER_SHARE - LEG_EVEN_SHARE) * view[horse] +
-         LEG_SAVER_SHARE * view[horse] * view[horse] / squares + LEG_EVEN_SHARE / FIELD_SIZE;
+    share[h] = (1 - LEG_EVEN_SHARE) * share[h] / total + LEG_EVEN_SHARE / FIELD_SIZE;
+  for (int round = 0; round < LEG_ROUNDS; ++round) {
+    total = 0;
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      share[h] = std::max(share[h], chances.winChance[h] / LEG_MOST_SHORT);
+      total += share[h];
+    }
+    for (int h = 1; h <= FIELD_SIZE; ++h)
+      share[h] /= total;
+  }
+  return share[horse];
 }
 
 double ExoticPayoff(double grossPool, double take, double onWinner, double unit) {

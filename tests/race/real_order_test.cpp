@@ -2,12 +2,14 @@
 // race itself makes of the field when it is run many times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "race/race_fixture.h"
 #include "race/race_internal.h"
 #include "race/real_chances.h"
+#include "shell/track_rules.h"
 #include "support/test_support.h"
 #include "tote/tote.h"
 
@@ -127,6 +129,60 @@ TEST(RealOrder, TheModelOfTheOrderFollowsTheRuns) {
           pool.seen, RUNS, [&](const Combo& combo) { return Plain(gs, combo, pool.places); });
       EXPECT_LT(tote, plain) << ExoticName(pool.kind);
     }
+  }
+}
+
+// A sharp player who knew each combination's chance as the race has it
+// (the model the test above holds to the runs) finds none that returns
+// more than the take leaves, less a margin, on cards of every kind: the
+// crowd's money on a combination is never far short of its chance. Nor in
+// a leg of the daily double and the picks, where the shares multiply: the
+// pick 4 of the horse bet shortest against its chance in each of four such
+// legs still loses.
+TEST(RealOrder, NoCombinationAndNoLegIsABetterBetThanTheTakeAllows) {
+  struct Case {
+    const char* what;
+    std::uint64_t seed;
+    int strong;
+  };
+  const Case cases[] = {{"an open field", 2024, 0},
+                        {"another field", 31, 0},
+                        {"a field with a strong favourite", 77, 6},
+                        {"a third field", 5, 0},
+                        {"a field with a far stronger favourite", 9, 2}};
+  const ExoticRules& rules = RulesFor(Track::Real).exotics;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless headless;
+    GameState gs = testing::MakeRealCard(c.seed, c.strong);
+    EstimateChances(gs, gs);
+    for (Exotic kind : {Exotic::Trifecta, Exotic::Superfecta, Exotic::Quinella}) {
+      const double take = rules.take[static_cast<std::size_t>(ExoticIndex(kind))];
+      const double least = 1 + 0.10 / ExoticPayoffUnit(kind);
+      double best = 0;
+      for (int a = 1; a <= FIELD_SIZE; ++a)
+        for (int b = 1; b <= FIELD_SIZE; ++b)
+          for (int d = 0; d <= FIELD_SIZE; ++d)
+            for (int e = 0; e <= FIELD_SIZE; ++e) {
+              const Combo combo{static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
+                                static_cast<std::int16_t>(d), static_cast<std::int16_t>(e)};
+              if ((ExoticPicks(kind) < 3) != (d == 0) || (ExoticPicks(kind) < 4) != (e == 0))
+                continue;
+              const double p = OrderChance(kind, gs, combo);
+              if (p <= 0) continue;
+              const double share = CrowdShare(kind, gs, combo);
+              best = std::max(best, p * std::max((1 - take) / share, least));
+            }
+      EXPECT_LT(best, c.strong == 2 ? 1.0 : 0.96) << ExoticName(kind);
+      EXPECT_GT(best, 0.7) << ExoticName(kind) << ": nor is every combination overbet";
+    }
+    double shortest = 0;
+    for (int h = 1; h <= FIELD_SIZE; ++h)
+      shortest = std::max(shortest, gs.winChance[h] / CrowdLegShare(gs, h));
+    const double dd = rules.take[static_cast<std::size_t>(ExoticIndex(Exotic::DailyDouble))];
+    const double pick4 = rules.take[static_cast<std::size_t>(ExoticIndex(Exotic::Pick4))];
+    EXPECT_LT((1 - dd) * shortest * shortest, 0.9);
+    EXPECT_LT((1 - pick4) * std::pow(shortest, 4), 0.95);
   }
 }
 
