@@ -174,7 +174,8 @@ RaceSample SampleRace(const GameState& gs, const RaceRecord& race) {
   s.raceClass = gs.raceClass;
   s.winner = gs.finishOrder[1];
   s.winnerRecordNo = gs.horseRecordNo[s.winner];
-  s.winnerBettingRank = BettingRanks(gs)[s.winner];
+  const PerHorse<int> ranks = BettingRanks(gs);  // ranked once: it weighs
+  s.winnerBettingRank = ranks[s.winner];
   s.winnerOdds = gs.oddsValue[s.winner];
   s.winningSeconds = SecondsOf(gs.winningTime[1].view()).value_or(0.0);
   s.photo = race.photo.kind != 0;
@@ -192,7 +193,6 @@ RaceSample SampleRace(const GameState& gs, const RaceRecord& race) {
   double winMoney = 0.0;
   for (int h = 1; h <= FIELD_SIZE; ++h)
     winMoney += gs.winPool[h];
-  const PerHorse<int> ranks = BettingRanks(gs);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     s.odds[h] = gs.oddsValue[h];
     s.winShare[h] = winMoney > 0 ? gs.winPool[h] / winMoney : 0.0;
