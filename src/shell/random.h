@@ -67,13 +67,16 @@ class MersenneTwister64 {
   // many to temper each on its own.
   [[gnu::noinline]] void Refill() {
     std::size_t k = 0;
-    for (; k < N - M; ++k)
+    for (; k < N - M; ++k) {
       state_[k] = Twist(state_[k + M], state_[k], state_[k + 1]);
-    for (; k < N - 1; ++k)
-      state_[k] = Twist(state_[k + M - N], state_[k], state_[k + 1]);
-    state_[N - 1] = Twist(state_[M - 1], state_[N - 1], state_[0]);
-    for (k = 0; k < N; ++k)
       tempered_[k] = Temper(state_[k]);
+    }
+    for (; k < N - 1; ++k) {
+      state_[k] = Twist(state_[k + M - N], state_[k], state_[k + 1]);
+      tempered_[k] = Temper(state_[k]);
+    }
+    state_[N - 1] = Twist(state_[M - 1], state_[N - 1], state_[0]);
+    tempered_[N - 1] = Temper(state_[N - 1]);
     next_ = 0;
   }
 
