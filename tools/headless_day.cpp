@@ -9,7 +9,10 @@
 
 namespace torvale::world {
 
-GameState HeadlessDay(std::int16_t day, std::uint64_t seed, Track track) {
+namespace {
+
+// All of a headless day but its generator.
+GameState DayWithoutPlayers(std::int16_t day, Track track) {
   GameState gs;
   gs.track = track;
   gs.dayNumber = day;
@@ -20,8 +23,23 @@ GameState HeadlessDay(std::int16_t day, std::uint64_t seed, Track track) {
   gs.playerCount = 0;
   gs.raceNumber = 0;
   gs.usedHorseCount = 0;
+  return gs;
+}
+
+}  // namespace
+
+GameState HeadlessDay(std::int16_t day, std::uint64_t seed, Track track) {
+  GameState gs = DayWithoutPlayers(day, track);
   gs.rng.Seed(seed);
   return gs;
+}
+
+void GoOnToTheNextDay(GameState& gs) {
+  // The generator is carried over rather than seeded and then replaced: a
+  // seeding is some three hundred dependent multiplications.
+  GameState next = DayWithoutPlayers(NextDayNumber(gs.dayNumber), gs.track);
+  next.rng = gs.rng;
+  gs = next;
 }
 
 RaceRecord RunHeadlessRace(GameState& gs) {
@@ -58,12 +76,7 @@ void RunRacesOnSet(long races, std::uint64_t seed, const RaceObserver& observer,
   const std::int16_t day = ReadSettings().dayNumber;
   GameState gs = HeadlessDay(day, seed, track);
   for (long i = 0; i < races; ++i) {
-    if (gs.raceNumber >= RACES_PER_DAY) {
-      // The next day: the same horses are fresh again.
-      const RandomSource rng = gs.rng;
-      gs = HeadlessDay(NextDayNumber(gs.dayNumber), 0, track);
-      gs.rng = rng;
-    }
+    if (gs.raceNumber >= RACES_PER_DAY) GoOnToTheNextDay(gs);
     const RaceRecord race = RunHeadlessRace(gs);
     if (observer) observer(gs, race);
   }

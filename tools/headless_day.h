@@ -30,6 +30,10 @@ class HeadlessConsole {
 // the payout rates set, no players, race 0 of day `day`, racing under the
 // rules of `track`.
 GameState HeadlessDay(std::int16_t day, std::uint64_t seed, Track track = Track::Classic);
+// gs becomes the day after its own as HeadlessDay makes it, under the same
+// rules: the same horses fresh again, and the draws going on from where
+// gs's stopped.
+void GoOnToTheNextDay(GameState& gs);
 
 // The next race of the day up to the official order and its payoffs: the
 // card (the race number goes up by one), the public money of the open

@@ -120,12 +120,7 @@ void RunRacesInBlocks(
         GameState gs =
             HeadlessDay(DayAfter(firstDay, first / RACES_PER_DAY), BlockSeed(seed, block), track);
         for (long race = first; race < last; ++race) {
-          if (gs.raceNumber >= RACES_PER_DAY) {
-            // The next day: the same horses are fresh again.
-            const RandomSource rng = gs.rng;
-            gs = HeadlessDay(NextDayNumber(gs.dayNumber), 0, track);
-            gs.rng = rng;
-          }
+          if (gs.raceNumber >= RACES_PER_DAY) GoOnToTheNextDay(gs);
           const RaceRecord record = RunHeadlessRace(gs);
           observe({thread, static_cast<int>(block % slots), race}, gs, record);
         }

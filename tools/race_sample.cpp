@@ -29,8 +29,10 @@ std::string Clock(double seconds) {
   return Format("%d:%04.1f", minutes, seconds - 60.0 * minutes);
 }
 
-std::int64_t Tenths(double seconds) { return std::llround(seconds * 10.0); }
-std::int64_t Cents(double dollars) { return std::llround(dollars * 100.0); }
+// Nearest rounds as llround does, inline below 2^52; the sample rounds
+// some thirty figures a race.
+std::int64_t Tenths(double seconds) { return Nearest(seconds * 10.0); }
+std::int64_t Cents(double dollars) { return Nearest(dollars * 100.0); }
 
 double Percent(long part, long whole) {
   return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
@@ -89,11 +91,48 @@ std::string Ordinal(int n) {
   return NAMES[static_cast<std::size_t>(n)];
 }
 
+// A plain decimal, digits with at most one point and nothing else, as
+// strtod reads it: the whole number of its digits over a power of ten is
+// exact in a double, and one correctly rounded division then gives the
+// correctly rounded value strtod gives. The simulator reads eighteen such
+// texts a race, and strtod's general reader was a tenth of its time.
+// nullopt for any other text (signs, blanks, exponents, long digit runs),
+// which goes to strtod itself.
+std::optional<double> PlainDecimal(std::string_view text) {
+  static constexpr std::array<double, 16> TENS = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::int64_t whole = 0;
+  int digits = 0;
+  int after = -1;  // digits after the point, once there is one
+  for (const char c : text) {
+    if (c == '.' && after < 0) {
+      after = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || digits == 15) return std::nullopt;
+    whole = whole * 10 + (c - '0');
+    ++digits;
+    if (after >= 0) ++after;
+  }
+  if (digits == 0) return std::nullopt;
+  const auto value = static_cast<double>(whole);
+  return after > 0 ? value / TENS[static_cast<std::size_t>(after)] : value;
+}
+
+std::string_view LeadingBlanksCut(std::string_view text) {
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  return text;
+}
+
 // A ladder text ("5-2", " 4-5") as its odds to one; 0 for one that is no
 // such pair (a blank morning line).
 double ToOne(std::string_view text) {
   const auto dash = text.find('-');
   if (dash == std::string_view::npos) return 0.0;
+  const auto plainA = PlainDecimal(LeadingBlanksCut(text.substr(0, dash)));
+  const auto plainB = PlainDecimal(LeadingBlanksCut(text.substr(dash + 1)));
+  if (plainA && plainB) return *plainB <= 0 ? 0.0 : *plainA / *plainB;
   const std::string a(text.substr(0, dash));
   const std::string b(text.substr(dash + 1));
   char* end = nullptr;
@@ -107,6 +146,9 @@ double ToOne(std::string_view text) {
 std::optional<double> SecondsOf(std::string_view time) {
   const auto colon = time.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  const auto plainM = PlainDecimal(time.substr(0, colon));
+  const auto plainS = PlainDecimal(time.substr(colon + 1));
+  if (plainM && plainS) return 60.0 * *plainM + *plainS;
   const std::string minutes(time.substr(0, colon));
   const std::string seconds(time.substr(colon + 1));
   char* end = nullptr;
@@ -132,7 +174,8 @@ RaceSample SampleRace(const GameState& gs, const RaceRecord& race) {
   s.raceClass = gs.raceClass;
   s.winner = gs.finishOrder[1];
   s.winnerRecordNo = gs.horseRecordNo[s.winner];
-  s.winnerBettingRank = BettingRanks(gs)[s.winner];
+  const PerHorse<int> ranks = BettingRanks(gs);  // ranked once: it weighs
+  s.winnerBettingRank = ranks[s.winner];
   s.winnerOdds = gs.oddsValue[s.winner];
   s.winningSeconds = SecondsOf(gs.winningTime[1].view()).value_or(0.0);
   s.photo = race.photo.kind != 0;
@@ -150,7 +193,6 @@ RaceSample SampleRace(const GameState& gs, const RaceRecord& race) {
   double winMoney = 0.0;
   for (int h = 1; h <= FIELD_SIZE; ++h)
     winMoney += gs.winPool[h];
-  const PerHorse<int> ranks = BettingRanks(gs);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     s.odds[h] = gs.oddsValue[h];
     s.winShare[h] = winMoney > 0 ? gs.winPool[h] / winMoney : 0.0;
@@ -331,7 +373,7 @@ void SimTotals::Add(const RaceSample& s) {
   allTenths_ += tenths;
   const std::array<double, 4> payoffs = {s.winPayoff, s.placePayoff, s.showPayoff, s.exactaPayoff};
   for (std::size_t pool = 0; pool < payoffs.size(); ++pool) {
-    payoffs_[pool].Add(std::llround(payoffs[pool] * 10.0));
+    payoffs_[pool].Add(Nearest(payoffs[pool] * 10.0));
     payoffCents_[pool] += Cents(payoffs[pool]);
   }
   photos_ += s.photo ? 1 : 0;
@@ -339,12 +381,12 @@ void SimTotals::Add(const RaceSample& s) {
     if (PhotoFor(s.photoKind, place)) photosByPlace_[static_cast<std::size_t>(place)]++;
   inquiries_ += s.inquiry ? 1 : 0;
   disqualified_ += s.disqualified ? 1 : 0;
-  gross_ += std::llround(s.grossPools * MONEY_UNITS);
-  net_ += std::llround(s.netPools * MONEY_UNITS);
+  gross_ += Nearest(s.grossPools * MONEY_UNITS);
+  net_ += Nearest(s.netPools * MONEY_UNITS);
   for (int h = 1; h <= FIELD_SIZE; ++h) {
     Band& band = bands_[static_cast<std::size_t>(OddsBand(s.odds[h]))];
     ++band.starts;
-    band.share += std::llround(s.winShare[h] * SHARE_UNITS);
+    band.share += Nearest(s.winShare[h] * SHARE_UNITS);
     if (h == s.winner) {
       ++band.wins;
       band.payoffCents += Cents(s.winPayoff);

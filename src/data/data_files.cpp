@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -197,9 +198,9 @@ DataFileImage& ImageOf(std::string_view name, const char* operation) {
   FailFile(std::string(name) + " (in memory)", operation, ENOENT, NoDataHint());
 }
 
-// The first byte of a record in its image.
-const std::uint8_t* ImageRecord(std::string_view name, int recordNo, std::size_t size) {
-  const DataFileImage& image = ImageOf(name, "open");
+// The first byte of a record in the image of file `name`.
+const std::uint8_t* ImageRecord(const DataFileImage& image, std::string_view name, int recordNo,
+                                std::size_t size) {
   const std::size_t offset = static_cast<std::size_t>(recordNo) * size;
   if (recordNo < 0 || image.bytes.size() < offset + size) {
     throw FatalError("cannot read record " + std::to_string(recordNo) + " of " + std::string(name) +
@@ -207,6 +208,10 @@ const std::uint8_t* ImageRecord(std::string_view name, int recordNo, std::size_t
                      std::to_string(offset + size) + " bytes for that record.");
   }
   return image.bytes.data() + offset;
+}
+
+const std::uint8_t* ImageRecord(std::string_view name, int recordNo, std::size_t size) {
+  return ImageRecord(ImageOf(name, "open"), name, recordNo, size);
 }
 
 template <class Bytes>
@@ -255,7 +260,7 @@ class DecodedRecords {
 
   Record Read(int recordNo) {
     if (!Images()) return decode_(ReadRecord<Bytes>(name_, recordNo), recordNo);
-    const std::uint8_t* at = ImageRecord(nameView_, recordNo, std::tuple_size_v<Bytes>);
+    const std::uint8_t* at = RecordBytes(recordNo);
     const auto n = static_cast<std::size_t>(recordNo);
     if (n < kept_.size() && kept_[n] &&
         std::equal(kept_[n]->bytes.begin(), kept_[n]->bytes.end(), at))
@@ -267,13 +272,17 @@ class DecodedRecords {
 
   void Write(int recordNo, const Bytes& bytes) {
     WriteRecord(name_, recordNo, bytes);
-    if (Images()) Keep(recordNo, bytes);
+    if (Images()) {
+      Keep(recordNo, bytes);
+      FindAgain();
+    }
   }
 
   // Every whole record of the image, or nothing without one; a record that
   // fails its checks is not kept, and its read fails as before.
   void KeepAll() {
     kept_.clear();
+    FindAgain();
     if (!Images()) return;
     const DataFileImage* image = FindImage(name_);
     if (image == nullptr) return;
@@ -292,6 +301,27 @@ class DecodedRecords {
     Record record;
   };
 
+  // The record's bytes in the image. The image found last is taken while
+  // it still stands where it stood under the very name, without looking
+  // through the images by name at every read; else it is looked for anew.
+  const std::uint8_t* RecordBytes(int recordNo) const {
+    const DataImages& images = *Images();
+    if (&images == foundIn_ && found_ < images.size() && images[found_].name == nameView_)
+      return ImageRecord(images[found_], nameView_, recordNo, std::tuple_size_v<Bytes>);
+    return ImageRecord(nameView_, recordNo, std::tuple_size_v<Bytes>);
+  }
+
+  // Only where the records are kept, never on a read: threads that race on
+  // one set of images only read.
+  void FindAgain() {
+    foundIn_ = Images();
+    found_ = SIZE_MAX;
+    const DataFileImage* image = foundIn_ ? FindImage(nameView_) : nullptr;
+    // Only an image found under its exact name, the first such, is taken.
+    if (image != nullptr && image->name == nameView_)
+      found_ = static_cast<std::size_t>(image - foundIn_->data());
+  }
+
   void Keep(int recordNo, const Bytes& bytes) {
     const auto n = static_cast<std::size_t>(recordNo);
     if (kept_.size() <= n) kept_.resize(n + 1);
@@ -306,6 +336,8 @@ class DecodedRecords {
   const char* name_;
   std::string_view nameView_;  // measured once, not at every read
   Decode decode_;
+  const DataImages* foundIn_ = nullptr;  // the images the file was found in last
+  std::size_t found_ = SIZE_MAX;         // its place among them
   std::vector<std::optional<Kept>> kept_;
 };
 

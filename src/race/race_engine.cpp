@@ -50,11 +50,19 @@ constexpr int Shown(int tenthsOfASecond) {
   return std::clamp(tenthsOfASecond, 0, SHOWN_TENTHS_MAX);
 }
 
-// "1:" and the seconds past a minute.
+// "1:" and the seconds past a minute, as WriteOneDecimal writes them in
+// two columns: a shown time is never under three characters, so never
+// padded. Written here digit by digit, eight times a race.
 void SetMinuteAnd(Text<6>& time, int tenthsOfASecond) {
-  std::array<char, 2 + ONE_DECIMAL_MAX> text{'1', ':'};
-  const int n = 2 + WriteOneDecimal(Shown(tenthsOfASecond - ONE_MINUTE), 2, text.data() + 2);
-  time = std::string_view(text.data(), static_cast<std::size_t>(n));
+  const int shown = Shown(tenthsOfASecond - ONE_MINUTE);  // 0..999
+  const int whole = shown / 10;
+  std::array<char, 6> text{'1', ':'};
+  std::size_t n = 2;
+  if (whole >= 10) text[n++] = static_cast<char>('0' + whole / 10);
+  text[n++] = static_cast<char>('0' + whole % 10);
+  text[n++] = '.';
+  text[n++] = static_cast<char>('0' + shown % 10);
+  time = std::string_view(text.data(), n);
 }
 
 // The favourite keeps its price on the board with a '^' in front.

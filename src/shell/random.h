@@ -39,11 +39,7 @@ class MersenneTwister64 {
   std::uint64_t operator()() {
     if (next_ >= N) [[unlikely]]
       Refill();
-    std::uint64_t y = state_[next_++];
-    y ^= (y >> 29) & 0x5555555555555555ull;
-    y ^= (y << 17) & 0x71D67FFFEDA60000ull;
-    y ^= (y << 37) & 0xFFF7EEE000000000ull;
-    return y ^ (y >> 43);
+    return tempered_[next_++];
   }
 
  private:
@@ -57,19 +53,35 @@ class MersenneTwister64 {
     return far ^ (y >> 1) ^ (MATRIX & (0 - (y & 1)));
   }
 
+  static std::uint64_t Temper(std::uint64_t y) {
+    y ^= (y >> 29) & 0x5555555555555555ull;
+    y ^= (y << 17) & 0x71D67FFFEDA60000ull;
+    y ^= (y << 37) & 0xFFF7EEE000000000ull;
+    return y ^ (y >> 43);
+  }
+
   // Once in N draws: kept out of line, so that every place the race draws
   // holds the few instructions of a draw and not a copy of this loop too.
+  // The outputs are tempered here, all N in one loop the compiler runs two
+  // words at a time, so that a draw is a load: the race's draws are too
+  // many to temper each on its own.
   [[gnu::noinline]] void Refill() {
     std::size_t k = 0;
-    for (; k < N - M; ++k)
+    for (; k < N - M; ++k) {
       state_[k] = Twist(state_[k + M], state_[k], state_[k + 1]);
-    for (; k < N - 1; ++k)
+      tempered_[k] = Temper(state_[k]);
+    }
+    for (; k < N - 1; ++k) {
       state_[k] = Twist(state_[k + M - N], state_[k], state_[k + 1]);
+      tempered_[k] = Temper(state_[k]);
+    }
     state_[N - 1] = Twist(state_[M - 1], state_[N - 1], state_[0]);
+    tempered_[N - 1] = Temper(state_[N - 1]);
     next_ = 0;
   }
 
   std::array<std::uint64_t, N> state_;
+  std::array<std::uint64_t, N> tempered_{};  // the outputs of this state, in order
   std::size_t next_;
 };
 
@@ -133,6 +145,26 @@ class RandomSource {
       return 0;
     }
     return Unplain(n, __builtin_constant_p(n));
+  }
+  // out[i] = Draw(ranges[i]) for i = 0..count-1, in that order: the very
+  // same draws. The tote draws seven ranges at a time, one for each pair of
+  // a horse; here the checks a single draw makes are made once for them all.
+  void DrawEach(const std::int64_t* ranges, std::int64_t* out, int count) {
+    if (!plain_) [[unlikely]] {
+      // A script may run out part way: each draw looks again.
+      for (int i = 0; i < count; ++i)
+        out[i] = Draw(ranges[i]);
+      return;
+    }
+    drawCount_ += static_cast<std::uint64_t>(count);
+    for (int i = 0; i < count; ++i) {
+      if (ranges[i] > 1) [[likely]] {
+        out[i] = FromGenerator(static_cast<std::uint64_t>(ranges[i]));
+      } else {
+        ++notFromGenerator_;
+        out[i] = 0;
+      }
+    }
   }
   // Every draw, including those of a range of 1 or less and the scripted
   // ones, which never reach the generator.

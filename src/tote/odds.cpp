@@ -59,7 +59,10 @@ double ClampOdds(double raw, double longest) {
   return v;
 }
 
-std::string_view OddsLadderText(double value) {
+namespace {
+
+// The step of the ladder a value reads as.
+std::size_t OddsLadderStep(double value) {
   // Matched on the unrounded value: 2.449 still reads " 2-1" although its
   // decimal shows 2.4.
   // The ladder ascends, so the steps a value reaches come first: the last
@@ -73,8 +76,22 @@ std::string_view OddsLadderText(double value) {
     at = value >= ODDS_LADDER[at + half].threshold ? at + half : at;
     left -= half;
   }
-  return ODDS_LADDER[at].text;
+  return at;
 }
+
+// The ladder's texts as the board holds them, made once: the board takes
+// a copy of five bytes for each horse at every update of the pools instead
+// of cutting and filling a text from the step's.
+constexpr std::array<Text<4>, ODDS_LADDER.size()> LADDER_TEXTS = [] {
+  std::array<Text<4>, ODDS_LADDER.size()> texts{};
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    texts[i] = ODDS_LADDER[i].text;
+  return texts;
+}();
+
+}  // namespace
+
+std::string_view OddsLadderText(double value) { return ODDS_LADDER[OddsLadderStep(value)].text; }
 
 // Past 99.9 (only a real track's prices go there) the tenths give way to
 // the whole odds, so that the price still fits its four columns.
@@ -90,7 +107,7 @@ void ComputeOdds(const Settings& settings, Tote& tote) {
         tote.winPool[h] > 0.0 ? (tote.winPoolNet - tote.winPool[h]) / tote.winPool[h] : longest;
     const double v = ClampOdds(raw, longest);
     tote.oddsValue[h] = v;
-    tote.oddsText[h] = OddsLadderText(v);
+    tote.oddsText[h] = LADDER_TEXTS[OddsLadderStep(v)];
     tote.oddsDecimalText[h] = BoardDecimalText(v);
   }
 }

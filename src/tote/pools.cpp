@@ -1,7 +1,10 @@
 // Pools: the opening money of a card, the betting public and the players'
 // tickets, and the probable exacta payoffs they give.
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 #include "shell/track_rules.h"
 #include "tote/real_market.h"
@@ -21,6 +24,12 @@ constexpr double CLOSEST_RATING_GAP = 0.1;
 constexpr int BEST_LAST_THREE = 3;
 // No starts at all: the smallest divisor of the career term.
 constexpr int FEWEST_STARTS_DIVISOR = 5;
+
+constexpr int OTHERS = FIELD_SIZE - 1;  // the pairs a horse comes first in
+
+// The k-th (0..6) horse other than h, by number: the second horse of the
+// pair ExactaIndex(h, OtherHorse(h, k)) == ExactaIndex(h, 1 or 2) + k.
+constexpr int OtherHorse(int h, int k) { return k + 1 < h ? k + 1 : k + 2; }
 
 }  // namespace
 
@@ -92,15 +101,24 @@ void SeedTotePools(const Settings& settings, const Card& card, const Chances& ch
   tote.placePoolNet *= settings.wpsPayoutRate;
   tote.showPoolNet *= settings.wpsPayoutRate;
 
+  // A horse's seven pairs are worked out, drawn and added up in turn: the
+  // same draws in the same order, the ranges made before the draws.
   for (int i = 1; i <= FIELD_SIZE; ++i) {
-    for (int j = 1; j <= FIELD_SIZE; ++j) {
-      if (j == i) continue;
-      const int c = ExactaIndex(i, j);
+    std::array<std::int64_t, OTHERS> range{};
+    std::array<std::int64_t, OTHERS> drawn{};
+    for (int k = 0; k < OTHERS; ++k) {
+      const int j = OtherHorse(i, k);
       const double spread = (tote.winPool[i] * 2 + tote.winPool[j] + 0.1) / 3;
-      tote.exactaPool[c] = (tote.winPool[i] * 3 + tote.winPool[j] + 0.1 +
-                            static_cast<double>(Random(day, Nearest(spread)))) *
-                           0.04;
-      tote.exactaPoolNet = tote.exactaPoolNet + tote.exactaPool[c];
+      range[static_cast<std::size_t>(k)] = Nearest(spread);
+    }
+    day.rng.DrawEach(range.data(), drawn.data(), OTHERS);
+    const int first = ExactaIndex(i, OtherHorse(i, 0));
+    for (int k = 0; k < OTHERS; ++k) {
+      const int j = OtherHorse(i, k);
+      tote.exactaPool[first + k] = (tote.winPool[i] * 3 + tote.winPool[j] + 0.1 +
+                                    static_cast<double>(drawn[static_cast<std::size_t>(k)])) *
+                                   0.04;
+      tote.exactaPoolNet = tote.exactaPoolNet + tote.exactaPool[first + k];
     }
   }
   tote.exactaPoolNet *= settings.exactaPayoutRate;
@@ -145,14 +163,27 @@ void UpdateTotePools(const Settings& settings, const Chances& chances, DayProgre
     // Horses after h have not had this update's win money yet. The net
     // pool is summed in a local of its own, in the very same order: through
     // the tote it would go to memory and back around every draw.
+    // The ranges of h's seven pairs are made before their draws, which are
+    // the same draws in the same order. s / 1.5 is twice s / 3, rounded the
+    // same, wherever s / 3 is a normal number: one division a pair.
     const double exactaRate = settings.exactaPayoutRate;
+    std::array<double, OTHERS> twoThirds{};
+    std::array<std::int64_t, OTHERS> range{};
+    std::array<std::int64_t, OTHERS> drawn{};
+    for (int k = 0; k < OTHERS; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      const double s = tote.winPool[h] * 5 + tote.winPool[OtherHorse(h, k)];
+      const double third = s / 3;
+      twoThirds[at] = std::fabs(third) >= std::numeric_limits<double>::min() ? 2 * third : s / 1.5;
+      range[at] = Nearest(third);
+    }
+    day.rng.DrawEach(range.data(), drawn.data(), OTHERS);
+    const int first = ExactaIndex(h, OtherHorse(h, 0));
     double exactaNet = tote.exactaPoolNet;
-    for (int j = 1; j <= FIELD_SIZE; ++j) {
-      if (j == h) continue;
-      const int c = ExactaIndex(h, j);
-      const double s = tote.winPool[h] * 5 + tote.winPool[j];
-      t = s / 1.5 * 0.0051 + static_cast<double>(Random(day, Nearest(s / 3))) * 0.0051;
-      tote.exactaPool[c] += t;
+    for (int k = 0; k < OTHERS; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      t = twoThirds[at] * 0.0051 + static_cast<double>(drawn[at]) * 0.0051;
+      tote.exactaPool[first + k] += t;
       exactaNet += t * exactaRate;
     }
     tote.exactaPoolNet = exactaNet;

@@ -158,6 +158,28 @@ TEST(ComputeFractions, FinalTimesAndSpeedRatings) {
     EXPECT_EQ(gs.winningTime[h], "1:40.0");
 }
 
+// Every final time the field can show, and those held at its ends, is
+// "1:" and the seconds past the minute as the one-decimal writer writes
+// them in two columns.
+TEST(ComputeFractions, EveryFinalTimeIsTheMinuteAndTheOneDecimalSeconds) {
+  Headless headless;
+  GameState gs = MakePlainCard();
+  OrderInPostOrder(gs);
+  for (int first = -1000; first <= 12000; first += 8) {
+    std::array<int, FIELD_SIZE> progress{};
+    for (int h = 0; h < FIELD_SIZE; ++h)
+      progress[static_cast<std::size_t>(h)] = first + h;
+    RaceState race = RaceAt(CALLS, progress);
+    ComputeFractions(gs, gs, race);
+    for (int h = 1; h <= FIELD_SIZE; ++h) {
+      const int distance = 10500 - race.progress[h];  // in fifths of a length: tenths of a second
+      const int tenths = distance >= 0 ? (distance + 2) / 5 : -((-distance + 2) / 5);
+      const std::string expected = "1:" + OneDecimal(std::clamp(tenths - 600, 0, 999), 2).str();
+      ASSERT_EQ(gs.finalTime[h].str(), expected) << race.progress[h];
+    }
+  }
+}
+
 TEST(ComputeFractions, TheHorseThatLostItsJockeyFell) {
   Headless headless;
   GameState gs = MakePlainCard();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "shell/game_state.h"
@@ -103,6 +104,46 @@ TEST(Random, TheGeneratorPassesTheStandardsOwnCheck) {
   for (int i = 1; i < 10000; ++i)
     engine();
   EXPECT_EQ(engine(), 9981545732273789042ull);
+}
+
+// Drawn seven at a time, the tote's pairs must get the very draws of one
+// draw after another, and the counts must say the same: on a plain source
+// (ranges of 0 and 1 among them, runs across a refill of the generator),
+// under a script that runs out part way through a batch, and while the
+// draws are recorded.
+TEST(Random, DrawnTogetherTheDrawsAreThoseDrawnOneByOne) {
+  const std::array<std::int64_t, 9> ranges = {5, 1, 1000, 0, 2, 16383, 16384, -4, 7};
+  for (const int scripted : {0, 3, 12}) {
+    for (const bool recorded : {false, true}) {
+      SCOPED_TRACE("scripted " + std::to_string(scripted) + ", recorded " +
+                   std::to_string(recorded));
+      RandomSource each;
+      RandomSource together;
+      std::vector<RandomSource::RecordedDraw> eachDraws;
+      std::vector<RandomSource::RecordedDraw> togetherDraws;
+      if (recorded) {
+        each.RecordDraws(&eachDraws);
+        together.RecordDraws(&togetherDraws);
+      }
+      for (int v = 0; v < scripted; ++v) {
+        each.Script({0});
+        together.Script({0});
+      }
+      for (int round = 0; round < 200; ++round) {  // 1800 draws: past several refills
+        std::array<std::int64_t, ranges.size()> one{};
+        std::array<std::int64_t, ranges.size()> all{};
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+          one[i] = each.Draw(ranges[i]);
+        together.DrawEach(ranges.data(), all.data(), static_cast<int>(ranges.size()));
+        ASSERT_EQ(one, all) << "round " << round;
+      }
+      EXPECT_EQ(each.drawCount(), together.drawCount());
+      EXPECT_EQ(each.generatorDrawCount(), together.generatorDrawCount());
+      ASSERT_EQ(eachDraws.size(), togetherDraws.size());
+      for (std::size_t i = 0; i < eachDraws.size(); ++i)
+        EXPECT_EQ(eachDraws[i].range, togetherDraws[i].range) << i;
+    }
+  }
 }
 
 TEST(Random, ScriptedDrawsComeFirstAndAreChecked) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,62 @@ TEST(RaceSample, SecondsOfTimeTexts) {
     if (got) {
       EXPECT_NEAR(*got, *c.seconds, 1e-9) << c.text;
     }
+  }
+}
+
+// The sample reads its times and its morning lines without the general
+// number reader where the text is plain digits; what it reads must be the
+// very double that reader gives, for every text the game writes and for
+// the odd ones that go to the reader itself.
+double StrtodOf(const std::string& text, char** end = nullptr) {
+  return std::strtod(text.c_str(), end);
+}
+
+TEST(RaceSample, TimesAndMorningLinesReadAsTheGeneralReaderReadsThem) {
+  std::vector<std::string> times;
+  for (int tenths = 0; tenths <= 999; ++tenths)
+    times.push_back("1:" + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10));
+  for (const char* odd : {"1:05.25", "12:3", "1:.5", "1:5.", "0:0", "1:+2.5", "1: 47.2", " 1:47.2",
+                          "1:47.2 ", "1:4e1", "1:123456789012345.6", "1:0x10", "1:1234567890123456",
+                          "1:00000000000000001.5", "1:.", "1:47..2"})
+    times.emplace_back(odd);
+  for (const std::string& text : times) {
+    SCOPED_TRACE(text);
+    const std::string m = text.substr(0, text.find(':'));
+    const std::string sec = text.substr(text.find(':') + 1);
+    char* end = nullptr;
+    const double minutes = StrtodOf(m, &end);
+    const bool minutesWhole = *end == '\0';
+    const double seconds = StrtodOf(sec, &end);
+    const bool secondsWhole = end != sec.c_str() && *end == '\0';
+    const auto got = world::SecondsOf(text);
+    ASSERT_EQ(got.has_value(), minutesWhole && secondsWhole);
+    if (got) {
+      EXPECT_EQ(*got, 60.0 * minutes + seconds);
+    }
+  }
+
+  std::vector<std::string> lines;
+  for (const OddsStep& step : ODDS_LADDER)
+    lines.emplace_back(step.text);
+  for (const char* odd : {"", "    ", "5-", "-2", " -2", "5-0", "0-5", ".5-1", "5- 2", "5-2 ",
+                          "5-2x", "x-2", "+5-2", "5--2", "1-.5", "1e-1", "   9", "1.-2"})
+    lines.emplace_back(odd);
+  for (const std::string& text : lines) {
+    SCOPED_TRACE("[" + text + "]");
+    double expected = 0.0;
+    const auto dash = text.find('-');
+    if (dash != std::string::npos) {
+      const std::string b = text.substr(dash + 1);
+      char* end = nullptr;
+      const double over = StrtodOf(b, &end);
+      if (end != b.c_str() && over > 0) expected = StrtodOf(text.substr(0, dash)) / over;
+    }
+    GameState gs;
+    for (int k = 1; k <= FIELD_SIZE; ++k)
+      gs.finishOrder[k] = static_cast<std::int16_t>(k);
+    gs.morningLineText[3] = text;
+    EXPECT_EQ(world::SampleRace(gs, RaceRecord{}).morningLine[3], expected);
   }
 }
 
