@@ -208,9 +208,15 @@ if [[ -n "$CSV" ]]; then
   grep -qE "^[0-9]+,2,EXO,pick3,[^,]*,16\.00,16\.00,.*,Y$" <<<"$REFUNDS" &&
     grep -qE "^[0-9]+,2,EXO,pick4,[^,]*,5\.00,5\.00,.*,Y$" <<<"$REFUNDS" &&
     pass "the picks are refunded in full when Q ends the day" || fail "the picks' refunds"
+  # Race 2 sold nothing, so the bankroll it left is the one it began with
+  # and all it returned: the daily double's payoff, if it won, and the
+  # refunds. The day's random numbers are not fixed, so the daily double
+  # may win or lose.
   IFS=, read -r _ _ _ _ _ _ _ before after _ <<<"$(tail -1 <<<"$REFUNDS")"
+  returned=$(awk -F, '$2 == 2 && $3 == "EXO" { sum += $7 } END { printf "%.2f", sum }' \
+    <<<"$LINES")
   expect_eq "the refunds are in the bankroll" \
-    "$(awk -v a="$before" 'BEGIN { printf "%.2f", a + 21 }')" "$after"
+    "$(awk -v a="$before" -v r="$returned" 'BEGIN { printf "%.2f", a + r }')" "$after"
   ((FAILURES == 0)) || cat "$CSV"
 else
   fail "no tickets.csv in the folder"
