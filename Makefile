@@ -91,14 +91,16 @@ other-trees: $(FUZZ_BUILD)/CMakeCache.txt $(RELEASE_BUILD)/CMakeCache.txt
 
 # The unit tests once more, built as the optimiser builds a release (no
 # sanitizers, NDEBUG): a test that holds only because nothing was optimised
-# away fails here. The end-to-end scripts play the test tree's game.
+# away fails here. The end-to-end scripts play the test tree's game. The
+# tests run two to a core: the kill tests wait on the disk for every write
+# they make, and a core would wait with them.
 $(RELEASE_BUILD)/CMakeCache.txt:
 	@scripts/check-deps.sh test --install
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DTORVALE_TESTS=ON
 
 test-release: $(RELEASE_BUILD)/CMakeCache.txt
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
-	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $$(($(JOBS) * 2)) -LE e2e
 
 # The fuzz targets are built by clang in a tree of their own; each runs
 # from its corpus for FUZZ_SECONDS (a few in make test, ten minutes in
