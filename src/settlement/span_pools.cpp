@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/data_files.h"
+#include "settlement/exotic_tickets.h"
 #include "settlement/race_log.h"
 #include "settlement/settlement.h"
 #include "shell/track_rules.h"
@@ -34,9 +35,9 @@ void OpenPool(LiveTickets& live, const Tote& tote, Exotic kind, int race) {
 }
 
 // The pool's tickets leave the live ones for the race's ended tickets,
-// each with what it pays; the live ones keep their order.
-void EndPool(const SpanPool& pool, double payoff, LiveTickets& live, Results& results) {
-  const double unit = ExoticPayoffUnit(pool.kind);
+// each with what it pays on the race's payoff of its kind, as a ticket of
+// the race would; the live ones keep their order.
+void EndPool(const SpanPool& pool, LiveTickets& live, Results& results) {
   int kept = 0;
   for (int i = 1; i <= live.liveTicketCount; ++i) {
     const ExoticTicket t = live.liveTicket[i];
@@ -46,7 +47,7 @@ void EndPool(const SpanPool& pool, double payoff, LiveTickets& live, Results& re
     }
     const int n = ++results.endedTicketCount;
     results.endedTicket[n] = t;
-    results.endedTicketPaid[n] = Covers(t, pool.winners) ? t.stake / unit * payoff : 0.0;
+    results.endedTicketPaid[n] = ExoticReturn(results, t);
   }
   for (int i = kept + 1; i <= live.liveTicketCount; ++i)
     live.liveTicket[i] = ExoticTicket{};
@@ -85,7 +86,7 @@ void RunSpanLegs(const Settings& settings, const DayProgress& day, const Tote& t
         SpanPoolPayoff(pool, rules.take[At(pool.kind)], SpanStakesOn(live, pool, pool.winners));
     results.exoticPayoff[At(pool.kind)] = payoff;
     results.exoticWinners[At(pool.kind)] = pool.winners;
-    EndPool(pool, payoff, live, results);
+    EndPool(pool, live, results);
     pool = SpanPool{};
   }
 }
